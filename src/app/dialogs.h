@@ -1,0 +1,29 @@
+// The message box, the error box, the beep and the application title that every window uses.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class Dialogs
+{
+public:
+    // Modal, one "OK", no icon, captioned with the application title.
+    static void ShowMessage(const QString& text);
+    // Error icon and "OK"; a full stop is added unless the text ends with one or a character that
+    // sorts before it.
+    static void ShowError(const QString& text);
+    static void Beep();
+
+    static QString ErrorText(const QString& text);
+    // The executable's file name without folder, cut at its first full stop, the first character
+    // upper case and the rest lower case: "/usr/bin/profitrate" gives "Profitrate".
+    static QString TitleFromExecutable(const QString& path);
+    static QString ApplicationTitle();
+
+    // Test seam: while recording, boxes and beeps are logged instead of shown, so no test ever
+    // waits on a modal dialog. Entries read "message: <text>", "error: <text>" or "beep".
+    static void SetRecording(bool on);
+    static QStringList& Recorded();
+};

@@ -1,0 +1,21 @@
+// Runs GoogleTest inside the program's application object, with boxes and beeps recorded.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/application.h"
+#include "app/dialogs.h"
+#include "app/platform.h"
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display.
+    std::unique_ptr<Application> application;
+    if (!GTEST_FLAG_GET(list_tests)) {
+        application = std::make_unique<Application>(argc, argv);
+        InstallFontSubstitutes();
+    }
+    Dialogs::SetRecording(true);
+    return RUN_ALL_TESTS();
+}
