@@ -1,1 +1,281 @@
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "game/game.h"
+
+namespace {
+
+struct Amounts
+{
+    const char* m;
+    const char* c;
+    const char* v;
+};
+
+// A full list whose measure n adds the given amounts; the others add "0".
+MeasureList ListWith(std::initializer_list<std::pair<int, Amounts>> amounts)
+{
+    MeasureList list;
+    for (int n = 1; n <= 18; ++n)
+        list.Append("Name " + std::to_string(n));
+    for (int n = 1; n <= 18; ++n)
+        list.Append("Kommentar " + std::to_string(n));
+    for (int i = 0; i < 54; ++i)
+        list.Append("0");
+    for (const auto& [n, a] : amounts) {
+        list.SetLine(MAmountLine(n), a.m);
+        list.SetLine(CAmountLine(n), a.c);
+        list.SetLine(VAmountLine(n), a.v);
+    }
+    return list;
+}
+
+std::string Failure(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::runtime_error& failure) {
+        return failure.what();
+    }
+    return "(no failure)";
+}
+
+struct Snapshot
+{
+    float m, c, v, rate;
+    int picks;
+    bool running, measure4;
+    std::string mText, cvText, rateText;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Of(const Game& game)
+{
+    return {game.m,
+            game.c,
+            game.v,
+            game.Rate,
+            game.Picks,
+            game.Running,
+            game.Measure4Taken,
+            game.MText(),
+            game.CvText(),
+            game.RateText()};
+}
+
+} // namespace
+
+TEST(Game, NewGameGivesTheStartTexts)
+{
+    Game game;
+    game.Rate = 42;
+    game.NewGame();
+    EXPECT_EQ(game.MText(), "2");
+    EXPECT_EQ(game.CvText(), "8  +  2");
+    EXPECT_EQ(game.RateText(), " = 20 %");
+    EXPECT_EQ(game.m, 2);
+    EXPECT_EQ(game.c, 8);
+    EXPECT_EQ(game.v, 2);
+    EXPECT_EQ(game.Picks, 0);
+    EXPECT_TRUE(game.Running);
+    EXPECT_FALSE(game.Measure4Taken);
+    EXPECT_EQ(game.Rate, 42) << "the rate keeps its value until the first pick";
+}
+
+TEST(Game, ApplyMeasureGivesTheExampleTexts)
+{
+    struct Case
+    {
+        const char* name;
+        float m, c, v;
+        bool measure4Before;
+        int n;
+        float dm, dc, dv;
+        const char *mText, *cvText, *rateText;
+        float mAfter, cAfter, vAfter;
+    } const cases[] = {
+        {"a measure from a new game", 2, 8, 2, false, 7, 1, -2, 0.5f, "2,00 + 1,00",
+         "8,00 - 2,00   +   2,00 + 0,50", " = 35,29 %", 3, 6, 2.5f},
+        {"all amounts zero", 2, 8, 2, false, 7, 0, 0, 0, "2,00", "8,00   +   2,00", " = 20,00 %", 2,
+         8, 2},
+        {"measure 4", 2, 8, 2, false, 4, 5, 1, -1, "0,00", "8,00 + 1,00   +   0,00", " = 0,00 %", 0,
+         9, 0},
+        {"after measure 4", 0, 9, 0, true, 7, 3, -1, 2, "0,00", "9,00 - 1,00   +   0,00",
+         " = 0,00 %", 0, 8, 0},
+        {"a negative zero amount", 2, 8, 2, false, 1, -0.0f, 0, 0, "2,00", "8,00   +   2,00",
+         " = 20,00 %", 2, 8, 2},
+        {"a negative amount shows its magnitude", 2, 8, 2, false, 1, 0, -0.5f, 0, "2,00",
+         "8,00 - 0,50   +   2,00", " = 21,05 %", 2, 7.5f, 2},
+        {"a rate in scientific form", 2, 0.01f, 0, false, 1, 0, 0, 0, "2,00", "0,01   +   0,00",
+         " = 2E4 %", 2, 0.01f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        game.NewGame();
+        game.m = c.m;
+        game.c = c.c;
+        game.v = c.v;
+        game.Measure4Taken = c.measure4Before;
+        game.ApplyMeasure(c.n, c.dm, c.dc, c.dv, ',');
+        EXPECT_EQ(game.MText(), c.mText);
+        EXPECT_EQ(game.CvText(), c.cvText);
+        EXPECT_EQ(game.RateText(), c.rateText);
+        EXPECT_EQ(game.m, c.mAfter);
+        EXPECT_EQ(game.c, c.cAfter);
+        EXPECT_EQ(game.v, c.vAfter);
+        EXPECT_EQ(game.Measure4Taken, c.measure4Before || c.n == 4);
+    }
+}
+
+TEST(Game, RateIsComputedInExtendedPrecisionAndStoredAsSingle)
+{
+    Game game;
+    game.NewGame();
+    game.ApplyMeasure(1, 1, -2, 0.5f, ',');
+    EXPECT_EQ(game.Rate, static_cast<float>(300.0L / 8.5L));
+}
+
+TEST(Game, UsesThePointSeparator)
+{
+    Game game;
+    game.NewGame();
+    const MeasureList list = ListWith({{7, {"1", "-2", "0.5"}}});
+    game.TakeMeasure(7, list, '.');
+    EXPECT_EQ(game.MText(), "2.00 + 1.00");
+    EXPECT_EQ(game.RateText(), " = 35.29 %");
+    EXPECT_EQ(Failure([&] {
+                  game.TakeMeasure(8, ListWith({{8, {"1,5", "0", "0"}}}), '.');
+              }),
+              "'1,5' is not a valid floating point value");
+}
+
+TEST(Game, PlaysAWholeGameWithMeasureFourFirst)
+{
+    const MeasureList list = ListWith(
+        {{4, {"5", "1", "-1"}}, {1, {"3", "-1", "2"}}, {2, {"1", "1", "1"}}, {3, {"2", "0", "0"}}});
+    Game game;
+    game.NewGame();
+    for (int n : {4, 1, 2, 3}) {
+        game.TakeMeasure(n, list, ',');
+        EXPECT_EQ(game.m, 0) << "after measure " << n;
+        EXPECT_EQ(game.v, 0) << "after measure " << n;
+        EXPECT_EQ(game.MText(), "0,00");
+    }
+    EXPECT_EQ(game.Picks, 4);
+    EXPECT_TRUE(game.Finished());
+    EXPECT_EQ(game.Rate, 0);
+    EXPECT_EQ(game.c, 9);
+    EXPECT_EQ(game.CvText(), "9,00   +   0,00");
+
+    game.NewGame();
+    EXPECT_FALSE(game.Measure4Taken);
+    EXPECT_EQ(game.Picks, 0);
+}
+
+TEST(Game, MeasureFourAsTheLastPickZeroesTheRate)
+{
+    const MeasureList list = ListWith({{1, {"1", "0", "0"}}, {4, {"0", "2", "0"}}});
+    Game game;
+    game.NewGame();
+    for (int n : {1, 2, 3})
+        game.TakeMeasure(n, list, ',');
+    EXPECT_EQ(game.RateText(), " = 30,00 %");
+    game.TakeMeasure(4, list, ',');
+    EXPECT_EQ(game.m, 0);
+    EXPECT_EQ(game.v, 0);
+    EXPECT_EQ(game.RateText(), " = 0,00 %");
+    EXPECT_TRUE(game.Finished());
+}
+
+TEST(Game, AFailingPickChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(Game&)> before;
+        int n;
+        Amounts amounts;
+        const char* message;
+    } const cases[] = {
+        {"an m amount that is no number",
+         [](Game&) {},
+         5,
+         {"1.5", "0", "0"},
+         "'1.5' is not a valid floating point value"},
+        {"an invalid v amount of measure 4",
+         [](Game&) {},
+         4,
+         {"0", "0", "x"},
+         "'x' is not a valid floating point value"},
+        {"an empty amount",
+         [](Game&) {},
+         5,
+         {"0", "", "0"},
+         "'' is not a valid floating point value"},
+        {"an amount beyond single precision",
+         [](Game&) {},
+         5,
+         {"1e39", "0", "0"},
+         "Floating point overflow"},
+        {"a sum beyond single precision",
+         [](Game& g) { g.c = 3.4e38f; },
+         5,
+         {"0", "3e38", "0"},
+         "Floating point overflow"},
+        {"a zero divisor",
+         [](Game& g) { g.v = 0; },
+         5,
+         {"0", "-8", "0"},
+         "Floating point division by zero"},
+        {"zero over zero",
+         [](Game& g) {
+             g.v = 0;
+             g.Measure4Taken = true;
+         },
+         5,
+         {"0", "-8", "0"},
+         "Invalid floating point operation"},
+        {"a rate beyond single precision",
+         [](Game& g) {
+             g.m = 3e38f;
+             g.v = 0;
+         },
+         5,
+         {"0", "-7,99", "0"},
+         "Floating point overflow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        game.NewGame();
+        game.TakeMeasure(1, ListWith({}), ',');
+        game.TakeMeasure(2, ListWith({}), ',');
+        game.TakeMeasure(3, ListWith({}), ',');
+        c.before(game);
+        const Snapshot before = Of(game);
+        EXPECT_EQ(Failure([&] {
+                      game.TakeMeasure(c.n, ListWith({{c.n, c.amounts}}), ',');
+                  }),
+                  c.message);
+        EXPECT_TRUE(Of(game) == before);
+        EXPECT_FALSE(game.Finished()) << "a refused fourth pick leaves the game open";
+    }
+}
+
+TEST(Game, AShortListFailsAtTheMissingLine)
+{
+    MeasureList list = ListWith({});
+    MeasureList shortList;
+    for (int i = 0; i < 89; ++i)
+        shortList.Append(list.Line(i));
+    Game game;
+    game.NewGame();
+    EXPECT_EQ(Failure([&] { game.TakeMeasure(18, shortList, ','); }),
+              "List index out of bounds (89)");
+    EXPECT_EQ(game.Picks, 0);
+    game.TakeMeasure(17, shortList, ',');
+    EXPECT_EQ(game.Picks, 1);
+}

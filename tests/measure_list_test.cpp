@@ -1,1 +1,317 @@
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "measures/cp1252.h"
+#include "measures/measure_list.h"
+#include "test_support.h"
+
+namespace {
+
+std::vector<std::string> LinesOf(const MeasureList& list)
+{
+    return list.Lines();
+}
+
+std::string Message(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::runtime_error& failure) {
+        return failure.what();
+    }
+    return "(no failure)";
+}
+
+MeasureList NumberedList(int count)
+{
+    MeasureList list;
+    for (int i = 0; i < count; ++i)
+        list.Append("Zeile " + std::to_string(i + 1));
+    return list;
+}
+
+bool RunningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+} // namespace
+
+TEST(LineSplitting, FollowsTheLineEndRules)
+{
+    using Lines = std::vector<std::string>;
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        Lines lines;
+    } const cases[] = {
+        {"CR LF is one line end", "a\r\nb\r\n", {"a", "b"}},
+        {"a lone LF is one line end", "a\nb\n", {"a", "b"}},
+        {"a lone CR is one line end", "a\rb\r", {"a", "b"}},
+        {"mixed line ends", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+        {"CR CR is two line ends", "a\r\rb", {"a", "", "b"}},
+        {"a last line without line end is a line", "a\r\nb", {"a", "b"}},
+        {"a final line end adds no empty line", "a\r\n", {"a"}},
+        {"an empty last line before the end stays", "a\r\n\r\n", {"a", ""}},
+        {"an empty file has no lines", "", {}},
+        {"a lone line end is one empty line", "\r\n", {""}},
+        {"blanks belong to the line", "  a \r\n", {"  a "}},
+        {"empty lines in between", "\n\nx", {"", "", "x"}},
+        {"a NUL ends the content", std::string("ab\0cd\r\nef", 9), {"ab"}},
+        {"a NUL right after a line end", std::string("ab\r\n\0cd", 7), {"ab"}},
+        {"bytes stay unchanged", "\xE4\xF6\xFC\x80\x81\xFF", {"\xE4\xF6\xFC\x80\x81\xFF"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LinesOf(SplitLines(c.content)), c.lines);
+    }
+}
+
+TEST(LineSplitting, GivesTheSameLinesWhateverTheChunkBoundaries)
+{
+    const std::string content = std::string("eins\r\nzwei\n\rdrei\r\r\nvier\0fuenf", 31);
+    const auto whole = LinesOf(SplitLines(content));
+    for (std::size_t chunk = 1; chunk <= 5; ++chunk) {
+        SCOPED_TRACE(chunk);
+        MeasureList list;
+        LineSplitter splitter(list);
+        for (std::size_t i = 0; i < content.size(); i += chunk)
+            splitter.Feed(std::string_view(content).substr(i, chunk));
+        splitter.Finish();
+        EXPECT_EQ(LinesOf(list), whole);
+    }
+}
+
+TEST(MeasureListAccess, FailsOutsideTheLines)
+{
+    MeasureList list = NumberedList(3);
+    EXPECT_EQ(list.Line(2), "Zeile 3");
+    list.SetLine(1, "neu");
+    EXPECT_EQ(list.Line(1), "neu");
+    EXPECT_EQ(Message([&] { list.Line(3); }), "List index out of bounds (3)");
+    EXPECT_EQ(Message([&] { list.Line(-1); }), "List index out of bounds (-1)");
+    EXPECT_EQ(Message([&] { list.SetLine(89, "x"); }), "List index out of bounds (89)");
+    EXPECT_EQ(list.Count(), 3) << "replacing never adds lines";
+}
+
+class ListFiles : public testing::Test
+{
+protected:
+    TemporaryWorkingDirectory folder;
+};
+
+TEST_F(ListFiles, OwnListWinsWhenItIsAFile)
+{
+    EXPECT_EQ(ChooseListFile(), "standardliste.txt") << "the standard list is not tested";
+    std::filesystem::create_directory("eigenliste.txt");
+    EXPECT_EQ(ChooseListFile(), "standardliste.txt") << "a folder does not count";
+    std::filesystem::remove("eigenliste.txt");
+    WriteBytes("eigenliste.txt", "");
+    EXPECT_EQ(ChooseListFile(), "eigenliste.txt") << "an empty own list is used, not skipped";
+    std::filesystem::remove("eigenliste.txt");
+    EXPECT_EQ(ChooseListFile(), "standardliste.txt");
+}
+
+TEST_F(ListFiles, ReadsTheShippedList)
+{
+    const MeasureList list = ReadListFile(SHIPPED_DATA_DIR "/standardliste.txt");
+    ASSERT_EQ(list.Count(), 90);
+    for (int n = 1; n <= MeasureCount; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(list.Line(NameLine(n)).empty());
+        EXPECT_FALSE(list.Line(CommentLine(n)).empty());
+        for (int line : {MAmountLine(n), CAmountLine(n), VAmountLine(n)})
+            EXPECT_EQ(list.Line(line).find_first_not_of("-0123456789"), std::string::npos)
+                << "whole-number amounts read under every locale";
+    }
+}
+
+TEST_F(ListFiles, ReadFailsWithTheFileNameAsPassed)
+{
+    EXPECT_EQ(Message([] { ReadListFile("standardliste.txt"); }),
+              "Cannot open file standardliste.txt");
+    std::filesystem::create_directory("eigenliste.txt");
+    EXPECT_EQ(Message([] { ReadListFile("eigenliste.txt"); }), "Cannot open file eigenliste.txt");
+
+    WriteBytes("locked.txt", "a\r\n");
+    ::chmod("locked.txt", 0);
+    if (!RunningAsRoot()) {
+        EXPECT_EQ(Message([] { ReadListFile("locked.txt"); }), "Cannot open file locked.txt");
+    }
+    WriteBytes("empty.txt", "");
+    EXPECT_EQ(ReadListFile("empty.txt").Count(), 0) << "an empty file is no failure";
+}
+
+TEST_F(ListFiles, WriteThenReadGivesTheSameLines)
+{
+    MeasureList list = NumberedList(95);
+    list.SetLine(4, "");
+    list.SetLine(94, "");
+    list.SetLine(7, "Umlaute \xE4\xF6\xFC\xDF und \x80 und undefinierte \x81\x8D\x8F\x90\x9D");
+    WriteListFile(list, "eigenliste.txt");
+    EXPECT_EQ(LinesOf(ReadListFile("eigenliste.txt")), LinesOf(list));
+}
+
+TEST_F(ListFiles, WritesCrLfAfterEveryLineByteForByte)
+{
+    MeasureList list;
+    list.Append("Name 7");
+    list.Append("");
+    list.Append("1,5");
+    WriteListFile(list, "eigenliste.txt");
+    EXPECT_EQ(ReadBytes("eigenliste.txt"), "Name 7\r\n\r\n1,5\r\n");
+
+    WriteListFile(MeasureList(), "eigenliste.txt");
+    EXPECT_EQ(ReadBytes("eigenliste.txt"), "") << "an empty list gives an empty file";
+}
+
+TEST_F(ListFiles, RewritesOtherLineEndsAsCrLf)
+{
+    std::string lfOnly, crOnly;
+    for (int i = 1; i <= 90; ++i) {
+        lfOnly += std::to_string(i) + "\n";
+        crOnly += std::to_string(i) + "\r";
+    }
+    lfOnly.pop_back(); // and no final line end
+    WriteBytes("lf.txt", lfOnly);
+    WriteBytes("cr.txt", crOnly);
+    for (const char* name : {"lf.txt", "cr.txt"}) {
+        SCOPED_TRACE(name);
+        const MeasureList list = ReadListFile(name);
+        EXPECT_EQ(list.Count(), 90);
+        WriteListFile(list, "eigenliste.txt");
+        const std::string written = ReadBytes("eigenliste.txt");
+        EXPECT_EQ(written.substr(0, 6), "1\r\n2\r\n");
+        EXPECT_EQ(written.substr(written.size() - 4), "90\r\n");
+    }
+}
+
+TEST_F(ListFiles, KeepsLinesAfterTheNinetiethAndShortLists)
+{
+    WriteListFile(NumberedList(95), "long.txt");
+    EXPECT_EQ(ReadListFile("long.txt").Count(), 95);
+    WriteListFile(NumberedList(89), "short.txt");
+    const MeasureList shortList = ReadListFile("short.txt");
+    EXPECT_EQ(shortList.Count(), 89) << "a short list is not rejected when read";
+    EXPECT_EQ(Message([&] { shortList.Line(VAmountLine(18)); }), "List index out of bounds (89)");
+}
+
+TEST_F(ListFiles, ANulCutsTheListInsideALine)
+{
+    std::string content;
+    for (int i = 1; i <= 90; ++i)
+        content += (i == 50 ? std::string("vor\0nach", 8) : std::to_string(i)) + "\r\n";
+    WriteBytes("nul.txt", content);
+    const MeasureList list = ReadListFile("nul.txt");
+    EXPECT_EQ(list.Count(), 50);
+    EXPECT_EQ(list.Line(49), "vor");
+}
+
+TEST_F(ListFiles, AByteOrderMarkBelongsToTheFirstName)
+{
+    WriteBytes("bom.txt", "\xEF\xBB\xBFName 1\r\n");
+    EXPECT_EQ(ReadListFile("bom.txt").Line(0), "\xEF\xBB\xBFName 1");
+}
+
+TEST_F(ListFiles, AFailedWriteLeavesTheOldFileWhole)
+{
+    WriteListFile(NumberedList(90), "eigenliste.txt");
+    const std::string before = ReadBytes("eigenliste.txt");
+
+    // A read-only own list stays as it is.
+    ::chmod("eigenliste.txt", 0444);
+    if (!RunningAsRoot()) {
+        EXPECT_EQ(Message([] { WriteListFile(MeasureList(), "eigenliste.txt"); }),
+                  "Cannot create file eigenliste.txt");
+        EXPECT_EQ(ReadBytes("eigenliste.txt"), before);
+    }
+    ::chmod("eigenliste.txt", 0644);
+
+    // A folder that cannot take the temporary file.
+    std::filesystem::create_directory("fest");
+    WriteListFile(NumberedList(90), "fest/eigenliste.txt");
+    ::chmod("fest", 0555);
+    if (!RunningAsRoot()) {
+        EXPECT_EQ(Message([] { WriteListFile(MeasureList(), "fest/eigenliste.txt"); }),
+                  "Cannot create file fest/eigenliste.txt");
+        EXPECT_EQ(ReadBytes("fest/eigenliste.txt"), before);
+    }
+    ::chmod("fest", 0755);
+
+    // A folder in the target's place.
+    std::filesystem::create_directory("ordner.txt");
+    EXPECT_EQ(Message([] { WriteListFile(MeasureList(), "ordner.txt"); }),
+              "Cannot create file ordner.txt");
+
+    // A full device: the write stops short.
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EQ(Message([] { WriteListFile(NumberedList(90), "/dev/full"); }),
+                  "Cannot create file /dev/full")
+            << "a device is no list file to replace";
+    }
+
+    // No temporary file is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(ListFiles, KeepsTheOwnListsPermissions)
+{
+    WriteListFile(NumberedList(2), "eigenliste.txt");
+    ::chmod("eigenliste.txt", 0640);
+    WriteListFile(NumberedList(3), "eigenliste.txt");
+    struct stat info;
+    ASSERT_EQ(::stat("eigenliste.txt", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(CodePage, EveryByteSurvivesTheRoundTrip)
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const auto back = UnicodeToCp1252(Cp1252ToUnicode(static_cast<unsigned char>(byte)));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, byte);
+    }
+    EXPECT_EQ(Cp1252ToUnicode(0x80), U'\u20AC');
+    EXPECT_EQ(Cp1252ToUnicode(0xE4), U'\u00E4');
+    EXPECT_FALSE(UnicodeToCp1252(U'\u0100').has_value());
+    EXPECT_FALSE(UnicodeToCp1252(U'\U0001F600').has_value());
+}
+
+TEST_F(ListFiles, AShortWriteFailsAndKeepsTheOldFile)
+{
+    WriteListFile(NumberedList(90), "eigenliste.txt");
+    const std::string before = ReadBytes("eigenliste.txt");
+
+    // A child process whose files may not grow beyond 100 bytes: the write stops short.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string message =
+            Message([] { WriteListFile(NumberedList(500), "eigenliste.txt"); });
+        ::_exit(message == "Stream write error" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure is reported as a short write";
+    EXPECT_EQ(ReadBytes("eigenliste.txt"), before);
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+}

@@ -17,4 +17,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-void ShowFailure(const char* text) { Dialogs::ShowError(QString::fromUtf8(text)); }
+void ShowFailure(const char* text)
+{
+    Dialogs::ShowError(QString::fromUtf8(text));
+}

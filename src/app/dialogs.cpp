@@ -73,6 +73,12 @@ QString Dialogs::ApplicationTitle()
     return TitleFromExecutable(QCoreApplication::applicationFilePath());
 }
 
-void Dialogs::SetRecording(bool on) { recording = on; }
+void Dialogs::SetRecording(bool on)
+{
+    recording = on;
+}
 
-QStringList& Dialogs::Recorded() { return Log(); }
+QStringList& Dialogs::Recorded()
+{
+    return Log();
+}

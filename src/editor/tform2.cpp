@@ -2,8 +2,12 @@
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("Hier können Änderungen der Werte für das Spiel eingegeben werden"));
+    setWindowTitle(
+        QStringLiteral("Hier können Änderungen der Werte für das Spiel eingegeben werden"));
     setFixedSize(979, 515);
 }
 
-void TForm2::Werte() { show(); }
+void TForm2::Werte()
+{
+    show();
+}

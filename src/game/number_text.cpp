@@ -11,7 +11,9 @@ namespace {
 
 std::string ZeroText(char decimalSeparator)
 {
-    return std::string("0") + decimalSeparator + "00";
+    std::string text(4, '0');
+    text[1] = decimalSeparator;
+    return text;
 }
 
 [[noreturn]] void FailInvalid(const std::string& text)
@@ -19,7 +21,10 @@ std::string ZeroText(char decimalSeparator)
     throw std::runtime_error("'" + text + "' is not a valid floating point value");
 }
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
 
 } // namespace
 

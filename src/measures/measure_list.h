@@ -9,11 +9,26 @@
 // Number of measures, and the 0-based line of each part of measure n (1..18).
 inline constexpr int MeasureCount = 18;
 inline constexpr int ListLineCount = 5 * MeasureCount;
-inline constexpr int NameLine(int n) { return n - 1; }
-inline constexpr int CommentLine(int n) { return n + 17; }
-inline constexpr int MAmountLine(int n) { return n + 35; }
-inline constexpr int CAmountLine(int n) { return n + 53; }
-inline constexpr int VAmountLine(int n) { return n + 71; }
+inline constexpr int NameLine(int n)
+{
+    return n - 1;
+}
+inline constexpr int CommentLine(int n)
+{
+    return n + 17;
+}
+inline constexpr int MAmountLine(int n)
+{
+    return n + 35;
+}
+inline constexpr int CAmountLine(int n)
+{
+    return n + 53;
+}
+inline constexpr int VAmountLine(int n)
+{
+    return n + 71;
+}
 
 inline constexpr const char* OwnListFile = "eigenliste.txt";
 inline constexpr const char* StandardListFile = "standardliste.txt";

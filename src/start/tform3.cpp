@@ -12,7 +12,10 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent)
 
 void TForm3::BitBtn1Click() {}
 
-void TForm3::BitBtn2Click() { Form2->Werte(); }
+void TForm3::BitBtn2Click()
+{
+    Form2->Werte();
+}
 
 void TForm3::BitBtn3Click()
 {

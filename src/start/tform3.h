@@ -17,5 +17,5 @@ public:
     void BitBtn3Click(); // "Start"
 
     std::unique_ptr<MeasureList> EditList; // the values editor's list, from "Werte" to "Zurück"
-    bool ShowHelps = true; // comments readable in the game window's status line
+    bool ShowHelps = true;                 // comments readable in the game window's status line
 };
