@@ -65,7 +65,7 @@ std::string FormatNumber(float x, char decimalSeparator)
         if (i >= 0) {
             ++digits[std::size_t(i)];
         } else {
-            digits = "1"; // the carry ran out of the first digit
+            digits.assign(1, '1'); // the carry ran out of the first digit
             ++exponent;
         }
     }
