@@ -1,5 +1,6 @@
 #include "measure_list.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -141,7 +142,9 @@ MeasureList ReadListFile(const std::string& fileName)
     MeasureList list;
     LineSplitter splitter(list);
     // Read in pieces so a big file is never held twice in memory.
-    std::string buffer(std::size_t{1} << 20, '\0');
+    // One byte more than the file holds, so a small file is read in one call and seen to end.
+    const std::size_t bufferSize = std::min<std::size_t>(std::size_t(info.st_size) + 1, 1 << 20);
+    std::string buffer(bufferSize, '\0');
     for (;;) {
         const ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
         if (got < 0) {
