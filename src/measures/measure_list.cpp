@@ -77,10 +77,20 @@ bool LineSplitter::Feed(std::string_view chunk)
         if (*p == '\n')
             ++p;
     }
+    // The next CR and LF are searched with memchr and kept until passed, so each byte is
+    // looked at about once, at memchr speed.
+    auto find = [end](const char* from, char what) {
+        const void* found = std::memchr(from, what, std::size_t(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    };
+    const char* nextCr = find(p, '\r');
+    const char* nextLf = find(p, '\n');
     while (p != end) {
-        const char* stop = p;
-        while (stop != end && *stop != '\r' && *stop != '\n')
-            ++stop;
+        if (nextCr < p)
+            nextCr = find(p, '\r');
+        if (nextLf < p)
+            nextLf = find(p, '\n');
+        const char* stop = std::min(nextCr, nextLf);
         if (stop == end) {
             partial_.append(p, stop);
             break;
