@@ -1,0 +1,34 @@
+// Splits arbitrary bytes into list lines, whole and in pieces, and writes them back.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "measures/measure_list.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view content(reinterpret_cast<const char*>(data), size);
+    const MeasureList whole = SplitLines(content);
+    for (const auto& line : whole.Lines()) {
+        if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+            std::abort(); // a line never holds a line end or NUL
+    }
+
+    // The same lines whatever the piece boundaries.
+    MeasureList pieces;
+    LineSplitter splitter(pieces);
+    std::size_t step = size == 0 ? 1 : (data[0] % 7) + 1;
+    for (std::size_t i = 0; i < size; i += step)
+        splitter.Feed(content.substr(i, step));
+    splitter.Finish();
+    if (pieces.Lines() != whole.Lines())
+        std::abort();
+
+    // Written with CR LF and split again, the lines come back unchanged.
+    std::string written;
+    for (const auto& line : whole.Lines())
+        written += line + "\r\n";
+    if (SplitLines(written).Lines() != whole.Lines())
+        std::abort();
+    return 0;
+}
