@@ -5,7 +5,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev li
 libbenchmark-dev fonts-liberation fonts-liberation2 fonts-dejavu-core"
 if [ "${1:-}" = "--test" ]; then
     PACKAGES="$PACKAGES xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev
-desktop-file-utils appstream file hyperfine enscript valgrind"
+desktop-file-utils appstream file hyperfine enscript valgrind locales"
 fi
 MISSING=""
 for p in $PACKAGES; do
@@ -13,9 +13,15 @@ for p in $PACKAGES; do
         MISSING="$MISSING $p"
     fi
 done
-[ -z "$MISSING" ] && exit 0
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-echo "Installing:$MISSING"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $MISSING
+if [ -n "$MISSING" ]; then
+    echo "Installing:$MISSING"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $MISSING
+fi
+# The tests read numbers under a German locale too.
+if [ "${1:-}" = "--test" ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    echo "de_DE.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    $SUDO locale-gen >/dev/null
+fi

@@ -81,7 +81,8 @@ TEST(LineSplitting, FollowsTheLineEndRules)
 
 TEST(LineSplitting, GivesTheSameLinesWhateverTheChunkBoundaries)
 {
-    const std::string content = std::string("eins\r\nzwei\n\rdrei\r\r\nvier\0fuenf", 31);
+    static const char bytes[] = "eins\r\nzwei\n\rdrei\r\r\nvier\0fuenf";
+    const std::string content(bytes, sizeof bytes - 1);
     const auto whole = LinesOf(SplitLines(content));
     for (std::size_t chunk = 1; chunk <= 5; ++chunk) {
         SCOPED_TRACE(chunk);
