@@ -1,0 +1,109 @@
+#!/bin/sh
+# Plays the built program as a player would: a real X server (Xvfb), real input events from
+# outside (xdotool), screenshots of every step. Usage: play_through.sh PROGRAM DATA_DIR OUT_DIR
+set -eu
+PROGRAM=$1
+DATA=$2
+OUT=$3
+rm -rf "$OUT"
+mkdir -p "$OUT/work"
+cp "$DATA/standardliste.txt" "$DATA/info.rtf" "$OUT/work/"
+
+DISPLAY_NUMBER=${E2E_DISPLAY:-97}
+export DISPLAY=":$DISPLAY_NUMBER"
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+XVFB=$!
+GAME=""
+cleanup() {
+    [ -n "$GAME" ] && kill "$GAME" 2>/dev/null || true
+    kill "$XVFB" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+STEP=0
+shot() {
+    STEP=$((STEP + 1))
+    sleep 0.4
+    import -window root "$OUT/$(printf %02d "$STEP")-$1.png"
+}
+fail() {
+    echo "FAILED: $*" >&2
+    shot failure
+    exit 1
+}
+window() { # the id of the visible window with this exact title
+    xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+}
+click() { # window id, x, y inside the window's client area
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.25
+}
+type_text() {
+    xdotool type --delay 40 "$1"
+    sleep 0.2
+}
+
+(cd "$OUT/work" && exec env -u QT_QPA_PLATFORM "$PROGRAM") &
+GAME=$!
+
+START=$(timeout 20 sh -c 'xdotool search --sync --onlyvisible --name "^Ein Spiel$" | head -n 1') ||
+    fail "the start screen did not appear"
+shot start-screen
+
+click "$START" 548 20 # Info
+shot info
+click "$START" 548 52 # Hilfen
+shot help-switch
+click "$START" 390 48 # "nicht anzeigen" in the group box
+shot comments-hidden
+
+click "$START" 548 84 # Werte
+EDITOR=$(timeout 10 sh -c 'xdotool search --sync --onlyvisible --name "^Hier können Änderungen der Werte für das Spiel eingegeben werden$" | head -n 1') ||
+    fail "the values editor did not appear"
+shot editor
+click "$EDITOR" 120 37 # the name of measure 1, current cell
+type_text "Mehr Pausen"
+xdotool key Return
+shot editor-edited
+click "$EDITOR" 860 498 # Speichern
+sleep 0.5
+[ -f "$OUT/work/eigenliste.txt" ] || fail "Speichern wrote no eigenliste.txt"
+head -n 1 "$OUT/work/eigenliste.txt" | grep -q "^Mehr Pausen" || fail "the edited name was not saved"
+[ "$(wc -l <"$OUT/work/eigenliste.txt")" -eq 90 ] || fail "the own list does not hold 90 lines"
+click "$EDITOR" 940 498 # Zurück
+shot back-to-start
+
+click "$START" 548 116 # Start
+GAME_WINDOW=$(timeout 10 sh -c 'xdotool search --sync --onlyvisible --name "^Jagd nach der Profitrate$" | head -n 1') ||
+    fail "the game window did not appear"
+shot game-window
+
+tile() { # the centre of tile n
+    n=$1
+    column=$(((n - 1) / 6))
+    row=$(((n - 1) % 6))
+    click "$GAME_WINDOW" $((8 + 204 * column + 100)) $((8 + 52 * row + 24))
+}
+play_game() { # name, then four tiles
+    click "$GAME_WINDOW" 700 86 # the name field
+    type_text "$1"
+    click "$GAME_WINDOW" 708 24 # Neues Spiel
+    shift
+    for n in "$@"; do tile "$n"; done
+}
+play_game "Anna" 1 2 5 12
+shot first-game
+play_game "Ben" 7 4 13 18
+shot second-game
+
+click "$GAME_WINDOW" 708 496 # Ende
+for _ in $(seq 50); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$GAME" 2>/dev/null; then
+    fail "the program did not end after Ende"
+fi
+wait "$GAME" && STATUS=0 || STATUS=$?
+GAME=""
+[ "$STATUS" -eq 0 ] || fail "the program ended with status $STATUS"
+cmp -s "$OUT/work/standardliste.txt" "$DATA/standardliste.txt" || fail "the standard list changed"
+echo "end-to-end play-through passed; screenshots in $OUT"
