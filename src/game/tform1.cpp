@@ -391,7 +391,7 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     shownBefore_ = true;
     if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+        move(screen->availableGeometry().center() - QRect({}, frameGeometry().size()).center());
     // Where the desktop gives the window no focus, the board is built all the same.
     QMetaObject::invokeMethod(
         this,
