@@ -1,1 +1,802 @@
+// The game window driven like a player does: clicks and keys on the widgets, offscreen.
 #include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/platform.h"
+#include "editor/tform2.h"
+#include "game/tform1.h"
+#include "start/tform3.h"
+#include "test_support.h"
+
+namespace {
+
+const QString StartText =
+    QStringLiteral(" Beginne ein Spiel, indem du auf \"Neues Spiel\" klickst.");
+const QString NewGameText =
+    QStringLiteral(" Klicke vier Maßnahmen an. Wer schafft die höchste Profitrate?");
+const QString NameText = QStringLiteral(" Bitte gib deinen Namen ein.");
+const QString NotStartedText = QStringLiteral(" Zuerst auf \"Neues Spiel\" klicken!");
+
+// A 90-line list: "Name n", "Kommentar n" and zero amounts, except for the measures that the
+// tests need (comma decimals):
+//   1: 1, -2, 0,5    3: 3, -1, 2    4: 5, 1, -1 (the special measure)
+//   17: "1.5" for m, not a number here    18: c -9, which empties c after measure 4
+std::vector<std::string> TestLines()
+{
+    std::vector<std::string> lines(ListLineCount, "0");
+    for (int n = 1; n <= MeasureCount; ++n) {
+        lines[NameLine(n)] = "Name " + std::to_string(n);
+        lines[CommentLine(n)] = "Kommentar " + std::to_string(n);
+    }
+    const struct
+    {
+        int n;
+        const char* m;
+        const char* c;
+        const char* v;
+    } amounts[] = {{1, "1", "-2", "0,5"},
+                   {3, "3", "-1", "2"},
+                   {4, "5", "1", "-1"},
+                   {17, "1.5", "0", "0"},
+                   {18, "0", "-9", "0"}};
+    for (const auto& a : amounts) {
+        lines[MAmountLine(a.n)] = a.m;
+        lines[CAmountLine(a.n)] = a.c;
+        lines[VAmountLine(a.n)] = a.v;
+    }
+    return lines;
+}
+
+std::string ListBytes(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// Runs an action inside the event loop and tells whether it asked the program to end. A loop
+// that was not asked to end is left by the check posted after the action, so nothing hangs.
+class QuitWatcher : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Quit)
+            quitRequested = true;
+        return false;
+    }
+    bool quitRequested = false;
+};
+
+bool EndsTheProgram(const std::function<void()>& action)
+{
+    QuitWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    QTimer::singleShot(0, qApp, [&] {
+        action();
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                if (!watcher.quitRequested)
+                    QCoreApplication::exit(1);
+            },
+            Qt::QueuedConnection);
+    });
+    const int code = QCoreApplication::exec();
+    qApp->removeEventFilter(&watcher);
+    return watcher.quitRequested && code == 0;
+}
+
+QString AccessibleName(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
+} // namespace
+
+class GameWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialogs::Recorded().clear();
+        Form3 = new TForm3;
+        Form2 = new TForm2;
+        Form1 = new TForm1;
+        Form1->DecimalSeparator = ',';
+        // Whatever the other windows reported while they were made is not this window's.
+        Dialogs::Recorded().clear();
+    }
+    void TearDown() override
+    {
+        delete Form1;
+        delete Form2;
+        delete Form3;
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Form3 = nullptr;
+    }
+
+    void WriteList(const char* file, const std::vector<std::string>& lines)
+    {
+        WriteBytes(folder.Path() / file, ListBytes(lines));
+    }
+    // Shows the window and waits for the board of its first activation.
+    void ShowBoard(int expectedTiles = MeasureCount)
+    {
+        Form1->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TileCount() == expectedTiles; }));
+    }
+    // Moves the focus to another window of the program and back, as a player coming back from
+    // the values editor does.
+    void ReturnFromEditor()
+    {
+        Form2->show();
+        Form2->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+        Form1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    }
+    int TileCount() const
+    {
+        return int(Form1->findChildren<BevelPanel*>(QRegularExpression("^Tile\\d+$")).size());
+    }
+    TileLabel* Tile(int n) const
+    {
+        return Form1->findChild<TileLabel*>(QStringLiteral("TileLabel%1").arg(n));
+    }
+    void Pick(int n) { QTest::mouseClick(Tile(n), Qt::LeftButton); }
+    void NewGame(const char* name)
+    {
+        QTest::keyClicks(Form1->Edit1, name);
+        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+    }
+    QStringList Formula() const
+    {
+        return {Form1->Panel4->text(), Form1->Panel5->text(), Form1->Panel6->text()};
+    }
+    QColor StatusColour() const { return Form1->Panel1->palette().color(QPalette::WindowText); }
+    QStringList Highscore() const
+    {
+        QStringList items;
+        for (int i = 0; i < Form1->ListBox1->count(); ++i)
+            items << Form1->ListBox1->item(i)->text();
+        return items;
+    }
+
+    TemporaryWorkingDirectory folder;
+};
+
+TEST_F(GameWindow, ShowsEveryControlOfTheLayout)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+
+    EXPECT_EQ(Form1->windowTitle(), "Jagd nach der Profitrate");
+    EXPECT_EQ(Form1->size(), QSize(794, 517));
+    EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
+    EXPECT_EQ(Form1->palette().color(QPalette::Window), QColor(0xA6, 0xCA, 0xF0));
+    const QRect available = Form1->screen()->availableGeometry();
+    EXPECT_LE((Form1->frameGeometry().center() - available.center()).manhattanLength(), 2);
+
+    const struct
+    {
+        const char* name;
+        QRect geometry;
+        const char* family; // empty: not checked
+        int pixels;
+        const char* text;
+    } controls[] = {
+        {"BitBtn2", {632, 8, 153, 33}, "Arial", 16, "Neues Spiel"},
+        {"BitBtn3", {632, 480, 153, 33}, "Arial", 16, "Ende"},
+        {"StaticText1", {632, 108, 66, 20}, "MS Sans Serif", 13, "Highscore"},
+        {"ListBox1", {632, 128, 153, 345}, "MS Sans Serif", 13, ""},
+        {"Edit1", {632, 74, 153, 24}, "MS Sans Serif", 13, ""},
+        {"StaticText2", {632, 52, 120, 20}, "MS Sans Serif", 13, "Name des Spielers"},
+        {"Panel1",
+         {4, 480, 613, 33},
+         "MS Sans Serif",
+         13,
+         " Beginne ein Spiel, indem du auf \"Neues Spiel\" klickst."},
+        {"Panel2", {4, 376, 97, 41}, "Arial Black", 16, "Profitrate:"},
+        {"Panel3", {112, 396, 345, 3}, "", 0, ""},
+        {"Panel4", {112, 352, 345, 33}, "Arial Black", 16, "Mehrwert"},
+        {"Panel5",
+         {104, 408, 361, 41},
+         "Arial Black",
+         16,
+         "konstantes Kapital  +  variables Kapital"},
+        {"Panel6", {464, 380, 137, 33}, "Arial Black", 16, " = %"},
+    };
+    for (const auto& control : controls) {
+        SCOPED_TRACE(control.name);
+        auto* widget = Form1->findChild<QWidget*>(control.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), control.geometry);
+        if (*control.family) {
+            EXPECT_EQ(widget->font().family(), control.family);
+            EXPECT_EQ(widget->font().pixelSize(), control.pixels);
+        }
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (auto* button = qobject_cast<QPushButton*>(widget))
+            text = button->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            text = edit->text();
+        EXPECT_EQ(text, QString::fromUtf8(control.text));
+    }
+    EXPECT_EQ(Form1->BitBtn2->palette().color(QPalette::ButtonText), QColor(0, 0, 0x80));
+    EXPECT_EQ(Form1->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(Form1->Panel3->palette().color(QPalette::Window), QColor(0, 0, 0xFF));
+    EXPECT_EQ(Form1->Panel5->palette().color(QPalette::WindowText), QColor(0, 0, 0xFF));
+    EXPECT_EQ(Form1->Panel6->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(Form1->Edit1->maxLength(), 15);
+
+    // Three columns of six, numbered down each column.
+    for (int n = 1; n <= MeasureCount; ++n) {
+        SCOPED_TRACE(n);
+        auto* panel = Form1->findChild<QWidget*>(QStringLiteral("Tile%1").arg(n));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->geometry(),
+                  QRect(8 + 204 * ((n - 1) / 6), 8 + 52 * ((n - 1) % 6), 200, 48));
+        EXPECT_EQ(Tile(n)->geometry(), QRect(2, 2, 196, 44));
+        EXPECT_EQ(Tile(n)->parentWidget(), panel);
+        EXPECT_EQ(Tile(n)->text(), QStringLiteral("Name %1").arg(n));
+        EXPECT_EQ(Tile(n)->font(), CellHeightFont("Arial", 15));
+        EXPECT_EQ(Tile(n)->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    // "Neues Spiel" has the focus; Tab runs through the controls, then the tiles.
+    EXPECT_EQ(QApplication::focusWidget(), Form1->BitBtn2);
+    QStringList chain;
+    QWidget* widget = Form1->BitBtn2;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            chain << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != Form1->BitBtn2);
+    QStringList expected = {"BitBtn2", "BitBtn3", "ListBox1", "Edit1"};
+    for (int n = 1; n <= MeasureCount; ++n)
+        expected << QStringLiteral("TileLabel%1").arg(n);
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(GameWindow, LabelsTheTilesFromTheShippedListAndPrefersTheOwnList)
+{
+    std::filesystem::copy_file(std::filesystem::path(SHIPPED_DATA_DIR) / "standardliste.txt",
+                               folder.Path() / "standardliste.txt");
+    ShowBoard();
+    EXPECT_EQ(Tile(1)->text(), QStringLiteral("Löhne senken"));
+    EXPECT_EQ(Form1->Measures.Count(), ListLineCount);
+
+    std::vector<std::string> own = TestLines();
+    own[NameLine(1)] = "Eigene \xC4nderung"; // Windows-1252 bytes
+    WriteList("eigenliste.txt", own);
+    ReturnFromEditor();
+    EXPECT_EQ(Tile(1)->text(), QStringLiteral("Eigene Änderung"));
+}
+
+TEST_F(GameWindow, AsksForTheNameFirstAndForANewGameBeforeAnyPick)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    EXPECT_EQ(Form1->Panel1->text(), StartText);
+
+    Pick(5);
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{"beep"});
+    EXPECT_EQ(Form1->Panel1->text(), NameText);
+    EXPECT_EQ(StatusColour(), QColor(0xFF, 0, 0));
+    EXPECT_TRUE(Form1->Panel1->font().bold());
+    EXPECT_TRUE(Form1->Edit1->hasFocus());
+    EXPECT_FALSE(Tile(5)->Used());
+
+    // A name of blanks is a name.
+    QTest::keyClicks(Form1->Edit1, "  ");
+    EXPECT_EQ(Form1->Panel1->text(), "");
+    Pick(5);
+    EXPECT_EQ(Dialogs::Recorded(), (QStringList{"beep", "beep"}));
+    EXPECT_EQ(Form1->Panel1->text(), NotStartedText);
+    EXPECT_EQ(StatusColour(), QColor(0xFF, 0, 0));
+    EXPECT_TRUE(Form1->Panel1->font().bold());
+    EXPECT_FALSE(Tile(5)->Used());
+    EXPECT_EQ(Form1->game.Picks, 0);
+}
+
+TEST_F(GameWindow, PlaysAWholeGameAndRecordsTheScore)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    NewGame("Rot");
+    EXPECT_FALSE(Form1->BitBtn2->isEnabled());
+    EXPECT_EQ(Form1->Panel1->text(), NewGameText);
+    EXPECT_EQ(StatusColour(), QColor(Qt::black));
+    EXPECT_FALSE(Form1->Panel1->font().bold());
+    EXPECT_TRUE(Form1->Edit1->hasFocus());
+    EXPECT_EQ(Formula(), (QStringList{"2", "8  +  2", " = 20 %"}));
+    EXPECT_EQ(Form1->Panel4->font().pixelSize(), CellHeightFont("Arial Black", 32).pixelSize());
+
+    const struct
+    {
+        int tile;
+        QStringList formula;
+    } picks[] = {
+        {1, {"2,00 + 1,00", "8,00 - 2,00   +   2,00 + 0,50", " = 35,29 %"}},
+        {3, {"3,00 + 3,00", "6,00 - 1,00   +   2,50 + 2,00", " = 63,16 %"}},
+        {2, {"6,00", "5,00   +   4,50", " = 63,16 %"}},
+        {5, {"6,00", "5,00   +   4,50", " = 63,16 %"}},
+    };
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.tile);
+        Pick(pick.tile);
+        EXPECT_EQ(Formula(), pick.formula);
+        EXPECT_EQ(Form1->Panel1->text(), QStringLiteral("Kommentar %1").arg(pick.tile));
+        EXPECT_EQ(StatusColour(), QColor(Qt::black));
+        EXPECT_TRUE(Tile(pick.tile)->Used());
+        EXPECT_FALSE(Tile(pick.tile)->isEnabled());
+        EXPECT_NE(Tile(pick.tile)->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(Tile(pick.tile)->grab().toImage().pixelColor(5, 5), QColor(0, 0, 0xFF));
+    }
+    EXPECT_EQ(Tile(6)->grab().toImage().pixelColor(5, 5), QColor(Qt::white));
+
+    EXPECT_EQ(Highscore(), QStringList{"63,16  Rot"});
+    EXPECT_TRUE(Form1->ListBox1->selectedItems().isEmpty());
+    EXPECT_EQ(Form1->Edit1->text(), "");
+    EXPECT_TRUE(Form1->Edit1->hasFocus());
+    EXPECT_TRUE(Form1->BitBtn2->isEnabled());
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
+
+    // The name field is empty again, so the next click meets the name check; with a name,
+    // clicks do nothing until "Neues Spiel".
+    Pick(6);
+    EXPECT_EQ(Form1->Panel1->text(), NameText);
+    QTest::keyClicks(Form1->Edit1, "Blau");
+    Pick(6);
+    EXPECT_FALSE(Tile(6)->Used());
+    EXPECT_EQ(Form1->Panel1->text(), "");
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{"beep"});
+    EXPECT_EQ(Formula()[2], " = 63,16 %");
+
+    // "Neues Spiel" makes every tile fresh and keeps the highscore.
+    QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+    for (int n = 1; n <= MeasureCount; ++n)
+        EXPECT_FALSE(Tile(n)->Used()) << n;
+    EXPECT_EQ(Highscore(), QStringList{"63,16  Rot"});
+}
+
+TEST_F(GameWindow, UsedTilesIgnoreClicks)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    NewGame("Rot");
+    Pick(1);
+    Pick(2);
+    const QStringList formula = Formula();
+    Pick(1);
+    QTest::mouseDClick(Tile(2), Qt::LeftButton);
+    EXPECT_EQ(Form1->game.Picks, 2);
+    EXPECT_EQ(Formula(), formula);
+    EXPECT_EQ(Form1->Panel1->text(), "Kommentar 2");
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
+}
+
+TEST_F(GameWindow, HoldsMAndVAtZeroFromMeasure4On)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    NewGame("Rot");
+    Pick(4);
+    EXPECT_EQ(Formula(), (QStringList{"0,00", "8,00 + 1,00   +   0,00", " = 0,00 %"}));
+    Pick(3);
+    EXPECT_EQ(Formula(), (QStringList{"0,00", "9,00 - 1,00   +   0,00", " = 0,00 %"}));
+    Pick(1);
+    Pick(2);
+    EXPECT_EQ(Highscore(), QStringList{"0,00  Rot"});
+}
+
+TEST_F(GameWindow, ShowsTheHighscoreOfSeveralGamesHighestRateOnTop)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    const struct
+    {
+        const char* name;
+        std::vector<int> tiles;
+    } games[] = {
+        {"Rot", {1, 2, 5, 6}},  // 35,29
+        {"Blau", {2, 5, 6, 7}}, // 20,00
+        {"Gelb", {4, 5, 6, 7}}, // 0,00
+        {"Lila", {1, 3, 5, 6}}, // 63,16
+        {"Rot", {1, 2, 5, 6}},  // the same again
+    };
+    for (const auto& game : games) {
+        NewGame(game.name);
+        for (int tile : game.tiles)
+            Pick(tile);
+    }
+    EXPECT_EQ(Highscore(), (QStringList{"63,16  Lila", "35,29  Rot", "35,29  Rot", "20,00  Blau",
+                                        "0,00  Gelb"}));
+    EXPECT_TRUE(Form1->ListBox1->selectedItems().isEmpty());
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
+}
+
+TEST_F(GameWindow, DoubleClickOnTheStatusLineTogglesTheComments)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    Form3->ShowHelps = false;
+    NewGame("Rot");
+    Pick(1);
+    EXPECT_EQ(Form1->Panel1->text(), "Kommentar 1");
+    EXPECT_EQ(StatusColour(), QColor(Qt::white));
+    EXPECT_EQ(AccessibleName(Form1->Panel1), "Kommentar ausgeblendet");
+
+    QTest::mouseDClick(Form1->Panel1, Qt::LeftButton);
+    EXPECT_TRUE(Form3->ShowHelps);
+    EXPECT_EQ(StatusColour(), QColor(Qt::black));
+    EXPECT_EQ(AccessibleName(Form1->Panel1), "Kommentar 1");
+    Pick(2);
+    EXPECT_EQ(StatusColour(), QColor(Qt::black));
+
+    QTest::mouseDClick(Form1->Panel1, Qt::LeftButton);
+    EXPECT_FALSE(Form3->ShowHelps);
+    EXPECT_EQ(StatusColour(), QColor(Qt::white));
+    EXPECT_EQ(Form1->Panel1->text(), "Kommentar 2");
+
+    // A red message turns white or black as well, and stays bold.
+    Form1->Edit1->clear();
+    Pick(3);
+    QTest::mouseDClick(Form1->Panel1, Qt::LeftButton);
+    EXPECT_EQ(Form1->Panel1->text(), NameText);
+    EXPECT_EQ(StatusColour(), QColor(Qt::black));
+    EXPECT_TRUE(Form1->Panel1->font().bold());
+}
+
+TEST_F(GameWindow, NameFieldTakesFifteenCharactersAndClearsTheStatusLineOnTyping)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    QTest::keyClicks(Form1->Edit1, "Abcdefghijklmnopqrst");
+    EXPECT_EQ(Form1->Edit1->text(), "Abcdefghijklmno");
+
+    // Each key with the text the X11 keyboard gives it: Delete comes with DEL (7F).
+    const struct
+    {
+        const char* what;
+        Qt::Key key;
+        QString text;
+        bool clears;
+    } keys[] = {
+        {"Delete", Qt::Key_Delete, QStringLiteral("\x7f"), false},
+        {"Left arrow", Qt::Key_Left, QString(), false},
+        {"Home", Qt::Key_Home, QString(), false},
+        {"Backspace", Qt::Key_Backspace, QStringLiteral("\b"), true},
+        {"a letter", Qt::Key_X, QStringLiteral("x"), true},
+        {"a blank", Qt::Key_Space, QStringLiteral(" "), true},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.what);
+        // The name message sets a red bold text to clear.
+        Form1->Edit1->clear();
+        Pick(1);
+        Form1->Edit1->setText("Rot");
+        Form1->Edit1->setCursorPosition(1);
+        QTest::sendKeyEvent(QTest::Click, Form1->Edit1, key.key, key.text, Qt::NoModifier);
+        EXPECT_EQ(Form1->Panel1->text(), key.clears ? "" : NameText);
+        EXPECT_EQ(Form1->Panel1->font().bold(), !key.clears);
+        EXPECT_EQ(StatusColour(), key.clears ? QColor(Qt::black) : QColor(0xFF, 0, 0));
+    }
+    // The key is still typed: Backspace removes the character before the cursor.
+    Form1->Edit1->setText("Rot");
+    Form1->Edit1->setCursorPosition(3);
+    QTest::keyClick(Form1->Edit1, Qt::Key_Backspace);
+    EXPECT_EQ(Form1->Edit1->text(), "Ro");
+}
+
+TEST_F(GameWindow, DrawsNamesAndCommentsAsTheyStand)
+{
+    std::vector<std::string> lines = TestLines();
+    lines[NameLine(1)] = "Zins & Tilgung";
+    lines[CommentLine(1)] = "<b>fett</b> && mehr";
+    WriteList("standardliste.txt", lines);
+    ShowBoard();
+    NewGame("Rot");
+    Pick(1);
+    EXPECT_EQ(Tile(1)->text(), "Zins & Tilgung");
+    EXPECT_EQ(Form1->Panel1->text(), "<b>fett</b> && mehr");
+    EXPECT_EQ(Form1->Panel1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(Form1->Panel1->buddy(), nullptr);
+    EXPECT_EQ(AccessibleName(Tile(1)), "Zins & Tilgung");
+}
+
+TEST_F(GameWindow, BuildsTheTilesUpToTheFirstMissingName)
+{
+    std::vector<std::string> lines = TestLines();
+    lines.resize(10);
+    WriteList("standardliste.txt", lines);
+    Form1->show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Dialogs::Recorded().isEmpty(); }));
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{"error: List index out of bounds (10)"});
+    EXPECT_EQ(TileCount(), 11);
+    EXPECT_EQ(Tile(10)->text(), "Name 10");
+    EXPECT_EQ(Tile(11)->text(), "");
+    EXPECT_EQ(Tile(12), nullptr);
+    EXPECT_EQ(Form1->Panel1->text(), StartText);
+    EXPECT_FALSE(Form1->game.Running);
+
+    // An empty own list is used, not skipped: the first tile is made without text.
+    Dialogs::Recorded().clear();
+    delete Form1;
+    Form1 = new TForm1;
+    WriteBytes(folder.Path() / "eigenliste.txt", "");
+    Form1->show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Dialogs::Recorded().isEmpty(); }));
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{"error: List index out of bounds (0)"});
+    EXPECT_EQ(TileCount(), 1);
+    EXPECT_EQ(Form1->Panel1->text(), "");
+}
+
+TEST_F(GameWindow, EndsTheProgramWhenNoListFileExists)
+{
+    EXPECT_TRUE(EndsTheProgram([] { Form1->show(); }));
+    EXPECT_EQ(Dialogs::Recorded(),
+              QStringList{"message: Die Datei \"standardliste.txt\" ist nicht zu finden.\n"
+                          "Das Programm wird abgebrochen."});
+    EXPECT_EQ(TileCount(), 0);
+}
+
+TEST_F(GameWindow, EndeAndClosingTheWindowEndTheProgram)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    // Outside the event loop "Ende" does nothing harmful and leaves no request behind: the
+    // next loop runs until something else ends it.
+    QTest::mouseClick(Form1->BitBtn3, Qt::LeftButton);
+    EXPECT_FALSE(EndsTheProgram([] { QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton); }));
+    EXPECT_TRUE(EndsTheProgram([] { QTest::mouseClick(Form1->BitBtn3, Qt::LeftButton); }));
+    // Ending the program closed the window; shown again, it is closed by the player.
+    EXPECT_TRUE(EndsTheProgram([] {
+        Form1->show();
+        Form1->close();
+    }));
+}
+
+TEST_F(GameWindow, PickFailuresReachTheErrorBoxAndTheGameGoesOn)
+{
+    std::vector<std::string> short30 = TestLines();
+    short30.resize(30); // the comments of measures 13 to 18 and all amounts are missing
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<int> before;
+        int tile;
+        const char* error;
+        QString status;
+    } cases[] = {
+        {"an amount that is not a number",
+         TestLines(),
+         {},
+         17,
+         "error: '1.5' is not a valid floating point value.",
+         "Kommentar 17"},
+        {"a division by zero",
+         TestLines(),
+         {4},
+         18,
+         "error: Invalid floating point operation.",
+         "Kommentar 18"},
+        {"a missing comment line", short30, {}, 13, "error: List index out of bounds (30)", ""},
+        {"a missing amount line",
+         short30,
+         {},
+         1,
+         "error: List index out of bounds (36)",
+         "Kommentar 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        WriteList("standardliste.txt", c.lines);
+        ShowBoard();
+        NewGame("Rot");
+        for (int tile : c.before)
+            Pick(tile);
+        const QStringList formula = Formula();
+        const int picks = Form1->game.Picks;
+        Form1->Panel1->clear();
+        Pick(c.tile);
+        EXPECT_EQ(Dialogs::Recorded(), QStringList{c.error});
+        EXPECT_TRUE(Tile(c.tile)->Used());
+        EXPECT_EQ(Form1->game.Picks, picks);
+        EXPECT_EQ(Formula(), formula);
+        EXPECT_EQ(Form1->Panel1->text(), c.status);
+        EXPECT_TRUE(Form1->game.Running);
+    }
+    // The game goes on with the other tiles.
+    Dialogs::Recorded().clear();
+    TearDown();
+    SetUp();
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    NewGame("Rot");
+    for (int tile : {17, 1, 2, 5, 6})
+        Pick(tile);
+    EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
+}
+
+TEST_F(GameWindow, ReturningFromTheEditorMidGameKeepsTheGame)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    NewGame("Rot");
+    Pick(1);
+    std::vector<std::string> own = TestLines();
+    own[NameLine(2)] = "Neuer Name";
+    own[CAmountLine(2)] = "5";
+    WriteList("eigenliste.txt", own);
+
+    ReturnFromEditor();
+    EXPECT_EQ(TileCount(), MeasureCount);
+    EXPECT_EQ(Tile(2)->text(), "Name 2");
+    EXPECT_TRUE(Tile(1)->Used());
+    EXPECT_TRUE(Form1->game.Running);
+    EXPECT_EQ(Form1->Panel1->text(), "Kommentar 1");
+    // The game goes on with the list it started with.
+    Pick(2);
+    EXPECT_EQ(Formula(), (QStringList{"3,00", "6,00   +   2,50", " = 35,29 %"}));
+    Pick(5);
+    Pick(6);
+    EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
+}
+
+TEST_F(GameWindow, ReturningFromTheEditorAfterAGameShowsTheSavedNames)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    NewGame("Rot");
+    for (int tile : {1, 2, 5, 6})
+        Pick(tile);
+    std::vector<std::string> own = TestLines();
+    own[NameLine(2)] = "Neuer Name";
+    own[CAmountLine(2)] = "2";
+    WriteList("eigenliste.txt", own);
+
+    ReturnFromEditor();
+    EXPECT_EQ(TileCount(), MeasureCount);
+    EXPECT_EQ(int(Form1->findChildren<TileLabel*>().size()), MeasureCount);
+    EXPECT_EQ(Tile(2)->text(), "Neuer Name");
+    for (int n = 1; n <= MeasureCount; ++n)
+        EXPECT_FALSE(Tile(n)->Used()) << n;
+    EXPECT_EQ(Form1->Panel1->text(), StartText);
+    EXPECT_FALSE(Form1->game.Running);
+    EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
+
+    // The next game plays with the saved list.
+    NewGame("Blau");
+    Pick(2);
+    EXPECT_EQ(Formula(), (QStringList{"2,00", "8,00 + 2,00   +   2,00", " = 16,67 %"}));
+}
+
+TEST_F(GameWindow, AMessageBoxClosingIsNoReturnFromTheEditor)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    std::vector<std::string> own = TestLines();
+    own[NameLine(2)] = "Neuer Name";
+    WriteList("eigenliste.txt", own);
+
+    QMessageBox box(QMessageBox::NoIcon, "Box", "Text", QMessageBox::Ok);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    box.hide();
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    EXPECT_EQ(Tile(2)->text(), "Name 2");
+
+    // The editor afterwards still counts.
+    ReturnFromEditor();
+    EXPECT_EQ(Tile(2)->text(), "Neuer Name");
+}
+
+TEST_F(GameWindow, ReturningFromTheEditorCompletesAShortBoard)
+{
+    std::vector<std::string> lines = TestLines();
+    lines.resize(5);
+    WriteList("standardliste.txt", lines);
+    ShowBoard(6);
+    Dialogs::Recorded().clear();
+    WriteList("eigenliste.txt", TestLines());
+    ReturnFromEditor();
+    EXPECT_EQ(TileCount(), MeasureCount);
+    EXPECT_EQ(Tile(6)->text(), "Name 6");
+    EXPECT_EQ(Tile(18)->text(), "Name 18");
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
+}
+
+TEST_F(GameWindow, PlaysWithTheKeyboard)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    NewGame("Rot");
+    QTest::keyClick(Form1->Edit1, Qt::Key_Tab);
+    ASSERT_TRUE(Tile(1)->hasFocus());
+    // A visible focus frame on the white tile.
+    EXPECT_NE(Tile(1)->grab().toImage().pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(Tile(2)->grab().toImage().pixelColor(1, 1), QColor(Qt::white));
+
+    QTest::keyClick(Tile(1), Qt::Key_Space);
+    EXPECT_TRUE(Tile(1)->Used());
+    EXPECT_EQ(Form1->game.Picks, 1);
+    ASSERT_TRUE(Tile(2)->hasFocus());
+
+    Pick(4); // used by mouse, skipped by the keys below
+    QTest::keyClick(Tile(2), Qt::Key_Down);
+    QTest::keyClick(Tile(3), Qt::Key_Down);
+    ASSERT_TRUE(Tile(5)->hasFocus());
+    QTest::keyClick(Tile(5), Qt::Key_Right);
+    ASSERT_TRUE(Tile(11)->hasFocus());
+    QTest::keyClick(Tile(11), Qt::Key_Up);
+    QTest::keyClick(Tile(10), Qt::Key_Left);
+    // Left from tile 10 meets the used tile 4, and there is no column further left.
+    EXPECT_TRUE(Tile(10)->hasFocus());
+    QTest::keyClick(Tile(10), Qt::Key_Return);
+    EXPECT_TRUE(Tile(10)->Used());
+    EXPECT_EQ(Form1->game.Picks, 3);
+    EXPECT_EQ(Form1->Panel1->text(), "Kommentar 10");
+}
+
+TEST_F(GameWindow, TellsScreenReadersTheTilesTheFormulaAndTheStatusLine)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    EXPECT_EQ(AccessibleName(Tile(7)), "Name 7");
+    EXPECT_EQ(AccessibleName(Form1->Panel1), StartText);
+    NewGame("Rot");
+    Pick(1);
+    EXPECT_EQ(AccessibleName(Form1->Panel4), "2,00 + 1,00");
+    EXPECT_EQ(AccessibleName(Form1->Panel5), "8,00 - 2,00   +   2,00 + 0,50");
+    EXPECT_EQ(AccessibleName(Form1->Panel6), " = 35,29 %");
+    EXPECT_EQ(AccessibleName(Form1->Panel1), "Kommentar 1");
+    EXPECT_FALSE(
+        QAccessible::queryAccessibleInterface(Tile(1))->text(QAccessible::Description).isEmpty());
+}
+
+TEST_F(GameWindow, ReadsTheDecimalSeparatorAgainWhenTheLocaleChanges)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    Form1->DecimalSeparator = '#';
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(Form1, &change);
+    EXPECT_EQ(Form1->DecimalSeparator, SystemDecimalSeparator());
+
+    Form1->DecimalSeparator = '.';
+    NewGame("Rot");
+    Pick(2);
+    EXPECT_EQ(Formula(), (QStringList{"2.00", "8.00   +   2.00", " = 20.00 %"}));
+    Pick(1); // "0,5" is no number with a point
+    EXPECT_EQ(Dialogs::Recorded(),
+              QStringList{"error: '0,5' is not a valid floating point value."});
+}

@@ -1,6 +1,674 @@
 #include "tform1.h"
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QValidator>
+#include <QWindow>
+
+#include "app/application.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/platform.h"
+#include "app/text_codec.h"
+#include "start/tform3.h"
+
+namespace {
+
+const QColor SkyBlue(0xA6, 0xCA, 0xF0);
+const QColor Navy(0x00, 0x00, 0x80);
+const QColor Blue(0x00, 0x00, 0xFF);
+const QColor Red(0xFF, 0x00, 0x00);
+
+const QString StartText =
+    QStringLiteral(" Beginne ein Spiel, indem du auf \"Neues Spiel\" klickst.");
+const QString MissingListText =
+    QStringLiteral("Die Datei \"standardliste.txt\" ist nicht zu finden.\n"
+                   "Das Programm wird abgebrochen.");
+const QString HiddenCommentName = QStringLiteral("Kommentar ausgeblendet");
+
+constexpr int TilesPerColumn = 6;
+
+// The name field takes only what the 8-bit highscore entry can hold.
+class Cp1252Validator : public QValidator
 {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        return ToCp1252(input) ? Acceptable : Invalid;
+    }
+};
+
+// Rows of a fixed height, as the classic list box draws them.
+class FixedRowDelegate : public QStyledItemDelegate
+{
+public:
+    FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(height_);
+        return size;
+    }
+
+private:
+    int height_;
+};
+
+std::string NameBytes(const QString& name)
+{
+    if (auto bytes = ToCp1252(name))
+        return *bytes;
+    std::string bytes;
+    for (const QChar character : name)
+        bytes += ToCp1252(QString(character)).value_or("?");
+    return bytes;
+}
+
+// Keys that give the name field a character: Delete, Tab and bare modifier or cursor keys don't.
+bool ProducesCharacter(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        return !event.text().isEmpty();
+    }
+}
+
+// The colour of an enabled control's text; a disabled one keeps the greyed system colour.
+void SetTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, colour);
+        palette.setColor(group, QPalette::ButtonText, colour);
+    }
+    widget->setPalette(palette);
+}
+
+void SetBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+BevelPanel::BevelPanel(QWidget* parent, Bevel outer, Bevel inner)
+    : QLabel(parent), outer_(outer), inner_(inner)
+{
+    // Names and comments are drawn as they stand: no rich text, no mnemonics.
+    setTextFormat(Qt::PlainText);
+    const int width = (outer != Bevel::None) + (inner != Bevel::None);
+    setContentsMargins(width, width, width, width);
+}
+
+void BevelPanel::FitTextWidth()
+{
+    // The face may change on the way (a condensed cut), so the width is measured at each step.
+    QFont font = this->font();
+    const int available = contentsRect().width();
+    int stretch = QFont::Unstretched;
+    font.setStretch(stretch);
+    while (stretch > 50 && QFontMetrics(font).horizontalAdvance(text()) > available)
+        font.setStretch(stretch -= 2);
+    setFont(font);
+}
+
+void BevelPanel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    QPainter painter(this);
+    QRect frame = rect();
+    const QColor light = palette().color(QPalette::Active, QPalette::Light);
+    const QColor dark = palette().color(QPalette::Active, QPalette::Dark);
+    for (const Bevel bevel : {outer_, inner_}) {
+        if (bevel == Bevel::None)
+            continue;
+        painter.setPen(bevel == Bevel::Raised ? light : dark);
+        painter.drawLine(frame.topLeft(), frame.topRight());
+        painter.drawLine(frame.topLeft(), frame.bottomLeft());
+        painter.setPen(bevel == Bevel::Raised ? dark : light);
+        painter.drawLine(frame.bottomLeft(), frame.bottomRight());
+        painter.drawLine(frame.topRight(), frame.bottomRight());
+        frame.adjust(1, 1, -1, -1);
+    }
+}
+
+void BevelPanel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    emit doubleClicked();
+}
+
+TileLabel::TileLabel(int tag, QWidget* parent) : QLabel(parent), Tag(tag)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setFont(CellHeightFont(QStringLiteral("Arial"), 15));
+    // Reached with Tab and the arrow keys; a mouse click does not move the focus.
+    setFocusPolicy(Qt::TabFocus);
+    SetUsed(false);
+}
+
+void TileLabel::SetUsed(bool used)
+{
+    setEnabled(!used);
+    if (used)
+        unsetCursor();
+    else
+        setCursor(Qt::PointingHandCursor);
+    setAccessibleDescription(used ? QStringLiteral("bereits gewählt") : QString());
+    update();
+}
+
+void TileLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect area = rect();
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    painter.setFont(font());
+    if (Used()) {
+        // Drawn disabled: a light copy one pixel down and right, the text in the shadow colour.
+        painter.fillRect(area, Blue);
+        painter.setPen(palette().color(QPalette::Active, QPalette::Light));
+        painter.drawText(area.translated(1, 1), flags, text());
+        painter.setPen(palette().color(QPalette::Active, QPalette::Dark));
+        painter.drawText(area, flags, text());
+        return;
+    }
+    painter.fillRect(area, Qt::white);
+    painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+    painter.drawText(area, flags, text());
+    if (hasFocus()) {
+        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(area).adjusted(1, 1, -1, -1));
+    }
+}
+
+void TileLabel::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void TileLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}
+
+void TileLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click is no new click.
+    pressed_ = false;
+    event->accept();
+}
+
+void TileLabel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (!event->isAutoRepeat())
+            emit clicked();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        event->accept();
+        emit arrowPressed(event->key());
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void TileLabel::focusInEvent(QFocusEvent* event)
+{
+    QLabel::focusInEvent(event);
+    update();
+}
+
+void TileLabel::focusOutEvent(QFocusEvent* event)
+{
+    QLabel::focusOutEvent(event);
+    update();
+}
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecimalSeparator())
+{
+    setWindowTitle(QStringLiteral("Jagd nach der Profitrate"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(794, 517);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, SkyBlue);
+    setPalette(palette);
+    setFont(CharHeightFont(QStringLiteral("MS Sans Serif"), 11));
+
+    const QFont buttonFont = CharHeightFont(QStringLiteral("Arial"), 16);
+    const QFont controlFont = CharHeightFont(QStringLiteral("MS Sans Serif"), 13);
+    const QFont formulaFont = CharHeightFont(QStringLiteral("Arial Black"), 16);
+
+    // Created in tab order, so the focus chain follows it.
+    BitBtn2 = new QPushButton(QStringLiteral("Neues Spiel"), this);
+    BitBtn2->setGeometry(632, 8, 153, 33);
+    BitBtn3 = new QPushButton(QStringLiteral("Ende"), this);
+    BitBtn3->setGeometry(632, 480, 153, 33);
+    for (QPushButton* button : {BitBtn2, BitBtn3}) {
+        button->setFont(buttonFont);
+        SetTextColour(button, Navy);
+    }
+
+    StaticText1 = new QLabel(QStringLiteral("Highscore"), this);
+    StaticText1->setGeometry(632, 108, 66, 20);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setGeometry(632, 128, 153, 345);
+    ListBox1->setItemDelegate(new FixedRowDelegate(16, ListBox1));
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setAccessibleName(QStringLiteral("Highscore"));
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setGeometry(632, 74, 153, 24);
+    Edit1->setMaxLength(15);
+    Edit1->setValidator(new Cp1252Validator(Edit1));
+    Edit1->setAccessibleName(QStringLiteral("Name des Spielers"));
+    Edit1->installEventFilter(this);
+
+    StaticText2 = new QLabel(QStringLiteral("Name des Spielers"), this);
+    StaticText2->setGeometry(632, 52, 120, 20);
+    StaticText2->setBuddy(Edit1);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{StaticText1, ListBox1, Edit1, StaticText2})
+        control->setFont(controlFont);
+
+    Panel1 = new BevelPanel(this, BevelPanel::Bevel::Raised, BevelPanel::Bevel::Lowered);
+    Panel1->setGeometry(4, 480, 613, 33);
+    Panel1->setFont(controlFont);
+    Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Panel1->setAccessibleDescription(QStringLiteral("Statuszeile"));
+    SetBackground(Panel1, Qt::white);
+
+    Panel2 = new BevelPanel(this);
+    Panel2->setGeometry(4, 376, 97, 41);
+    Panel2->setText(QStringLiteral("Profitrate:"));
+    Panel3 = new BevelPanel(this);
+    Panel3->setGeometry(112, 396, 345, 3);
+    SetBackground(Panel3, Blue);
+    Panel4 = new BevelPanel(this);
+    Panel4->setGeometry(112, 352, 345, 33);
+    Panel4->setAccessibleDescription(QStringLiteral("Zähler der Profitrate: Mehrwert"));
+    Panel5 = new BevelPanel(this);
+    Panel5->setGeometry(104, 408, 361, 41);
+    Panel5->setAccessibleDescription(
+        QStringLiteral("Nenner der Profitrate: konstantes plus variables Kapital"));
+    Panel6 = new BevelPanel(this);
+    Panel6->setGeometry(464, 380, 137, 33);
+    Panel6->setAccessibleDescription(QStringLiteral("Profitrate in Prozent"));
+    for (BevelPanel* panel : {Panel2, Panel4, Panel5, Panel6}) {
+        panel->setFont(formulaFont);
+        SetTextColour(panel, Blue);
+        panel->setAlignment(Qt::AlignCenter);
+    }
+    Panel6->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Panel2->setAccessibleName(Panel2->text());
+    SetFormula(QStringLiteral("Mehrwert"),
+               QStringLiteral("konstantes Kapital  +  variables Kapital"), QStringLiteral(" = %"));
+
+    const QString names[] = {"BitBtn2", "BitBtn3",  "StaticText1", "StaticText2",
+                             "Edit1",   "ListBox1", "Panel1",      "Panel2",
+                             "Panel3",  "Panel4",   "Panel5",      "Panel6"};
+    QWidget* const controls[] = {BitBtn2, BitBtn3, StaticText1, StaticText2, Edit1,  ListBox1,
+                                 Panel1,  Panel2,  Panel3,      Panel4,      Panel5, Panel6};
+    for (std::size_t i = 0; i < std::size(controls); ++i)
+        controls[i]->setObjectName(names[i]);
+    UpdateTabOrder();
+    BitBtn2->setFocus();
+
+    connect(BitBtn2, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { BitBtn2Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { BitBtn3Click(); }); });
+    connect(Panel1, &BevelPanel::doubleClicked, this,
+            [this] { RunHandler([this] { Panel1DblClick(); }); });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::NoteFocusWindow);
+}
+
+TForm1::~TForm1() = default;
+
+bool TForm1::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate) {
+        // Only the first activation and a return from another window of the program count;
+        // a message box closing or a switch back from another application does not.
+        const bool fromOtherWindow = std::exchange(otherWindowVisited_, false);
+        if (!activatedBefore_ || fromOtherWindow)
+            FormActivate();
+    }
+    return result;
+}
+
+void TForm1::NoteFocusWindow(QWindow* window)
+{
+    // Message boxes are dialogs and menus popups: neither is a window the player comes back from.
+    if (window && window != windowHandle() && window->type() == Qt::Window)
+        otherWindowVisited_ = true;
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shownBefore_ || event->spontaneous())
+        return;
+    shownBefore_ = true;
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - QRect({}, frameGeometry().size()).center());
+    // Where the desktop gives the window no focus, the board is built all the same.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!activatedBefore_)
+                FormActivate();
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        DecimalSeparator = SystemDecimalSeparator();
+    QWidget::changeEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress &&
+        ProducesCharacter(*static_cast<QKeyEvent*>(event)))
+        RunHandler([this] { Edit1KeyPress(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::FormActivate()
+{
+    // A box shown from here must not start another activation when it closes.
+    if (activating_)
+        return;
+    activating_ = true;
+    const auto done = qScopeGuard([this] { activating_ = false; });
+    RunHandler([this] {
+        if (!activatedBefore_) {
+            activatedBefore_ = true;
+            otherWindowVisited_ = false;
+            BuildBoard();
+        } else if (!game.Running || game.Finished()) {
+            // A game under way keeps its list and its board.
+            ReloadBoard();
+        }
+    });
+}
+
+std::optional<MeasureList> TForm1::LoadMeasures()
+{
+    if (IsExistingFile(OwnListFile))
+        return ReadListFile(OwnListFile);
+    if (IsExistingFile(StandardListFile))
+        return ReadListFile(StandardListFile);
+    Dialogs::ShowMessage(MissingListText);
+    QCoreApplication::quit();
+    return std::nullopt;
+}
+
+void TForm1::BuildBoard()
+{
+    Measures = MeasureList();
+    auto loaded = LoadMeasures();
+    if (!loaded)
+        return;
+    Measures = std::move(*loaded);
+    LabelTiles();
+}
+
+void TForm1::ReloadBoard()
+{
+    // The old list stays where the new one cannot be read.
+    auto loaded = LoadMeasures();
+    if (!loaded)
+        return;
+    Measures = std::move(*loaded);
+    for (const TProRecord& tile : Tiles)
+        if (tile.Label)
+            tile.Label->SetUsed(false);
+    LabelTiles();
+}
+
+void TForm1::LabelTiles()
+{
+    for (int n = 1; n <= MeasureCount; ++n) {
+        TileLabel* label = TileFor(n).Label;
+        if (NameLine(n) >= Measures.Count()) {
+            // No name for this tile: it and the later ones keep no name of an earlier list.
+            for (int k = n; k <= MeasureCount; ++k)
+                if (TileLabel* later = Tiles[std::size_t(k - 1)].Label) {
+                    later->setText(QString());
+                    later->setAccessibleName(QStringLiteral("Maßnahme %1").arg(k));
+                }
+        }
+        const QString name = FromCp1252(Measures.Line(NameLine(n)));
+        label->setText(name);
+        label->setAccessibleName(name.isEmpty() ? QStringLiteral("Maßnahme %1").arg(n) : name);
+        SetStatus(StartText);
+        game.Running = false;
+    }
+}
+
+TProRecord& TForm1::TileFor(int n)
+{
+    TProRecord& tile = Tiles[std::size_t(n - 1)];
+    if (tile.Panel)
+        return tile;
+    const int column = (n - 1) / TilesPerColumn;
+    const int row = (n - 1) % TilesPerColumn;
+    tile.Panel = new BevelPanel(this, BevelPanel::Bevel::Raised, BevelPanel::Bevel::Lowered);
+    tile.Panel->setObjectName(QStringLiteral("Tile%1").arg(n));
+    tile.Panel->setGeometry(8 + 204 * column, 8 + 52 * row, 200, 48);
+    tile.Panel->setAutoFillBackground(true);
+    tile.Panel->setBackgroundRole(QPalette::Button);
+    tile.Label = new TileLabel(n, tile.Panel);
+    tile.Label->setObjectName(QStringLiteral("TileLabel%1").arg(n));
+    tile.Label->setGeometry(2, 2, 196, 44);
+    tile.Label->setAccessibleName(QStringLiteral("Maßnahme %1").arg(n));
+    connect(tile.Label, &TileLabel::clicked, this,
+            [this, label = tile.Label] { RunHandler([this, label] { TileClick(label); }); });
+    connect(tile.Label, &TileLabel::arrowPressed, this,
+            [this, label = tile.Label](int key) { MoveTileFocus(label, key); });
+    tile.Panel->show();
+    UpdateTabOrder();
+    return tile;
+}
+
+void TForm1::UpdateTabOrder()
+{
+    QWidget* previous = BitBtn2;
+    std::vector<QWidget*> chain = {BitBtn3, ListBox1, Edit1};
+    for (const TProRecord& tile : Tiles)
+        if (tile.Label)
+            chain.push_back(tile.Label);
+    for (QWidget* next : chain) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+void TForm1::MoveTileFocus(TileLabel* from, int key)
+{
+    // Up and down follow the numbers, which run down each column; left and right keep the row.
+    const int step = key == Qt::Key_Down    ? 1
+                     : key == Qt::Key_Up    ? -1
+                     : key == Qt::Key_Right ? TilesPerColumn
+                                            : -TilesPerColumn;
+    for (int n = from->Tag + step; n >= 1 && n <= MeasureCount; n += step) {
+        TileLabel* label = Tiles[std::size_t(n - 1)].Label;
+        if (label && !label->Used()) {
+            label->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+bool TForm1::Namen()
+{
+    if (!Edit1->text().isEmpty())
+        return false;
+    Dialogs::Beep();
+    SetStatusColour(Red);
+    SetStatusBold(true);
+    SetStatus(QStringLiteral(" Bitte gib deinen Namen ein."));
+    Edit1->setFocus();
+    return true;
+}
+
+void TForm1::TileClick(TileLabel* sender)
+{
+    if (Namen())
+        return;
+    if (!game.Running) {
+        Dialogs::Beep();
+        SetStatusColour(Red);
+        SetStatusBold(true);
+        SetStatus(QStringLiteral(" Zuerst auf \"Neues Spiel\" klicken!"));
+        return;
+    }
+    if (game.Picks >= 4)
+        return;
+    const int n = sender->Tag;
+    // A used tile stays used even where the pick fails below.
+    sender->SetUsed(true);
+    const bool showHelps = !Form3 || Form3->ShowHelps;
+    SetStatusColour(showHelps ? Qt::black : Qt::white);
+    SetStatus(FromCp1252(Measures.Line(CommentLine(n))));
+    game.TakeMeasure(n, Measures, DecimalSeparator);
+    SetFormula(FromCp1252(game.MText()), FromCp1252(game.CvText()), FromCp1252(game.RateText()));
+    if (game.Finished())
+        FinishGame();
+}
+
+void TForm1::FinishGame()
+{
+    Highscores.Add(game.Rate, NameBytes(Edit1->text()), DecimalSeparator);
+    Edit1->clear();
+    Edit1->setFocus();
+    ListBox1->clear();
+    for (const std::string& entry : Highscores.Entries())
+        ListBox1->addItem(FromCp1252(entry));
+    ListBox1->setCurrentRow(-1);
+    ListBox1->clearSelection();
+    BitBtn2->setEnabled(true);
+}
+
+void TForm1::BitBtn2Click()
+{
+    BitBtn2->setEnabled(false);
+    SetStatusColour(Qt::black);
+    SetStatusBold(false);
+    SetStatus(QStringLiteral(" Klicke vier Maßnahmen an. Wer schafft die höchste Profitrate?"));
+    Edit1->setFocus();
+    for (const TProRecord& tile : Tiles)
+        if (tile.Label)
+            tile.Label->SetUsed(false);
+    const QFont formulaFont = CellHeightFont(QStringLiteral("Arial Black"), 32);
+    for (BevelPanel* panel : {Panel4, Panel5, Panel6})
+        panel->setFont(formulaFont);
+    game.NewGame();
+    SetFormula(FromCp1252(game.MText()), FromCp1252(game.CvText()), FromCp1252(game.RateText()));
+}
+
+void TForm1::BitBtn3Click()
+{
+    QCoreApplication::quit();
+}
+
+void TForm1::Edit1KeyPress()
+{
+    SetStatusColour(Qt::black);
+    SetStatusBold(false);
+    SetStatus(QString());
+}
+
+void TForm1::Panel1DblClick()
+{
+    if (!Form3)
+        return;
+    Form3->ShowHelps = !Form3->ShowHelps;
+    SetStatusColour(Form3->ShowHelps ? Qt::black : Qt::white);
+}
+
+void TForm1::SetStatus(const QString& text)
+{
+    Panel1->setText(text);
+    SetStatusColour(Panel1->palette().color(QPalette::WindowText));
+}
+
+void TForm1::SetStatusColour(const QColor& colour)
+{
+    SetTextColour(Panel1, colour);
+    // White on white cannot be read; a screen reader is not told either.
+    const bool hidden = colour == QColor(Qt::white) && !Panel1->text().isEmpty();
+    Panel1->setAccessibleName(hidden ? HiddenCommentName : Panel1->text());
+}
+
+void TForm1::SetStatusBold(bool bold)
+{
+    QFont font = Panel1->font();
+    font.setBold(bold);
+    Panel1->setFont(font);
+}
+
+void TForm1::SetFormula(const QString& m, const QString& cv, const QString& rate)
+{
+    Panel4->setText(m);
+    Panel5->setText(cv);
+    Panel6->setText(rate);
+    for (BevelPanel* panel : {Panel4, Panel5, Panel6})
+        panel->FitTextWidth();
+    Panel4->setAccessibleName(m);
+    Panel5->setAccessibleName(cv);
+    Panel6->setAccessibleName(rate);
 }

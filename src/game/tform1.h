@@ -1,11 +1,148 @@
 // The game window: 18 tiles, the name field, the formula, the status line and the highscore.
 #pragma once
 
+#include <QLabel>
 #include <QWidget>
+#include <array>
+#include <optional>
+
+#include "game/game.h"
+#include "game/highscore.h"
+#include "measures/measure_list.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QWindow;
+
+// A panel in the classic style: an outer and an inner bevel of one pixel each around its text.
+class BevelPanel : public QLabel
+{
+    Q_OBJECT
+public:
+    enum class Bevel
+    {
+        None,
+        Raised,
+        Lowered
+    };
+    explicit BevelPanel(QWidget* parent, Bevel outer = Bevel::None, Bevel inner = Bevel::None);
+
+    // Narrows the font, never below half its width, until the text fits between the bevels.
+    void FitTextWidth();
+
+signals:
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    Bevel outer_;
+    Bevel inner_;
+};
+
+// The label of one tile: the measure's name on white, wrapped and clipped; once used it turns
+// blue, is drawn disabled and takes no clicks. Space or Enter picks it like a click.
+class TileLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    TileLabel(int tag, QWidget* parent);
+
+    const int Tag; // the measure number, 1..18
+    bool Used() const { return !isEnabled(); }
+    void SetUsed(bool used);
+
+signals:
+    void clicked();
+    void arrowPressed(int key);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// One tile of the board: the panel with its frame and the label lying on it.
+struct TProRecord
+{
+    BevelPanel* Panel = nullptr;
+    TileLabel* Label = nullptr;
+};
 
 class TForm1 : public QWidget
 {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QPushButton* BitBtn2;  // "Neues Spiel"
+    QPushButton* BitBtn3;  // "Ende"
+    QLabel* StaticText1;   // "Highscore"
+    QLabel* StaticText2;   // "Name des Spielers"
+    QLineEdit* Edit1;      // the player's name
+    QListWidget* ListBox1; // the highscore list, top entry first
+    BevelPanel* Panel1;    // status line
+    BevelPanel* Panel2;    // "Profitrate:"
+    BevelPanel* Panel3;    // fraction bar
+    BevelPanel* Panel4;    // numerator: m
+    BevelPanel* Panel5;    // denominator: c + v
+    BevelPanel* Panel6;    // result: " = rate %"
+
+    Game game;
+    MeasureList Measures; // the list the board was labelled from
+    Highscore Highscores;
+    std::array<TProRecord, MeasureCount> Tiles{}; // element n - 1 is tile n; null until built
+    char DecimalSeparator;                        // the user's, read again on a locale change
+
+    // The first activation builds the board; a later one, coming back from another window of
+    // the program, reloads the list and relabels the tiles unless a game is under way.
+    void FormActivate();
+    // True, after telling the player, when the name field is empty.
+    bool Namen();
+    void TileClick(TileLabel* sender);
+    void BitBtn2Click(); // "Neues Spiel"
+    void BitBtn3Click(); // "Ende"
+    void Edit1KeyPress();
+    void Panel1DblClick();
+    // After the fourth pick: records the score and readies the next game.
+    void FinishGame();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildBoard();
+    void ReloadBoard();
+    // Reads the own list, else the standard list; with neither, tells the user, ends the
+    // program and returns nothing.
+    std::optional<MeasureList> LoadMeasures();
+    void LabelTiles();
+    TProRecord& TileFor(int n);
+    void UpdateTabOrder();
+    void MoveTileFocus(TileLabel* from, int key);
+    void SetStatus(const QString& text);
+    void SetStatusColour(const QColor& colour);
+    void SetStatusBold(bool bold);
+    void SetFormula(const QString& m, const QString& cv, const QString& rate);
+    void NoteFocusWindow(QWindow* window);
+
+    bool activatedBefore_ = false;
+    bool activating_ = false;         // guards against activations while our own boxes are open
+    bool otherWindowVisited_ = false; // another window of the program had the focus since
+    bool shownBefore_ = false;
 };
