@@ -1,0 +1,11 @@
+// The whole program: the application object, the three windows and the event loop.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Creates the start screen (the main window), then the editor and the game window, hidden,
+// shows the start screen and runs the event loop. A measuring harness may pass shown, which
+// runs once the start screen has been painted for the first time.
+int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)> shown = {});
