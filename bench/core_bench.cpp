@@ -6,6 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "game/number_text.h"
 #include "measures/measure_list.h"
@@ -33,33 +39,64 @@ MeasureList SmallList()
     return list;
 }
 
-// About 100 MB of list lines of mixed length.
+// About 100 MB of list lines of mixed length, each ended as given.
+std::string MakeBigFile(const std::string& name, const std::string& lineEnd)
+{
+    const std::string file = (Folder() / name).string();
+    std::ofstream out(file, std::ios::binary);
+    const std::string line = SmallList().Line(20);
+    std::size_t written = 0;
+    for (int i = 0; written < 100'000'000; ++i) {
+        const std::size_t length = std::min(line.size(), std::size_t(i % 61) + 10);
+        out.write(line.data(), std::streamsize(length));
+        out << lineEnd;
+        written += length + lineEnd.size();
+    }
+    return file;
+}
+
 const std::string& BigFile()
 {
-    static const std::string path = [] {
-        const std::string file = (Folder() / "big.txt").string();
-        std::ofstream out(file, std::ios::binary);
-        const std::string line = SmallList().Line(20);
-        std::size_t written = 0;
-        for (int i = 0; written < 100'000'000; ++i) {
-            const std::size_t length = std::min(line.size(), std::size_t(i % 61) + 10);
-            out.write(line.data(), std::streamsize(length));
-            out.write("\r\n", 2);
-            written += length + 2;
-        }
-        return file;
-    }();
+    static const std::string path = MakeBigFile("big.txt", "\r\n");
     return path;
 }
 
-void Shell(benchmark::State& state, const std::string& command)
+// The same lines with LF ends, which a write turns into CR LF.
+const std::string& BigLfFile()
 {
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError(command.c_str());
-    }
+    static const std::string path = MakeBigFile("big-lf.txt", "\n");
+    return path;
+}
+
+// Runs a program directly (no shell), its output thrown away; true when it succeeded.
+bool Run(std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return failed == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+void SetBigBytes(benchmark::State& state, const std::string& file)
+{
     state.SetBytesProcessed(int64_t(state.iterations()) *
-                            int64_t(std::filesystem::file_size(BigFile())));
+                            int64_t(std::filesystem::file_size(file)));
+}
+
+// The 100 MB figures vary with the rest of the machine: several short runs, reported by their
+// median, interleaved with the baselines by run-all.
+void Big(benchmark::internal::Benchmark* b, int iterations)
+{
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(iterations)->Repetitions(5);
 }
 
 void BM_ReadList90(benchmark::State& state)
@@ -69,7 +106,21 @@ void BM_ReadList90(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadListFile(file));
 }
-BENCHMARK(BM_ReadList90);
+BENCHMARK(BM_ReadList90)->Unit(benchmark::kMicrosecond);
+
+// What the system alone takes for the same file: open, one read, close.
+void BM_Baseline_OpenReadClose90(benchmark::State& state)
+{
+    const std::string file = (Folder() / "small-raw.txt").string();
+    WriteListFile(SmallList(), file);
+    char buffer[8192];
+    for (auto _ : state) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        benchmark::DoNotOptimize(::read(fd, buffer, sizeof buffer));
+        ::close(fd);
+    }
+}
+BENCHMARK(BM_Baseline_OpenReadClose90)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteList90(benchmark::State& state)
 {
@@ -78,42 +129,69 @@ void BM_WriteList90(benchmark::State& state)
     for (auto _ : state)
         WriteListFile(list, file);
 }
-BENCHMARK(BM_WriteList90);
+BENCHMARK(BM_WriteList90)->Unit(benchmark::kMicrosecond);
 
+// Reading only: the list read before is freed outside the measured time, so that two lists
+// are never held at once and the figure holds no clean-up (wc has none to speak of).
 void BM_ReadList100MB(benchmark::State& state)
 {
     const std::string& file = BigFile();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReadListFile(file));
-    state.SetBytesProcessed(int64_t(state.iterations()) *
-                            int64_t(std::filesystem::file_size(file)));
+    for (auto _ : state) {
+        MeasureList list = ReadListFile(file);
+        benchmark::DoNotOptimize(list);
+        state.PauseTiming();
+        list = MeasureList();
+        state.ResumeTiming();
+    }
+    SetBigBytes(state, file);
 }
-BENCHMARK(BM_ReadList100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadList100MB)->Apply([](auto* b) { Big(b, 4); });
 
 void BM_Baseline_WcL100MB(benchmark::State& state)
 {
-    Shell(state, "wc -l " + BigFile() + " > /dev/null");
+    const std::string& file = BigFile();
+    for (auto _ : state) {
+        if (!Run({"wc", "-l", file}))
+            state.SkipWithError("wc -l failed");
+    }
+    SetBigBytes(state, file);
 }
-BENCHMARK(BM_Baseline_WcL100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Baseline_WcL100MB)->Apply([](auto* b) { Big(b, 4); });
 
+// Both writes end with the file's data on disk: the list file is flushed before it replaces
+// the old one, and the copy is flushed by sync.
 void BM_WriteList100MB(benchmark::State& state)
 {
     const MeasureList list = ReadListFile(BigFile());
     const std::string file = (Folder() / "big-out.txt").string();
     for (auto _ : state)
         WriteListFile(list, file);
-    state.SetBytesProcessed(int64_t(state.iterations()) *
-                            int64_t(std::filesystem::file_size(BigFile())));
+    SetBigBytes(state, BigFile());
 }
-BENCHMARK(BM_WriteList100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WriteList100MB)->Apply([](auto* b) { Big(b, 2); });
 
-void BM_Baseline_Cp100MB(benchmark::State& state)
+// Lines read with LF ends: every line end is rewritten, nothing goes out as it came in.
+void BM_WriteList100MBFromLf(benchmark::State& state)
 {
-    // cp with a flush to disk, as the list file is flushed before it replaces the old one.
-    Shell(state, "cp " + BigFile() + " " + (Folder() / "big-cp.txt").string() + " && sync " +
-                     (Folder() / "big-cp.txt").string());
+    const MeasureList list = ReadListFile(BigLfFile());
+    const std::string file = (Folder() / "big-out-lf.txt").string();
+    for (auto _ : state)
+        WriteListFile(list, file);
+    SetBigBytes(state, BigFile()); // the bytes written, CR LF included
 }
-BENCHMARK(BM_Baseline_Cp100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WriteList100MBFromLf)->Apply([](auto* b) { Big(b, 2); });
+
+void BM_Baseline_CpSync100MB(benchmark::State& state)
+{
+    const std::string& file = BigFile();
+    const std::string copy = (Folder() / "big-cp.txt").string();
+    for (auto _ : state) {
+        if (!Run({"cp", file, copy}) || !Run({"sync", copy}))
+            state.SkipWithError("cp or sync failed");
+    }
+    SetBigBytes(state, file);
+}
+BENCHMARK(BM_Baseline_CpSync100MB)->Apply([](auto* b) { Big(b, 2); });
 
 const float Values[] = {35.294117f, 0.125f, -0.006f, 123.456f, 9999.5f, 2.0f, -20000.0f, 0.995f};
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <csignal>
@@ -276,6 +277,100 @@ TEST_F(ListFiles, KeepsTheOwnListsPermissions)
     struct stat info;
     ASSERT_EQ(::stat("eigenliste.txt", &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(ListFiles, WritesChangedAndUnchangedLinesByteForByte)
+{
+    // Unchanged lines of a CR LF file go out as they came in, the others get CR LF.
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        std::vector<std::pair<int, std::string>> changes;
+        std::string written;
+    } const cases[] = {
+        {"unchanged CR LF lines", "a\r\nbb\r\n\r\nc\r\n", {}, "a\r\nbb\r\n\r\nc\r\n"},
+        {"a changed line inside a run", "a\r\nbb\r\nc\r\n", {{1, "neu"}}, "a\r\nneu\r\nc\r\n"},
+        {"the first and the last line changed",
+         "a\r\nb\r\nc",
+         {{0, ""}, {2, "z"}},
+         "\r\nb\r\nz\r\n"},
+        {"mixed line ends", "a\nb\r\nc\rd\r\r\ne", {}, "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
+        {"LF CR ends and a changed empty line", "a\n\rb\n", {{1, "x"}}, "a\r\nx\r\nb\r\n"},
+        {"a CR LF after a NUL is no line end", std::string("a\r\nb\0\r\n", 7), {}, "a\r\nb\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes("in.txt", c.content);
+        MeasureList list = ReadListFile("in.txt");
+        for (const auto& [index, text] : c.changes)
+            list.SetLine(index, text);
+        WriteListFile(list, "eigenliste.txt");
+        EXPECT_EQ(ReadBytes("eigenliste.txt"), c.written);
+    }
+}
+
+TEST_F(ListFiles, ABigFileRoundTripsWhateverItsLines)
+{
+    // Big enough to be held in mapped memory, with far more lines than its size suggests.
+    std::string content;
+    for (int i = 0; content.size() < 3'000'000; ++i)
+        content += i % 7 == 0 ? std::string(300, char('a' + i % 26)) + "\n" : std::string("\r\n");
+    WriteBytes("big.txt", content);
+    MeasureList list = ReadListFile("big.txt");
+    EXPECT_EQ(list.Lines(), SplitLines(content).Lines());
+    EXPECT_EQ(list.Line(0), std::string(300, 'a'));
+    EXPECT_EQ(list.Line(1), "");
+    list.Append("letzte");
+    WriteListFile(list, "copy.txt");
+    std::string expected;
+    for (const std::string& line : SplitLines(content).Lines())
+        expected += line + "\r\n";
+    EXPECT_EQ(ReadBytes("copy.txt"), expected + "letzte\r\n");
+}
+
+TEST_F(ListFiles, CopiesAreIndependentAndLinesStayPut)
+{
+    WriteListFile(NumberedList(90), "eigenliste.txt");
+    MeasureList original = ReadListFile("eigenliste.txt");
+    const std::string& first = original.Line(0);
+    MeasureList copy = original;
+    copy.SetLine(0, "Kopie");
+    copy.SetLine(1, "auch");
+    EXPECT_EQ(first, "Zeile 1") << "a change to a copy leaves the original alone";
+    EXPECT_EQ(original.Line(1), "Zeile 2");
+    EXPECT_EQ(&original.Line(0), &first) << "the same line object every time";
+
+    original.SetLine(0, "neu");
+    EXPECT_EQ(first, "neu") << "a reference handed out shows the line set in its place";
+    EXPECT_EQ(copy.Line(0), "Kopie");
+
+    MeasureList moved = std::move(copy);
+    EXPECT_EQ(moved.Line(1), "auch");
+    EXPECT_EQ(moved.Count(), 90);
+    copy = original;
+    EXPECT_EQ(copy.Lines(), original.Lines());
+    original = MeasureList();
+    EXPECT_EQ(original.Count(), 0);
+    EXPECT_EQ(copy.Line(0), "neu");
+}
+
+TEST_F(ListFiles, LinesReadFromSeveralThreadsAreTheSame)
+{
+    WriteListFile(NumberedList(500), "eigenliste.txt");
+    const MeasureList list = ReadListFile("eigenliste.txt");
+    std::vector<std::vector<const std::string*>> seen(4);
+    std::vector<std::thread> threads;
+    for (auto& lines : seen)
+        threads.emplace_back([&list, &lines] {
+            for (int i = 0; i < list.Count(); ++i)
+                lines.push_back(&list.Line(i));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& lines : seen)
+        EXPECT_EQ(lines, seen.front());
+    EXPECT_EQ(*seen.front()[499], "Zeile 500");
 }
 
 TEST(CodePage, EveryByteSurvivesTheRoundTrip)

@@ -2,15 +2,25 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -46,79 +56,345 @@ private:
     int fd_;
 };
 
+constexpr std::size_t HugePage = std::size_t(2) << 20;
+// Blocks from this size on are mapped, in whole huge pages.
+constexpr std::size_t MapFrom = std::size_t(1) << 20;
+// A big file is read and split in pieces of this size, each split while it is still in cache.
+constexpr std::size_t ReadPiece = std::size_t(4) << 20;
+// Room for lines when a file is read, before it is known how many it has.
+constexpr std::size_t AssumedLineLength = 32;
+
+void* MapBlock(std::size_t size)
+{
+    void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(block, size, MADV_HUGEPAGE); // only advice: small pages work too, just slower
+#endif
+    return block;
+}
+
+// Bit i is set where block[i] is CR, LF or NUL, for the 64 bytes from block.
+inline std::uint64_t LineEndMask(const char* block)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                         _mm_cmpeq_epi8(bytes, nul));
+        mask |= std::uint64_t(unsigned(_mm_movemask_epi8(hits))) << (16 * i);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) {
+        const char c = block[i];
+        mask |= std::uint64_t(c == '\r' || c == '\n' || c == '\0') << i;
+    }
+    return mask;
+#endif
+}
+
+// The same for the size (< 64) bytes from block.
+std::uint64_t ShortLineEndMask(const char* block, std::size_t size)
+{
+    char padded[64];
+    std::memset(padded, 'x', sizeof padded);
+    std::memcpy(padded, block, size);
+    return LineEndMask(padded);
+}
+
 } // namespace
+
+PlainBuffer::PlainBuffer(PlainBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, false))
+{}
+
+PlainBuffer& PlainBuffer::operator=(PlainBuffer&& other) noexcept
+{
+    if (this != &other) {
+        this->~PlainBuffer();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        mapped_ = std::exchange(other.mapped_, false);
+    }
+    return *this;
+}
+
+PlainBuffer::~PlainBuffer()
+{
+    if (mapped_)
+        ::munmap(data_, size_);
+    else
+        std::free(data_);
+}
+
+void PlainBuffer::Grow(std::size_t size)
+{
+    if (size <= size_)
+        return;
+    if (size < MapFrom) {
+        char* grown = static_cast<char*>(std::realloc(data_, size));
+        if (!grown)
+            throw std::bad_alloc();
+        std::memset(grown + size_, 0, size - size_);
+        data_ = grown;
+        size_ = size;
+        return;
+    }
+    // Whole huge pages; fresh mapped memory is zero until written.
+    const std::size_t mapped = (size + HugePage - 1) / HugePage * HugePage;
+    if (mapped_) {
+        void* moved = ::mremap(data_, size_, mapped, MREMAP_MAYMOVE);
+        if (moved == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = static_cast<char*>(moved);
+#ifdef MADV_HUGEPAGE
+        ::madvise(data_, mapped, MADV_HUGEPAGE);
+#endif
+    } else {
+        char* block = static_cast<char*>(MapBlock(mapped));
+        if (size_ != 0)
+            std::memcpy(block, data_, size_);
+        std::free(data_);
+        data_ = block;
+        mapped_ = true;
+    }
+    size_ = mapped;
+}
+
+MeasureList::MeasureList(const MeasureList& other) : MeasureList()
+{
+    // Delegating first makes this a whole object, so a failure below still frees what was made.
+    bytes_.Grow(other.byteCount_);
+    if (other.byteCount_ != 0)
+        std::memcpy(bytes_.Data(), other.bytes_.Data(), other.byteCount_);
+    byteCount_ = other.byteCount_;
+    Reserve(other.count_);
+    if (other.count_ != 0)
+        std::memcpy(spans_.Data(), other.spans_.Data(), other.count_ * sizeof(Span));
+    count_ = other.count_;
+    if (other.anyMade_.load(std::memory_order_acquire)) {
+        anyMade_.store(true, std::memory_order_relaxed);
+        for (std::size_t i = 0; i < count_; ++i)
+            if (const std::string* line = other.MadeLine(i))
+                Made()[i] = new std::string(*line);
+    }
+}
+
+MeasureList::MeasureList(MeasureList&& other) noexcept
+    : bytes_(std::move(other.bytes_)), byteCount_(std::exchange(other.byteCount_, 0)),
+      spans_(std::move(other.spans_)), made_(std::move(other.made_)),
+      count_(std::exchange(other.count_, 0)), capacity_(std::exchange(other.capacity_, 0)),
+      anyMade_(other.anyMade_.exchange(false, std::memory_order_acq_rel))
+{}
+
+MeasureList& MeasureList::operator=(const MeasureList& other)
+{
+    if (this != &other)
+        *this = MeasureList(other);
+    return *this;
+}
+
+MeasureList& MeasureList::operator=(MeasureList&& other) noexcept
+{
+    if (this != &other) {
+        ReleaseMade();
+        bytes_ = std::move(other.bytes_);
+        byteCount_ = std::exchange(other.byteCount_, 0);
+        spans_ = std::move(other.spans_);
+        made_ = std::move(other.made_);
+        count_ = std::exchange(other.count_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        anyMade_.store(other.anyMade_.exchange(false, std::memory_order_acq_rel),
+                       std::memory_order_relaxed);
+    }
+    return *this;
+}
+
+MeasureList::~MeasureList()
+{
+    ReleaseMade();
+}
+
+void MeasureList::ReleaseMade()
+{
+    // A list only read from a file made no strings: its pointers need not even be looked at.
+    if (!anyMade_.exchange(false, std::memory_order_acq_rel))
+        return;
+    std::string** made = Made();
+    for (std::size_t i = 0; i < count_; ++i)
+        delete std::exchange(made[i], nullptr);
+}
+
+std::string* MeasureList::MadeLine(std::size_t index) const
+{
+    return std::atomic_ref<std::string*>(Made()[index]).load(std::memory_order_acquire);
+}
+
+std::string_view MeasureList::View(std::size_t index) const
+{
+    if (const std::string* line = MadeLine(index))
+        return *line;
+    const Span span = Spans()[index];
+    return std::string_view(bytes_.Data() + span.begin, span.length);
+}
 
 const std::string& MeasureList::Line(int index) const
 {
     if (index < 0 || index >= Count())
         FailIndex(index);
-    return lines_[static_cast<std::size_t>(index)];
+    const auto i = static_cast<std::size_t>(index);
+    std::atomic_ref<std::string*> slot(Made()[i]);
+    if (std::string* line = slot.load(std::memory_order_acquire))
+        return *line;
+    const Span span = Spans()[i];
+    auto made = std::make_unique<std::string>(bytes_.Data() + span.begin, span.length);
+    anyMade_.store(true, std::memory_order_release);
+    std::string* other = nullptr;
+    if (slot.compare_exchange_strong(other, made.get(), std::memory_order_acq_rel,
+                                     std::memory_order_acquire))
+        return *made.release();
+    return *other; // another thread made it first
 }
 
 void MeasureList::SetLine(int index, std::string text)
 {
     if (index < 0 || index >= Count())
         FailIndex(index);
-    lines_[static_cast<std::size_t>(index)] = std::move(text);
+    std::string*& slot = Made()[static_cast<std::size_t>(index)];
+    if (slot) {
+        *slot = std::move(text); // a reference handed out before stays valid
+        return;
+    }
+    slot = new std::string(std::move(text));
+    anyMade_.store(true, std::memory_order_relaxed);
+}
+
+void MeasureList::Append(std::string line)
+{
+    auto made = std::make_unique<std::string>(std::move(line));
+    AddSpan(byteCount_, 0);
+    Made()[count_ - 1] = made.release();
+    anyMade_.store(true, std::memory_order_relaxed);
+}
+
+void MeasureList::Reserve(std::size_t count)
+{
+    if (count <= capacity_)
+        return;
+    spans_.Grow(count * sizeof(Span));
+    made_.Grow(count * sizeof(std::string*));
+    capacity_ = std::min(spans_.Size() / sizeof(Span), made_.Size() / sizeof(std::string*));
+}
+
+void MeasureList::AddSpan(std::size_t begin, std::size_t length)
+{
+    if (count_ == capacity_)
+        Reserve(std::max<std::size_t>(16, capacity_ * 2));
+    reinterpret_cast<Span*>(spans_.Data())[count_] = Span{begin, length};
+    ++count_;
+}
+
+std::vector<std::string> MeasureList::Lines() const
+{
+    std::vector<std::string> lines;
+    lines.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i)
+        lines.emplace_back(View(i));
+    return lines;
+}
+
+LineSplitter::LineSplitter(MeasureList& target) : target_(target), lineBegin_(target.byteCount_) {}
+
+void LineSplitter::Expect(std::size_t size)
+{
+    Room(size);
+    target_.Reserve(target_.count_ + size / AssumedLineLength + 16);
+}
+
+std::size_t LineSplitter::Spare() const
+{
+    return target_.bytes_.Size() - target_.byteCount_;
+}
+
+char* LineSplitter::Room(std::size_t size)
+{
+    MeasureList& list = target_;
+    const std::size_t needed = list.byteCount_ + size;
+    if (needed > list.bytes_.Size())
+        list.bytes_.Grow(std::max(needed, list.bytes_.Size() * 2));
+    return list.bytes_.Data() + list.byteCount_;
 }
 
 bool LineSplitter::Feed(std::string_view chunk)
 {
     if (ended_)
         return false;
-    if (const auto nul = chunk.find('\0'); nul != std::string_view::npos) {
-        chunk = chunk.substr(0, nul);
-        ended_ = true;
-    }
-    const char* p = chunk.data();
-    const char* const end = p + chunk.size();
-    if (skipLf_ && p != end) {
+    if (chunk.empty())
+        return true;
+    std::memcpy(Room(chunk.size()), chunk.data(), chunk.size());
+    return Split(chunk.size());
+}
+
+bool LineSplitter::Split(std::size_t size)
+{
+    if (ended_)
+        return false;
+    MeasureList& list = target_;
+    const char* const bytes = list.bytes_.Data();
+    std::size_t next = list.byteCount_; // the first byte not yet taken
+    const std::size_t end = next + size;
+    list.byteCount_ = end;
+    if (skipLf_ && next != end) {
+        // The CR that ended the previous piece and this LF are one line end.
         skipLf_ = false;
-        if (*p == '\n')
-            ++p;
+        if (bytes[next] == '\n')
+            lineBegin_ = ++next;
     }
-    // The next CR and LF are searched with memchr and kept until passed, so each byte is
-    // looked at about once, at memchr speed.
-    auto find = [end](const char* from, char what) {
-        const void* found = std::memchr(from, what, std::size_t(end - from));
-        return found ? static_cast<const char*>(found) : end;
-    };
-    const char* nextCr = find(p, '\r');
-    const char* nextLf = find(p, '\n');
-    while (p != end) {
-        if (nextCr < p)
-            nextCr = find(p, '\r');
-        if (nextLf < p)
-            nextLf = find(p, '\n');
-        const char* stop = std::min(nextCr, nextLf);
-        if (stop == end) {
-            partial_.append(p, stop);
-            break;
-        }
-        if (partial_.empty()) {
-            target_.Append(std::string(p, stop));
-        } else {
-            partial_.append(p, stop);
-            target_.Append(std::move(partial_));
-            partial_.clear();
-        }
-        p = stop + 1;
-        if (*stop == '\r') {
-            if (p == end)
-                skipLf_ = true;
-            else if (*p == '\n')
-                ++p;
+    // Every CR, LF and NUL of a block of 64 bytes is found at once; each is a line end unless
+    // it is the LF of a CR LF, which was taken with its CR.
+    for (std::size_t block = next; block < end; block += 64) {
+        std::uint64_t mask = end - block >= 64 ? LineEndMask(bytes + block)
+                                               : ShortLineEndMask(bytes + block, end - block);
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t stop = block + std::size_t(std::countr_zero(mask));
+            if (stop < next)
+                continue;
+            const char found = bytes[stop];
+            if (found == '\0') {
+                list.byteCount_ = stop;
+                ended_ = true;
+                return false;
+            }
+            list.AddSpan(lineBegin_, stop - lineBegin_);
+            next = stop + 1;
+            if (found == '\r') {
+                if (next == end)
+                    skipLf_ = true;
+                else if (bytes[next] == '\n')
+                    ++next;
+            }
+            lineBegin_ = next;
         }
     }
-    return !ended_;
+    return true;
 }
 
 void LineSplitter::Finish()
 {
     // Content that ends without a line end still makes a last line; an empty rest makes none.
-    if (!partial_.empty())
-        target_.Append(std::move(partial_));
-    partial_.clear();
+    MeasureList& list = target_;
+    if (lineBegin_ < list.byteCount_)
+        list.AddSpan(lineBegin_, list.byteCount_ - lineBegin_);
+    lineBegin_ = list.byteCount_;
     ended_ = true;
 }
 
@@ -149,20 +425,27 @@ MeasureList ReadListFile(const std::string& fileName)
     if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         Fail("Cannot open file %s", fileName);
 
+    // The bytes go straight into the list, which keeps them; each piece is split right after it
+    // was read. Room for one byte more than the file holds, so a short read shows the end.
     MeasureList list;
+    const std::size_t fileSize = std::size_t(info.st_size);
     LineSplitter splitter(list);
-    // Read in pieces so a big file is never held twice in memory.
-    // One byte more than the file holds, so a small file is read in one call and seen to end.
-    const std::size_t bufferSize = std::min<std::size_t>(std::size_t(info.st_size) + 1, 1 << 20);
-    std::string buffer(bufferSize, '\0');
+    splitter.Expect(fileSize + 1);
+    std::size_t total = 0;
     for (;;) {
-        const ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
+        const std::size_t left = splitter.Spare();
+        const std::size_t want = std::min(left == 0 ? ReadPiece : left, ReadPiece);
+        const ssize_t got = ::read(fd.Get(), splitter.Room(want), want);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             Fail("Cannot open file %s", fileName);
         }
-        if (got == 0 || !splitter.Feed(std::string_view(buffer.data(), std::size_t(got))))
+        if (got == 0 || !splitter.Split(std::size_t(got)))
+            break;
+        total += std::size_t(got);
+        // Short of what was asked, at the size the file had: the end, without one more call.
+        if (std::size_t(got) < want && total >= fileSize)
             break;
     }
     splitter.Finish();
@@ -177,11 +460,11 @@ std::string TemporaryNameFor(const std::string& fileName)
     return fileName + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
-bool WriteAll(int fd, const std::string& content)
+bool WriteAll(int fd, const char* data, std::size_t size)
 {
     std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t wrote = ::write(fd, content.data() + done, content.size() - done);
+    while (done < size) {
+        const ssize_t wrote = ::write(fd, data + done, size - done);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
@@ -191,19 +474,86 @@ bool WriteAll(int fd, const std::string& content)
     return true;
 }
 
+// Writes bytes to a file through a buffer; big pieces go to the file directly.
+class FileOutput
+{
+public:
+    FileOutput(int fd, std::size_t bufferSize)
+        : fd_(fd), buffer_(new char[bufferSize]), capacity_(bufferSize)
+    {}
+    void Put(const char* data, std::size_t size)
+    {
+        if (size == 0)
+            return;
+        if (size > capacity_ - used_) {
+            Flush();
+            if (size >= capacity_) {
+                ok_ = ok_ && WriteAll(fd_, data, size);
+                return;
+            }
+        }
+        std::memcpy(buffer_.get() + used_, data, size);
+        used_ += size;
+    }
+    // False once a write failed or stopped short.
+    bool Flush()
+    {
+        ok_ = ok_ && WriteAll(fd_, buffer_.get(), used_);
+        used_ = 0;
+        return ok_;
+    }
+
+private:
+    int fd_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
+    std::size_t used_ = 0;
+    bool ok_ = true;
+};
+
+constexpr std::size_t WriteBuffer = std::size_t(256) << 10;
+
 } // namespace
 
 void WriteListFile(const MeasureList& list, const std::string& fileName)
 {
-    std::size_t size = 0;
-    for (const auto& line : list.Lines())
-        size += line.size() + 2;
-    std::string content;
-    content.reserve(size);
-    for (const auto& line : list.Lines()) {
-        content += line;
-        content += "\r\n"; // CR LF after every line, the last one included
-    }
+    // Every line followed by CR LF. A line read from a CR LF file and not changed since lies in
+    // the list's content followed by CR LF, just as it is to be written; a run of such lines
+    // goes out in one piece.
+    const auto writeLines = [&list](int fd) {
+        const char* const bytes = list.bytes_.Data();
+        const std::size_t byteCount = list.byteCount_;
+        FileOutput out(fd, std::min(WriteBuffer, byteCount + 2 * list.count_ + 1024));
+        std::size_t runBegin = 0;
+        std::size_t runEnd = 0;
+        // A list only read from a file has no made lines to look for.
+        const bool anyMade = list.anyMade_.load(std::memory_order_acquire);
+        for (std::size_t i = 0; i < list.count_; ++i) {
+            if (const std::string* line = anyMade ? list.MadeLine(i) : nullptr) {
+                out.Put(bytes + runBegin, runEnd - runBegin);
+                runBegin = runEnd = 0;
+                out.Put(line->data(), line->size());
+                out.Put("\r\n", 2);
+                continue;
+            }
+            const auto span = list.Spans()[i];
+            const std::size_t end = span.begin + span.length;
+            if (end + 2 <= byteCount && bytes[end] == '\r' && bytes[end + 1] == '\n') {
+                if (span.begin != runEnd || runBegin == runEnd) {
+                    out.Put(bytes + runBegin, runEnd - runBegin);
+                    runBegin = span.begin;
+                }
+                runEnd = end + 2;
+                continue;
+            }
+            out.Put(bytes + runBegin, runEnd - runBegin);
+            runBegin = runEnd = 0;
+            out.Put(bytes + span.begin, span.length);
+            out.Put("\r\n", 2); // CR LF after every line, the last one included
+        }
+        out.Put(bytes + runBegin, runEnd - runBegin);
+        return out.Flush();
+    };
 
     // A target that exists must be a file we may write: a read-only own list stays read-only.
     mode_t mode = 0666;
@@ -228,7 +578,7 @@ void WriteListFile(const MeasureList& list, const std::string& fileName)
     if (mode != 0666)
         ::fchmod(fd.Get(), mode);
 
-    if (!WriteAll(fd.Get(), content) || ::fsync(fd.Get()) != 0 || ::close(fd.Release()) != 0) {
+    if (!writeLines(fd.Get()) || ::fsync(fd.Get()) != 0 || ::close(fd.Release()) != 0) {
         ::unlink(temporary.c_str());
         throw std::runtime_error("Stream write error");
     }

@@ -1,6 +1,7 @@
 // The measure list: 90 lines of Windows-1252 text in five blocks of 18, and its file.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -33,35 +34,105 @@ inline constexpr int VAmountLine(int n)
 inline constexpr const char* OwnListFile = "eigenliste.txt";
 inline constexpr const char* StandardListFile = "standardliste.txt";
 
+// Memory for an array of plain values, zero-filled. Big blocks come straight from the kernel
+// in huge pages, since the page faults and TLB misses of small pages cost more than the reading
+// of a big list itself; only the parts touched take memory.
+class PlainBuffer
+{
+public:
+    PlainBuffer() = default;
+    PlainBuffer(PlainBuffer&& other) noexcept;
+    PlainBuffer& operator=(PlainBuffer&& other) noexcept;
+    ~PlainBuffer();
+    char* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
+    // Grows to at least size bytes; the content stays, at the same place or moved.
+    void Grow(std::size_t size);
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+};
+
 // An ordered list of 8-bit lines; none holds CR, LF or NUL when read from a file.
+//
+// A list read from a file keeps the file's bytes in one block and where each line lies in them;
+// a line becomes a std::string only when Line() first hands it out. The reference Line() gives
+// stays valid until the list is changed (SetLine, Append, assignment) or destroyed. Line() may
+// be called from several threads at once; changes need the list to themselves.
 class MeasureList
 {
 public:
-    int Count() const { return static_cast<int>(lines_.size()); }
+    MeasureList() = default;
+    MeasureList(const MeasureList& other);
+    MeasureList(MeasureList&& other) noexcept;
+    MeasureList& operator=(const MeasureList& other);
+    MeasureList& operator=(MeasureList&& other) noexcept;
+    ~MeasureList();
+
+    int Count() const { return static_cast<int>(count_); }
     // Both fail with "List index out of bounds (%d)" outside 0..Count()-1.
     const std::string& Line(int index) const;
     void SetLine(int index, std::string text);
-    void Append(std::string line) { lines_.push_back(std::move(line)); }
-    void Reserve(std::size_t count) { lines_.reserve(count); }
-    const std::vector<std::string>& Lines() const { return lines_; }
+    void Append(std::string line);
+    void Reserve(std::size_t count);
+    // A copy of every line.
+    std::vector<std::string> Lines() const;
 
 private:
-    std::vector<std::string> lines_;
+    friend class LineSplitter;
+    friend void WriteListFile(const MeasureList& list, const std::string& fileName);
+
+    // Where a line read from a file lies in bytes_.
+    struct Span
+    {
+        std::size_t begin;
+        std::size_t length;
+    };
+
+    const Span* Spans() const { return reinterpret_cast<const Span*>(spans_.Data()); }
+    std::string** Made() const { return reinterpret_cast<std::string**>(made_.Data()); }
+    // The string made for a line, or null while the line is only a span of bytes_.
+    std::string* MadeLine(std::size_t index) const;
+    std::string_view View(std::size_t index) const;
+    void AddSpan(std::size_t begin, std::size_t length);
+    void ReleaseMade();
+
+    PlainBuffer bytes_;         // content read from files: the lines and their line ends
+    std::size_t byteCount_ = 0; // bytes of bytes_ in use
+    PlainBuffer spans_;         // one Span per line
+    PlainBuffer made_;          // one std::string* per line, owned; null until made
+    std::size_t count_ = 0;
+    std::size_t capacity_ = 0;                 // lines spans_ and made_ have room for
+    mutable std::atomic<bool> anyMade_{false}; // some line was made: made_ must be looked at
 };
 
 // Splits file content into lines: CR LF, lone CR and lone LF each end a line; a final line end
-// adds no empty line; everything from the first NUL on is ignored.
+// adds no empty line; everything from the first NUL on is ignored. The content is kept in the
+// target list, which the lines refer to.
 class LineSplitter
 {
 public:
-    explicit LineSplitter(MeasureList& target) : target_(target) {}
+    explicit LineSplitter(MeasureList& target);
     // Feeds the next piece of content; returns false once a NUL ended the content.
     bool Feed(std::string_view chunk);
     void Finish();
 
 private:
+    friend MeasureList ReadListFile(const std::string& fileName);
+
+    // Makes room for about size more bytes of content and the lines they may hold.
+    void Expect(std::size_t size);
+    // Bytes there is room for without growing.
+    std::size_t Spare() const;
+    // Room for at least size more bytes at the end of the target's content.
+    char* Room(std::size_t size);
+    // Splits the next size bytes, which were put where Room() pointed.
+    bool Split(std::size_t size);
+
     MeasureList& target_;
-    std::string partial_;
+    std::size_t lineBegin_; // where the line not yet ended starts in the target's content
     bool skipLf_ = false;
     bool ended_ = false;
 };
