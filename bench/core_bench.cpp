@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,8 +69,9 @@ const std::string& BigLfFile()
     return path;
 }
 
-// Runs a program directly (no shell), its output thrown away; true when it succeeded.
-bool Run(std::vector<std::string> arguments)
+// Runs a program directly (no shell), its output thrown away; true when it succeeded. Its
+// peak memory goes to peakBytes where given.
+bool Run(std::vector<std::string> arguments, long long* peakBytes = nullptr)
 {
     std::vector<char*> argv;
     for (auto& argument : arguments)
@@ -82,8 +84,12 @@ bool Run(std::vector<std::string> arguments)
     const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    return failed == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    rusage usage{};
+    if (failed != 0 || ::wait4(child, &status, 0, &usage) != child)
+        return false;
+    if (peakBytes)
+        *peakBytes = usage.ru_maxrss * 1024LL;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void SetBigBytes(benchmark::State& state, const std::string& file)
@@ -192,6 +198,20 @@ void BM_Baseline_CpSync100MB(benchmark::State& state)
     SetBigBytes(state, file);
 }
 BENCHMARK(BM_Baseline_CpSync100MB)->Apply([](auto* b) { Big(b, 2); });
+
+// Peak memory of a process that reads the 100 MB list and keeps it, beside the file's size.
+void BM_PeakMemoryRead100MB(benchmark::State& state)
+{
+    const std::string& file = BigFile();
+    long long peak = 0;
+    for (auto _ : state) {
+        if (!Run({LIST_PEAK_MEMORY, file}, &peak))
+            state.SkipWithError("list_peak_memory failed");
+    }
+    state.counters["peak_rss_MB"] = double(peak) / 1e6;
+    state.counters["file_MB"] = double(std::filesystem::file_size(file)) / 1e6;
+}
+BENCHMARK(BM_PeakMemoryRead100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 const float Values[] = {35.294117f, 0.125f, -0.006f, 123.456f, 9999.5f, 2.0f, -20000.0f, 0.995f};
 

@@ -1,5 +1,7 @@
 #include "tform1.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -124,13 +126,29 @@ BevelPanel::BevelPanel(QWidget* parent, Bevel outer, Bevel inner)
 
 void BevelPanel::FitTextWidth()
 {
-    // The face may change on the way (a condensed cut), so the width is measured at each step.
+    // The widest stretch, in steps of 2 down to 50, at which the text fits. The face may change
+    // on the way (a condensed cut), so widths are measured, not computed; but each stretch
+    // measured may load a font, so the search starts where the width at full stretch points to.
     QFont font = this->font();
+    const QString text = this->text();
     const int available = contentsRect().width();
+    const auto widthAt = [&font, &text](int stretch) {
+        font.setStretch(stretch);
+        return QFontMetrics(font).horizontalAdvance(text);
+    };
+    const int full = widthAt(QFont::Unstretched);
     int stretch = QFont::Unstretched;
+    if (full > available) {
+        stretch = std::clamp(100 * available / full / 2 * 2, 50, 98);
+        if (widthAt(stretch) <= available) {
+            while (stretch < 98 && widthAt(stretch + 2) <= available)
+                stretch += 2;
+        } else {
+            while (stretch > 50 && widthAt(stretch -= 2) > available) {
+            }
+        }
+    }
     font.setStretch(stretch);
-    while (stretch > 50 && QFontMetrics(font).horizontalAdvance(text()) > available)
-        font.setStretch(stretch -= 2);
     setFont(font);
 }
 

@@ -1,0 +1,209 @@
+// The game window's handlers together with the repaint they cause, offscreen: "Start" to the
+// painted board, and one pick to the repainted formula.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include <unistd.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
+#include "app/application.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/platform.h"
+#include "editor/tform2.h"
+#include "game/tform1.h"
+#include "start/tform3.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The measured part of each iteration, and only that, is what callgrind counts when started
+// with --collect-atstart=no.
+class Measured
+{
+public:
+    Measured() : start_(Clock::now()) { CALLGRIND_TOGGLE_COLLECT; }
+    double Stop()
+    {
+        CALLGRIND_TOGGLE_COLLECT;
+        return std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+    }
+
+private:
+    Clock::time_point start_;
+};
+
+// Notes which widgets were painted since Reset().
+class PaintLog : public QObject
+{
+public:
+    PaintLog() { qApp->installEventFilter(this); }
+    ~PaintLog() override { qApp->removeEventFilter(this); }
+    void Reset() { painted_.clear(); }
+    bool Painted(const QObject* widget) const { return widget && painted_.count(widget) != 0; }
+    bool Painted(std::initializer_list<const QObject*> widgets) const
+    {
+        return std::all_of(widgets.begin(), widgets.end(),
+                           [this](const QObject* widget) { return Painted(widget); });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_.insert(watched);
+        return false;
+    }
+
+private:
+    std::set<const QObject*> painted_;
+};
+
+// Handles events until done() holds; false when it still does not after a few seconds.
+template <typename Done> bool ProcessUntil(Done done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return true;
+}
+
+void CreateWindows()
+{
+    Form3 = new TForm3;
+    Form2 = new TForm2;
+    Form1 = new TForm1;
+}
+
+void DeleteWindows()
+{
+    delete Form1;
+    delete Form2;
+    delete Form3;
+    Form1 = nullptr;
+    Form2 = nullptr;
+    Form3 = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The median and the slowest of the single measurements, as counters beside the mean.
+void ReportSamples(benchmark::State& state, std::vector<double> samples)
+{
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+    state.counters["median_ms"] = median;
+    state.counters["max_ms"] = samples.back();
+}
+
+// "Start" on the start screen until the game window shows its 18 tiles: the window appears,
+// reads the list, builds and labels the board and paints it.
+void BM_StartToBoard(benchmark::State& state)
+{
+    PaintLog log;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        CreateWindows();
+        Form3->show();
+        ProcessUntil([&log] { return log.Painted(Form3); });
+        log.Reset();
+        Measured measured;
+        Form3->BitBtn3Click();
+        const bool painted = ProcessUntil([&log] { return log.Painted(Form1->Tiles[17].Label); });
+        const double elapsed = measured.Stop();
+        samples.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        DeleteWindows();
+        if (!painted) {
+            state.SkipWithError("the board was not painted");
+            break;
+        }
+    }
+    ReportSamples(state, samples);
+}
+BENCHMARK(BM_StartToBoard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// One tile picked with the mouse until the tile, the status line and the formula are painted
+// anew; every fourth pick also ends the game and fills the highscore list.
+void BM_Pick(benchmark::State& state)
+{
+    PaintLog log;
+    CreateWindows();
+    Form3->BitBtn3Click();
+    if (!ProcessUntil([&log] { return log.Painted(Form1->Tiles[17].Label); })) {
+        state.SkipWithError("the board was not painted");
+        DeleteWindows();
+        return;
+    }
+    const int picks[] = {1, 2, 3, 5}; // no failing amounts in the shipped list
+    std::vector<double> samples;
+    int pick = 0;
+    for (auto _ : state) {
+        if (pick % 4 == 0) {
+            Form1->Edit1->setText(QStringLiteral("Bench"));
+            Form1->BitBtn2Click();
+            log.Reset();
+            ProcessUntil([&log] { return log.Painted(Form1->Panel6); });
+        }
+        TileLabel* tile = Form1->Tiles[std::size_t(picks[pick % 4] - 1)].Label;
+        log.Reset();
+        Measured measured;
+        QTest::mouseClick(tile, Qt::LeftButton);
+        const bool painted = ProcessUntil([&log, tile] {
+            return log.Painted({Form1->Panel1, Form1->Panel4, Form1->Panel5, Form1->Panel6, tile});
+        });
+        const double elapsed = measured.Stop();
+        samples.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        ++pick;
+        if (!painted || !Dialogs::Recorded().isEmpty()) {
+            state.SkipWithError("the pick failed or was not painted");
+            break;
+        }
+    }
+    ReportSamples(state, samples);
+    DeleteWindows();
+}
+BENCHMARK(BM_Pick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Offscreen unless told otherwise; the list is read from a fresh working folder.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char pattern[] = "/tmp/profitrate-gui-bench-XXXXXX";
+    const std::filesystem::path folder = ::mkdtemp(pattern);
+    std::filesystem::copy_file(SHIPPED_DATA_DIR "/standardliste.txt", folder / "standardliste.txt");
+    std::filesystem::current_path(folder);
+
+    Application application(argc, argv);
+    InstallFontSubstitutes();
+    Dialogs::SetRecording(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(folder);
+    return 0;
+}
