@@ -131,6 +131,28 @@ TEST(RtfReader, ReadsFilesOfOtherProgramsWholeAndInOrder)
     }
 }
 
+TEST(RtfReader, ReadsAFileInTheStyleOfALargeWordProcessor)
+{
+    // Hand-made after the habits of a common word processor: tables of styles, lists, revision
+    // ids, theme data, bookmarks, a hyperlink field, a picture with binary data, a table and
+    // an \upr group with its Unicode twin.
+    const auto document = Read(Fixture("word-style.rtf"));
+    EXPECT_EQ(Text(*document), "Mehrwert und Lohn\n"
+                               "Der Arbeitstag hat zwei Teile: die notwendige Arbeit und die "
+                               "Mehrarbeit. Das Verhältnis heißt „Rate des Mehrwerts“.\n"
+                               "•\terster Punkt mit Lesezeichen\n"
+                               "•\tzweiter Punkt mit Verweis\n"
+                               "Bild:  Ende.\n"
+                               "m\tv\t\n"
+                               "Grüße");
+    EXPECT_EQ(AlignmentOf(*document, "Mehrwert und Lohn"), Qt::AlignHCenter);
+    EXPECT_EQ(FormatOf(*document, "Mehrwert").fontWeight(), QFont::Bold);
+    EXPECT_EQ(FormatOf(*document, "Mehrarbeit").foreground().color(), QColor(192, 0, 0));
+    EXPECT_TRUE(FormatOf(*document, "Verweis").fontUnderline());
+    EXPECT_EQ(FormatOf(*document, "Verweis").fontFamilies().toStringList(),
+              QStringList{QStringLiteral("Calibri")});
+}
+
 TEST(RtfReader, ReadsTheShippedInfoText)
 {
     const auto document = Read(QByteArray::fromStdString(ReadBytes(SHIPPED_DATA_DIR "/info.rtf")));
@@ -293,7 +315,8 @@ TEST(RtfReader, RefusesWhatItCannotRead)
 TEST(RtfReader, SurvivesEveryCutOfARealFile)
 {
     // A truncated download or a full disk cuts files anywhere.
-    for (const char* file : {"abiword.rtf", "enscript.rtf", "libreoffice.rtf", "pandoc.rtf"}) {
+    for (const char* file :
+         {"abiword.rtf", "enscript.rtf", "libreoffice.rtf", "pandoc.rtf", "word-style.rtf"}) {
         const QByteArray bytes = Fixture(file);
         for (qsizetype length = 5; length <= bytes.size(); ++length) {
             QTextDocument document;
@@ -309,4 +332,24 @@ TEST(PlainText, IsReadAsWindows1252Lines)
                                    "e \x80\r\nzwei\rdrei\nvier\0f\xfcnf"sv;
     ReadPlainText(QByteArray(bytes.data(), qsizetype(bytes.size())), document);
     EXPECT_EQ(Text(document), "Größe €\nzwei\ndrei\nvier");
+}
+
+TEST(RtfReader, StopsAtTheTextLimits)
+{
+    // A hostile file must not make the box lay out millions of lines.
+    QTextDocument document;
+    QByteArray manyParagraphs = "{\\rtf1 ";
+    for (int i = 0; i < TextMaxParagraphs + 10; ++i)
+        manyParagraphs += "x\\par ";
+    ASSERT_TRUE(ReadRtf(manyParagraphs, document));
+    EXPECT_EQ(document.blockCount(), TextMaxParagraphs);
+
+    ASSERT_TRUE(
+        ReadRtf("{\\rtf1 " + QByteArray(TextMaxCharacters + 10, 'x') + "\\par y}", document));
+    EXPECT_EQ(document.characterCount() - 1, TextMaxCharacters);
+
+    ReadPlainText(QByteArray(TextMaxParagraphs + 10, '\n'), document);
+    EXPECT_EQ(document.blockCount(), TextMaxParagraphs);
+    ReadPlainText(QByteArray(TextMaxCharacters + 10, 'x'), document);
+    EXPECT_EQ(document.characterCount() - 1, TextMaxCharacters);
 }

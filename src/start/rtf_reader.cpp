@@ -5,6 +5,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -93,70 +94,35 @@ struct ColourEntry
 
 // Bullets and arrows of the two symbol fonts that bulleted lists use; the fonts themselves are not
 // on the system, so their glyphs are shown as the Unicode characters they look like.
+struct SymbolGlyph
+{
+    unsigned char byte;
+    char32_t code;
+};
+
+// clang-format off
+constexpr SymbolGlyph SymbolGlyphs[] = {
+    {0x2D, U'\u2212'}, {0xA3, U'\u2264'}, {0xA5, U'\u221E'}, {0xAC, U'\u2190'}, {0xAD, U'\u2191'},
+    {0xAE, U'\u2192'}, {0xAF, U'\u2193'}, {0xB0, U'\u00B0'}, {0xB1, U'\u00B1'}, {0xB3, U'\u2265'},
+    {0xB4, U'\u00D7'}, {0xB7, U'\u2022'}, {0xB8, U'\u00F7'}, {0xB9, U'\u2260'}, {0xBB, U'\u2248'},
+    {0xDB, U'\u21D4'}, {0xDE, U'\u21D2'},
+};
+constexpr SymbolGlyph WingdingsGlyphs[] = {
+    {0x6C, U'\u25CF'}, {0x6E, U'\u25A0'}, {0x71, U'\u2751'}, {0x75, U'\u25C6'}, {0x76, U'\u2756'},
+    {0xA7, U'\u25AA'}, {0xD8, U'\u27A2'}, {0xE8, U'\u2794'}, {0xFC, U'\u2713'},
+};
+// clang-format on
+
+// Symbol keeps ASCII where it is plain text (digits, brackets); anything else unknown becomes
+// a bullet, the likeliest use of a symbol font in a text.
 char32_t SymbolToUnicode(SymbolFont font, unsigned char byte)
 {
-    if (font == SymbolFont::Symbol) {
-        switch (byte) {
-        case 0x2D:
-            return U'\u2212';
-        case 0xA3:
-            return U'\u2264';
-        case 0xA5:
-            return U'\u221E';
-        case 0xAC:
-            return U'\u2190';
-        case 0xAD:
-            return U'\u2191';
-        case 0xAE:
-            return U'\u2192';
-        case 0xAF:
-            return U'\u2193';
-        case 0xB0:
-            return U'\u00B0';
-        case 0xB1:
-            return U'\u00B1';
-        case 0xB3:
-            return U'\u2265';
-        case 0xB4:
-            return U'\u00D7';
-        case 0xB7:
-            return U'\u2022';
-        case 0xB8:
-            return U'\u00F7';
-        case 0xB9:
-            return U'\u2260';
-        case 0xBB:
-            return U'\u2248';
-        case 0xDB:
-            return U'\u21D4';
-        case 0xDE:
-            return U'\u21D2';
-        default:
-            return byte < 0x80 ? char32_t(byte) : U'\u2022';
-        }
-    }
-    switch (byte) {
-    case 0x6C:
-        return U'\u25CF';
-    case 0x6E:
-        return U'\u25A0';
-    case 0x71:
-        return U'\u2751';
-    case 0x75:
-        return U'\u25C6';
-    case 0x76:
-        return U'\u2756';
-    case 0xA7:
-        return U'\u25AA';
-    case 0xD8:
-        return U'\u27A2';
-    case 0xE8:
-        return U'\u2794';
-    case 0xFC:
-        return U'\u2713';
-    default:
-        return U'\u2022';
-    }
+    const bool symbol = font == SymbolFont::Symbol;
+    for (const SymbolGlyph& glyph : symbol ? std::span<const SymbolGlyph>(SymbolGlyphs)
+                                           : std::span<const SymbolGlyph>(WingdingsGlyphs))
+        if (glyph.byte == byte)
+            return glyph.code;
+    return symbol && byte < 0x80 ? char32_t(byte) : U'\u2022';
 }
 
 SymbolFont SymbolFontFor(const QString& name, int charset)
@@ -431,7 +397,9 @@ private:
     GroupState state_;
     std::vector<GroupState> stack_;
     bool ignorable_ = false; // \* seen: an unknown destination follows
-    int fallbackLeft_ = 0;   // characters still to skip after \uN
+    bool full_ = false;      // the text limits are reached; the rest is not read
+    qsizetype characters_ = 0;
+    int fallbackLeft_ = 0; // characters still to skip after \uN
     char16_t highSurrogate_ = 0;
     std::vector<Run> runs_;
 
@@ -449,7 +417,7 @@ private:
 
 bool Parser::Parse()
 {
-    while (pos_ < size_) {
+    while (pos_ < size_ && !full_) {
         const char c = data_[pos_];
         if (c == '{') {
             ++pos_;
@@ -859,6 +827,11 @@ void Parser::Append(char32_t code)
         return;
     if (code == U'\u2029')
         code = U'\u2028';
+    if (characters_ >= TextMaxCharacters) {
+        full_ = true;
+        return;
+    }
+    characters_ += code > 0xFFFF ? 2 : 1;
     if (runs_.empty() || !(runs_.back().chars == state_.chars))
         runs_.push_back({QString(), state_.chars});
     QString& text = runs_.back().text;
@@ -872,6 +845,10 @@ void Parser::Append(char32_t code)
 
 void Parser::EndParagraph()
 {
+    if (paragraphs.size() + 1 >= std::size_t(TextMaxParagraphs))
+        full_ = true; // this one is the last
+    if (paragraphs.size() >= std::size_t(TextMaxParagraphs))
+        return;
     paragraphs.push_back({state_.para, state_.chars, std::move(runs_)});
     runs_.clear();
 }
@@ -993,10 +970,17 @@ bool ReadRtf(const QByteArray& bytes, QTextDocument& document)
 void ReadPlainText(const QByteArray& bytes, QTextDocument& document)
 {
     const qsizetype nul = bytes.indexOf('\0');
-    const qsizetype length = nul < 0 ? bytes.size() : nul;
+    qsizetype length = std::min<qsizetype>(nul < 0 ? bytes.size() : nul, TextMaxCharacters);
     QString text = FromCp1252(std::string_view(bytes.constData(), std::size_t(length)));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    qsizetype lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\n') && ++lines > TextMaxParagraphs) {
+            text.truncate(i);
+            break;
+        }
+    }
     document.setUndoRedoEnabled(false);
     document.setPlainText(text);
 }
