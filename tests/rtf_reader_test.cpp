@@ -235,13 +235,13 @@ TEST(RtfReader, DecodesCharactersAndSkipsWhatIsNotText)
 TEST(RtfReader, KeepsFormattingWhereItIsGiven)
 {
     const auto document = Read(
-        R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\fmodern Courier New;}})"
+        R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\fmodern Courier New;}{\f2 Gr\u252?n;}})"
         R"({\colortbl;\red255\green0\blue0;\red0\green0\blue128;})"
         R"(\pard\qc\fs32\b Title\b0\par)"
         R"(\pard\plain plain {\b bold {\i both} again} after \ul under\ul0  {\strike gone} \i it \plain reset\par)"
         R"(\pard\qr{\cf1 red} \cf2 navy \cf0 auto \cf7 bad\par)"
         R"(\pard\qj{\f1 mono} \fs20 small\par)"
-        R"(\pard\super sup\nosupersub  x\par})");
+        R"(\pard\super sup\nosupersub  x {\f2 font}\par})");
     struct Case
     {
         const char* word;
@@ -282,6 +282,8 @@ TEST(RtfReader, KeepsFormattingWhereItIsGiven)
               QStringList{QStringLiteral("Courier New")});
     EXPECT_EQ(FormatOf(*document, "plain").fontFamilies().toStringList(),
               QStringList{QStringLiteral("Arial")});
+    EXPECT_EQ(FormatOf(*document, "font").fontFamilies().toStringList(),
+              QStringList{QStringLiteral("Grün")});
     EXPECT_EQ(FormatOf(*document, "sup").verticalAlignment(), QTextCharFormat::AlignSuperScript);
 }
 

@@ -264,92 +264,23 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
         // pictures, page headers and footers, footnotes, list definitions (the visible bullet
         // comes from \listtext or \pntext, which are read), field instructions (the result is
         // read), drawing objects and the tables of newer word processors.
-        for (std::string_view name : {"info",
-                                      "stylesheet",
-                                      "pict",
-                                      "header",
-                                      "headerl",
-                                      "headerr",
-                                      "headerf",
-                                      "footer",
-                                      "footerl",
-                                      "footerr",
-                                      "footerf",
-                                      "footnote",
-                                      "annotation",
-                                      "atnid",
-                                      "atnauthor",
-                                      "listtable",
-                                      "listoverridetable",
-                                      "listpicture",
-                                      "generator",
-                                      "themedata",
-                                      "colorschememapping",
-                                      "latentstyles",
-                                      "datastore",
-                                      "xmlnstbl",
-                                      "rsidtbl",
-                                      "revtbl",
-                                      "filetbl",
-                                      "pgdsctbl",
-                                      "pn",
-                                      "fldinst",
-                                      "datafield",
-                                      "objdata",
-                                      "objclass",
-                                      "objname",
-                                      "shp",
-                                      "shpinst",
-                                      "shprslt",
-                                      "nonshppict",
-                                      "do",
-                                      "xe",
-                                      "tc",
-                                      "txe",
-                                      "ftnsep",
-                                      "ftnsepc",
-                                      "aftnsep",
-                                      "aftnsepc",
-                                      "ftncn",
-                                      "aftncn",
-                                      "template",
-                                      "userprops",
-                                      "docvar",
-                                      "fontemb",
-                                      "fontfile",
-                                      "falt",
-                                      "panose",
-                                      "bkmkstart",
-                                      "bkmkend",
-                                      "author",
-                                      "title",
-                                      "subject",
-                                      "operator",
-                                      "keywords",
-                                      "comment",
-                                      "doccomm",
-                                      "company",
-                                      "manager",
-                                      "category",
-                                      "hlinkbase",
-                                      "buptim",
-                                      "creatim",
-                                      "printim",
-                                      "revtim",
-                                      "mmathPr",
-                                      "pgptbl",
-                                      "protusertbl",
-                                      "wgrffmtfilter",
-                                      "passwordhash",
-                                      "private",
-                                      "picprop",
-                                      "blipuid",
-                                      "leveltext",
-                                      "levelnumbers",
-                                      "factoidname",
-                                      "defchp",
-                                      "defpap"})
+        // clang-format off
+        for (std::string_view name : {
+                 "info", "stylesheet", "pict", "header", "headerl", "headerr", "headerf",
+                 "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid",
+                 "atnauthor", "listtable", "listoverridetable", "listpicture", "generator",
+                 "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl",
+                 "rsidtbl", "revtbl", "filetbl", "pgdsctbl", "pn", "fldinst", "datafield",
+                 "objdata", "objclass", "objname", "shp", "shpinst", "shprslt", "nonshppict",
+                 "do", "xe", "tc", "txe", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn",
+                 "aftncn", "template", "userprops", "docvar", "fontemb", "fontfile", "falt",
+                 "panose", "bkmkstart", "bkmkend", "author", "title", "subject", "operator",
+                 "keywords", "comment", "doccomm", "company", "manager", "category", "hlinkbase",
+                 "buptim", "creatim", "printim", "revtim", "mmathPr", "pgptbl", "protusertbl",
+                 "wgrffmtfilter", "passwordhash", "private", "picprop", "blipuid", "leveltext",
+                 "levelnumbers", "factoidname", "defchp", "defpap"})
             table.emplace(name, WordInfo{Word::Skip});
+        // clang-format on
         return table;
     }();
     return words;
@@ -632,8 +563,10 @@ void Parser::Keyword(std::string_view name, bool hasParameter, int parameter)
             fontName_.clear();
         } else if (word == Word::Charset) {
             fontCharset_ = parameter;
-        } else if (word == Word::Unicode && fontOpen_ && parameter > 0 && fontName_.size() < 256) {
-            fontName_ += QChar(char16_t(parameter));
+        } else if (word == Word::Unicode) {
+            if (fontOpen_ && parameter > 0 && fontName_.size() < 256)
+                fontName_ += QChar(char16_t(parameter));
+            fallbackLeft_ = state_.unicodeSkip;
         }
         return;
     }
