@@ -9,6 +9,7 @@ TITLE="Jagd nach der Profitrate"
 POINTS=38
 W=585
 H=545
+# KEEP_WORK=folder keeps the intermediate pictures there.
 WORK=${KEEP_WORK:-$(mktemp -d)}
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"' EXIT
 
