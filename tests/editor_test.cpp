@@ -19,6 +19,7 @@
 #include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/platform.h"
+#include "app/program.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
 #include "measures/measure_list.h"
@@ -69,20 +70,10 @@ protected:
     void SetUp() override
     {
         Dialogs::Recorded().clear();
-        Form3 = new TForm3;
-        Form2 = new TForm2;
-        Form1 = new TForm1;
+        CreateForms();
         Form2->DecimalSeparator = ',';
     }
-    void TearDown() override
-    {
-        delete Form1;
-        delete Form2;
-        delete Form3;
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
-    }
+    void TearDown() override { DestroyForms(); }
 
     static StringGrid* Grid()
     {

@@ -17,6 +17,7 @@
 
 #include "app/dialogs.h"
 #include "app/forms.h"
+#include "app/program.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
 #include "start/tform3.h"
@@ -35,21 +36,11 @@ protected:
     {
         Dialogs::Recorded().clear();
         WriteBytes("standardliste.txt", ReadBytes(SHIPPED_DATA_DIR "/standardliste.txt"));
-        Form3 = new TForm3;
-        Form2 = new TForm2;
-        Form1 = new TForm1;
+        CreateForms();
         Form3->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form3));
     }
-    void TearDown() override
-    {
-        delete Form1;
-        delete Form2;
-        delete Form3;
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
-    }
+    void TearDown() override { DestroyForms(); }
 
     template <typename Widget> Widget* Control(const char* name)
     {

@@ -22,29 +22,13 @@
 #include "app/platform.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
+#include "measures/file_descriptor.h"
 #include "rtf_reader.h"
 
 namespace {
 
 constexpr const char* InfoFile = "info.rtf";
 const QColor SkyBlue(0xA6, 0xCA, 0xF0);
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // The whole info file. Fails with "Cannot open file info.rtf" when it cannot be opened or is no
 // regular file (a pipe would block the window), and with "Failed to Load Stream" when its content
