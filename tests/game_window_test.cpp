@@ -19,6 +19,7 @@
 #include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/platform.h"
+#include "app/program.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
 #include "start/tform3.h"
@@ -117,22 +118,12 @@ protected:
     void SetUp() override
     {
         Dialogs::Recorded().clear();
-        Form3 = new TForm3;
-        Form2 = new TForm2;
-        Form1 = new TForm1;
+        CreateForms();
         Form1->DecimalSeparator = ',';
         // Whatever the other windows reported while they were made is not this window's.
         Dialogs::Recorded().clear();
     }
-    void TearDown() override
-    {
-        delete Form1;
-        delete Form2;
-        delete Form3;
-        Form1 = nullptr;
-        Form2 = nullptr;
-        Form3 = nullptr;
-    }
+    void TearDown() override { DestroyForms(); }
 
     void WriteList(const char* file, const std::vector<std::string>& lines)
     {

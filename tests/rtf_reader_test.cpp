@@ -1,1 +1,357 @@
+// The RTF reader on files written by other programs and on hand-made edge cases.
 #include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "start/rtf_reader.h"
+#include "test_support.h"
+
+using namespace std::literals;
+
+namespace {
+
+QByteArray Fixture(const char* name)
+{
+    return QByteArray::fromStdString(ReadBytes(std::string(TEST_DATA_DIR "/rtf/") + name));
+}
+
+// The document's text, one line per paragraph; unlike toPlainText() it keeps the line
+// separator (U+2028) and non-breaking spaces as they are.
+std::string Text(const QTextDocument& document)
+{
+    QStringList blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        blocks << block.text();
+    return blocks.join(QLatin1Char('\n')).toStdString();
+}
+
+std::unique_ptr<QTextDocument> Read(const QByteArray& rtf)
+{
+    auto document = std::make_unique<QTextDocument>();
+    EXPECT_TRUE(ReadRtf(rtf, *document)) << rtf.left(80).toStdString();
+    return document;
+}
+
+constexpr QTextDocument::FindFlags WholeWord =
+    QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords;
+
+// The format of the first character of word.
+QTextCharFormat FormatOf(const QTextDocument& document, const char* word)
+{
+    const QTextCursor found = document.find(QString::fromUtf8(word), 0, WholeWord);
+    EXPECT_FALSE(found.isNull()) << word;
+    QTextCursor cursor(const_cast<QTextDocument*>(&document));
+    cursor.setPosition(found.selectionStart() + 1);
+    return cursor.charFormat();
+}
+
+Qt::Alignment AlignmentOf(const QTextDocument& document, const char* text)
+{
+    const QTextCursor found = document.find(QString::fromUtf8(text), 0, WholeWord);
+    EXPECT_FALSE(found.isNull()) << text;
+    return found.block().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+}
+
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts)
+{
+    std::size_t from = 0;
+    for (const std::string& part : parts) {
+        const std::size_t at = text.find(part, from);
+        EXPECT_NE(at, std::string::npos) << "missing or out of order: " << part << "\nin:\n"
+                                         << text;
+        if (at != std::string::npos)
+            from = at + part.size();
+    }
+}
+
+} // namespace
+
+TEST(RtfReader, ReadsFilesOfOtherProgramsWholeAndInOrder)
+{
+    // Made from tests/data/rtf/quelle.html and quelle.c, see the README there.
+    const std::vector<std::string> quelle = {
+        "Die Profitrate",
+        "Das Verhältnis von Mehrwert zu Kapital heißt Profitrate.",
+        "p' = m / (c + v)",
+        "•\tKapital für Maschinen",
+        "•\tLöhne der Beschäftigten",
+        "Größe: 20 % — näherungsweise ≈ Łódź.",
+    };
+    struct Case
+    {
+        const char* file;
+        std::vector<std::string> inOrder;
+        const char* boldWord;
+        const char* colouredWord;
+        QColor colour;
+        const char* centredText;
+    } const cases[] = {
+        {"libreoffice.rtf", quelle, "Die Profitrate", "Profitrate.", QColor(255, 0, 0),
+         "p' = m / (c + v)"},
+        {"abiword.rtf", quelle, "Die Profitrate", "Profitrate.", QColor(255, 0, 0),
+         "p' = m / (c + v)"},
+        {"pandoc.rtf", quelle, "Die Profitrate", nullptr, QColor(), "Quelle"},
+        {"enscript.rtf",
+         {"/* Profitrate: Verhältnis von Mehrwert zu Kapital */",
+          "float profitrate(float m, float c, float v)", "{",
+          "    return 100 * m / (c + v); /* in Prozent */", "}"},
+         "float",
+         "return",
+         QColor(160, 32, 240),
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto document = Read(Fixture(c.file));
+        const std::string text = Text(*document);
+        ExpectInOrder(text, c.inOrder);
+        // Nothing of the markup, the tables or the document properties shows.
+        for (const char* leak :
+             {"\\", "rtf1", "fonttbl", "Helvetica", "Liberation", "Courier", "Symbol", "Normal",
+              "Default", "Heading", "List", "LibreOffice", "listtag", "?"}) {
+            EXPECT_EQ(text.find(leak), std::string::npos) << leak << " in:\n" << text;
+        }
+        if (std::string(c.file) != "enscript.rtf") {
+            EXPECT_EQ(text.find('{'), std::string::npos) << text;
+            EXPECT_EQ(text.find('}'), std::string::npos) << text;
+        }
+        EXPECT_EQ(FormatOf(*document, c.boldWord).fontWeight(), QFont::Bold);
+        if (c.colouredWord) {
+            const QTextCharFormat format = FormatOf(*document, c.colouredWord);
+            EXPECT_EQ(format.foreground().color(), c.colour);
+            EXPECT_NE(FormatOf(*document, "Kapital").foreground().color(), c.colour);
+        }
+        if (c.centredText)
+            EXPECT_EQ(AlignmentOf(*document, c.centredText), Qt::AlignHCenter);
+    }
+}
+
+TEST(RtfReader, ReadsAFileInTheStyleOfALargeWordProcessor)
+{
+    // Hand-made after the habits of a common word processor: tables of styles, lists, revision
+    // ids, theme data, bookmarks, a hyperlink field, a picture with binary data, a table and
+    // an \upr group with its Unicode twin.
+    const auto document = Read(Fixture("word-style.rtf"));
+    EXPECT_EQ(Text(*document), "Mehrwert und Lohn\n"
+                               "Der Arbeitstag hat zwei Teile: die notwendige Arbeit und die "
+                               "Mehrarbeit. Das Verhältnis heißt „Rate des Mehrwerts“.\n"
+                               "•\terster Punkt mit Lesezeichen\n"
+                               "•\tzweiter Punkt mit Verweis\n"
+                               "Bild:  Ende.\n"
+                               "m\tv\t\n"
+                               "Grüße");
+    EXPECT_EQ(AlignmentOf(*document, "Mehrwert und Lohn"), Qt::AlignHCenter);
+    EXPECT_EQ(FormatOf(*document, "Mehrwert").fontWeight(), QFont::Bold);
+    EXPECT_EQ(FormatOf(*document, "Mehrarbeit").foreground().color(), QColor(192, 0, 0));
+    EXPECT_TRUE(FormatOf(*document, "Verweis").fontUnderline());
+    EXPECT_EQ(FormatOf(*document, "Verweis").fontFamilies().toStringList(),
+              QStringList{QStringLiteral("Calibri")});
+}
+
+TEST(RtfReader, ReadsTheShippedInfoText)
+{
+    const auto document = Read(QByteArray::fromStdString(ReadBytes(SHIPPED_DATA_DIR "/info.rtf")));
+    const std::string text = Text(*document);
+    ExpectInOrder(text, {"Jagd nach der Profitrate", "m / (c + v)", "konstantes Kapital",
+                         "variables Kapital", "Mehrwert", "Hilfen beim Spiel", "Werte"});
+    EXPECT_EQ(text.find('\\'), std::string::npos) << text;
+    EXPECT_EQ(text.find("Arial"), std::string::npos) << text;
+    EXPECT_EQ(AlignmentOf(*document, "Jagd nach der Profitrate"), Qt::AlignHCenter);
+    EXPECT_EQ(FormatOf(*document, "Hilfen beim Spiel").fontWeight(), QFont::Bold);
+}
+
+TEST(RtfReader, DecodesCharactersAndSkipsWhatIsNotText)
+{
+    struct Case
+    {
+        const char* name;
+        std::string_view rtf;
+        const char* text;
+    } const cases[] = {
+        {"\\'hh escapes are Windows-1252",
+         R"({\rtf1\ansi \'e4\'f6\'fc\'df\'c4 \'80 \'84x\'93 \'96})", "äöüßÄ € „x“ –"},
+        {"raw 8-bit bytes are Windows-1252",
+         "{\\rtf1 Gr\xf6\xdf"
+         "e}",
+         "Größe"},
+        {"\\u with the default of one fallback character", R"({\rtf1 Gr\u246?\u223?e})", "Größe"},
+        {"\\uc2 skips two fallback characters, \\'hh counting as one",
+         R"({\rtf1\uc2 \u8364\'80\'80 Euro})", "€ Euro"},
+        {"\\uc0 skips nothing", R"({\rtf1\uc0\u321 \'f3d\u378 .})", "Łódź."},
+        {"\\uc holds only inside its group", R"({\rtf1{\uc2\u252 xx}\u252 y z})", "üü z"},
+        {"a fallback ends at a group's end", R"({\rtf1{\uc9 \u65 ab}cd})", "Acd"},
+        {"negative \\u and surrogate pairs", R"({\rtf1 \u-10179?\u-8704? \u-3?})", "😀 �"},
+        {"a lone surrogate is replaced", R"({\rtf1 a\u-10179?b})", "a�b"},
+        {"escaped specials", R"({\rtf1 \{a\} \\ b\~c\-d\_e})", "{a} \\ b\u00A0c\u00ADd\u2011e"},
+        {"named characters",
+         R"({\rtf1 \bullet\endash\emdash\lquote x\rquote\ldblquote y\rdblquote})", "•–—‘x’“y”"},
+        {"paragraphs, line breaks and tabs",
+         "{\\rtf1 one\\par two\\line three\\tab four\\\nfive\r\n\\par}",
+         "one\ntwo\u2028three\tfour\nfive"},
+        {"the space after a control word belongs to it", R"({\rtf1\b bold \b0 plain})",
+         "bold plain"},
+        {"unknown control words show nothing", R"({\rtf1 a\zzunknown12 b\zz-3c})", "abc"},
+        {"ignorable destinations are skipped", R"({\rtf1 a{\*\zzfuture {x}y\par}b})", "ab"},
+        {"known destinations are skipped",
+         R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red1\green2\blue3;}{\stylesheet{\s0 Normal;}})"
+         R"({\info{\title T}{\author A}}{\header H}{\footer F}{\*\generator G}{\listtable{\list x}})"
+         R"({\listoverridetable{\listoverride y}}{\*\themedata 0102}{\*\colorschememapping 3c3f})"
+         R"({\*\latentstyles z}{\*\datastore 01}{\*\xmlnstbl q}{\*\rsidtbl \rsid1})"
+         R"({\pict\pngblip 89504e47}{\footnote note}text})",
+         "text"},
+        {"bullet groups are read, list definitions skipped",
+         R"({\rtf1{\fonttbl{\f1\fcharset2 Symbol;}}{\pntext\f1\'b7\tab}{\*\pn\pnlvlblt{\pntxtb\'b7}}item})",
+         "•\titem"},
+        {"\\listtext is read", R"({\rtf1{\listtext\pard\plain \u8226\'95\tab}item})", "•\titem"},
+        {"a field shows its result",
+         R"({\rtf1 see {\field{\*\fldinst HYPERLINK "x"}{\fldrslt here}}.})", "see here."},
+        {"a field instruction without \\* is skipped too",
+         R"({\rtf1{\field{\fldinst PAGE}{\fldrslt 3}}})", "3"},
+        {"hidden text is not shown", R"({\rtf1 a{\v hidden}b\v c\v0 d})", "abd"},
+        {"\\bin data is skipped, braces and backslashes included",
+         "{\\rtf1 a{\\pict\\bin5 {\\}x\0}b\\bin3 }}\\c}"sv, "abc"},
+        {"\\bin longer than the rest of the file", R"({\rtf1 a\bin99999999999 bc})", "a"},
+        {"huge numbers are cut", R"({\rtf1\fs99999999999999999 a\uc99999999999 \u65 bc})", "aA"},
+        {"text after the document's group is not read", R"({\rtf1 a}b{c})", "a"},
+        {"a file cut short", R"({\rtf1{\b abc)", "abc"},
+        {"a file cut inside an escape", R"({\rtf1 ab\')", "ab"},
+        {"a file cut after one hex digit", R"({\rtf1 ab\'4)", "ab"},
+        {"a file cut after a backslash", R"({\rtf1 ab\)", "ab"},
+        {"an empty document", R"({\rtf1})", ""},
+        {"no version number", R"({\rtf\ansi x})", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto document = Read(QByteArray(c.rtf.data(), qsizetype(c.rtf.size())));
+        EXPECT_EQ(Text(*document), c.text);
+    }
+}
+
+TEST(RtfReader, KeepsFormattingWhereItIsGiven)
+{
+    const auto document = Read(
+        R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\fmodern Courier New;}{\f2 Gr\u252?n;}})"
+        R"({\colortbl;\red255\green0\blue0;\red0\green0\blue128;})"
+        R"(\pard\qc\fs32\b Title\b0\par)"
+        R"(\pard\plain plain {\b bold {\i both} again} after \ul under\ul0  {\strike gone} \i it \plain reset\par)"
+        R"(\pard\qr{\cf1 red} \cf2 navy \cf0 auto \cf7 bad\par)"
+        R"(\pard\qj{\f1 mono} \fs20 small\par)"
+        R"(\pard\super sup\nosupersub  x {\f2 font}\par})");
+    struct Case
+    {
+        const char* word;
+        bool bold;
+        bool italic;
+        bool underline;
+        bool strike;
+    } const cases[] = {
+        {"Title", true, false, false, false}, {"plain", false, false, false, false},
+        {"bold", true, false, false, false},  {"both", true, true, false, false},
+        {"again", true, false, false, false}, {"after", false, false, false, false},
+        {"under", false, false, true, false}, {"gone", false, false, false, true},
+        {"it", false, true, false, false},    {"reset", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const QTextCharFormat format = FormatOf(*document, c.word);
+        EXPECT_EQ(format.fontWeight() == QFont::Bold, c.bold);
+        EXPECT_EQ(format.fontItalic(), c.italic);
+        EXPECT_EQ(format.fontUnderline(), c.underline);
+        EXPECT_EQ(format.fontStrikeOut(), c.strike);
+    }
+    EXPECT_EQ(AlignmentOf(*document, "Title"), Qt::AlignHCenter);
+    EXPECT_EQ(AlignmentOf(*document, "plain"), Qt::AlignLeft);
+    EXPECT_EQ(AlignmentOf(*document, "red"), Qt::AlignRight);
+    EXPECT_EQ(AlignmentOf(*document, "mono"), Qt::AlignJustify);
+
+    EXPECT_EQ(FormatOf(*document, "red").foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(FormatOf(*document, "navy").foreground().color(), QColor(0, 0, 128));
+    EXPECT_EQ(FormatOf(*document, "auto").foreground().style(), Qt::NoBrush);
+    EXPECT_EQ(FormatOf(*document, "bad").foreground().style(), Qt::NoBrush);
+
+    // 16 pt at 96 dots per inch; the default 12 pt; 10 pt.
+    EXPECT_EQ(FormatOf(*document, "Title").property(QTextFormat::FontPixelSize).toInt(), 21);
+    EXPECT_EQ(FormatOf(*document, "plain").property(QTextFormat::FontPixelSize).toInt(), 16);
+    EXPECT_EQ(FormatOf(*document, "small").property(QTextFormat::FontPixelSize).toInt(), 13);
+    EXPECT_EQ(FormatOf(*document, "mono").fontFamilies().toStringList(),
+              QStringList{QStringLiteral("Courier New")});
+    EXPECT_EQ(FormatOf(*document, "plain").fontFamilies().toStringList(),
+              QStringList{QStringLiteral("Arial")});
+    EXPECT_EQ(FormatOf(*document, "font").fontFamilies().toStringList(),
+              QStringList{QStringLiteral("Grün")});
+    EXPECT_EQ(FormatOf(*document, "sup").verticalAlignment(), QTextCharFormat::AlignSuperScript);
+}
+
+TEST(RtfReader, HangingIndentsLineUpBulletText)
+{
+    const auto document = Read(R"({\rtf1\pard\fi-360\li360\bullet\tab item\par})");
+    const QTextBlockFormat format = document->begin().blockFormat();
+    EXPECT_DOUBLE_EQ(format.leftMargin(), 24.0);
+    EXPECT_DOUBLE_EQ(format.textIndent(), -24.0);
+    ASSERT_EQ(format.tabPositions().size(), 1);
+    EXPECT_DOUBLE_EQ(format.tabPositions().front().position, 24.0);
+}
+
+TEST(RtfReader, RefusesWhatItCannotRead)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setPlainText(QStringLiteral("before"));
+    const QByteArray tooDeep = "{\\rtf1 " + QByteArray(RtfMaxDepth + 10, '{') + "x";
+    const QByteArray hugeDeep = "{\\rtf1 " + QByteArray(8 * 1024 * 1024, '{');
+    for (const QByteArray& bytes : {QByteArray("plain text"), QByteArray(" {\\rtf1 x}"),
+                                    QByteArray("{\\rt"), QByteArray(), tooDeep, hugeDeep}) {
+        SCOPED_TRACE(bytes.left(20).toStdString());
+        EXPECT_FALSE(ReadRtf(bytes, *document));
+        EXPECT_EQ(document->toPlainText(), QStringLiteral("before"));
+    }
+    const QByteArray deepEnough = "{\\rtf1 " + QByteArray(RtfMaxDepth - 2, '{') + "x";
+    EXPECT_TRUE(ReadRtf(deepEnough, *document));
+    EXPECT_EQ(document->toPlainText(), QStringLiteral("x"));
+}
+
+TEST(RtfReader, SurvivesEveryCutOfARealFile)
+{
+    // A truncated download or a full disk cuts files anywhere.
+    for (const char* file :
+         {"abiword.rtf", "enscript.rtf", "libreoffice.rtf", "pandoc.rtf", "word-style.rtf"}) {
+        const QByteArray bytes = Fixture(file);
+        for (qsizetype length = 5; length <= bytes.size(); ++length) {
+            QTextDocument document;
+            ASSERT_TRUE(ReadRtf(bytes.left(length), document)) << file << " cut at " << length;
+        }
+    }
+}
+
+TEST(PlainText, IsReadAsWindows1252Lines)
+{
+    QTextDocument document;
+    const std::string_view bytes = "Gr\xf6\xdf"
+                                   "e \x80\r\nzwei\rdrei\nvier\0f\xfcnf"sv;
+    ReadPlainText(QByteArray(bytes.data(), qsizetype(bytes.size())), document);
+    EXPECT_EQ(Text(document), "Größe €\nzwei\ndrei\nvier");
+}
+
+TEST(RtfReader, StopsAtTheTextLimits)
+{
+    // A hostile file must not make the box lay out millions of lines.
+    QTextDocument document;
+    QByteArray manyParagraphs = "{\\rtf1 ";
+    for (int i = 0; i < TextMaxParagraphs + 10; ++i)
+        manyParagraphs += "x\\par ";
+    ASSERT_TRUE(ReadRtf(manyParagraphs, document));
+    EXPECT_EQ(document.blockCount(), TextMaxParagraphs);
+
+    ASSERT_TRUE(
+        ReadRtf("{\\rtf1 " + QByteArray(TextMaxCharacters + 10, 'x') + "\\par y}", document));
+    EXPECT_EQ(document.characterCount() - 1, TextMaxCharacters);
+
+    ReadPlainText(QByteArray(TextMaxParagraphs + 10, '\n'), document);
+    EXPECT_EQ(document.blockCount(), TextMaxParagraphs);
+    ReadPlainText(QByteArray(TextMaxCharacters + 10, 'x'), document);
+    EXPECT_EQ(document.characterCount() - 1, TextMaxCharacters);
+}

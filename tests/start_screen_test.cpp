@@ -1,1 +1,368 @@
+// The start screen: layout, picture, "Info", "Hilfen", the help switch, "Start", the credit item.
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+#include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/program.h"
+#include "editor/tform2.h"
+#include "game/tform1.h"
+#include "start/tform3.h"
+#include "test_support.h"
+
+namespace {
+
+const QString NotFound = QStringLiteral("message: Die Datei \"info.rtf\" ist nicht zu finden.");
+
+// Builds the three windows as start-up does, in a fresh working folder holding the standard
+// list, and shows the start screen.
+class StartScreen : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialogs::Recorded().clear();
+        WriteBytes("standardliste.txt", ReadBytes(SHIPPED_DATA_DIR "/standardliste.txt"));
+        CreateForms();
+        Form3->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form3));
+    }
+    void TearDown() override { DestroyForms(); }
+
+    template <typename Widget> Widget* Control(const char* name)
+    {
+        auto* widget = Form3->findChild<Widget*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void Click(const char* name)
+    {
+        QTest::mouseClick(Control<QAbstractButton>(name), Qt::LeftButton);
+    }
+    QString InfoText() { return Control<QTextEdit>("RichEdit1")->document()->toPlainText(); }
+
+    TemporaryWorkingDirectory folder_;
+};
+
+} // namespace
+
+TEST_F(StartScreen, AtStartOnlyTheStartScreenIsVisible)
+{
+    EXPECT_TRUE(Form3->isVisible());
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_FALSE(Control<QGroupBox>("GroupBox1")->isVisible());
+    EXPECT_FALSE(Control<QTextEdit>("RichEdit1")->isVisible());
+    EXPECT_TRUE(Control<QRadioButton>("RadioButton1")->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>("RadioButton2")->isChecked());
+    EXPECT_TRUE(Form3->ShowHelps);
+    EXPECT_EQ(Form3->windowTitle(), QStringLiteral("Ein Spiel"));
+    EXPECT_EQ(Form3->size(), QSize(585, 523));
+    EXPECT_EQ(Form3->minimumSize(), Form3->maximumSize());
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
+}
+
+TEST_F(StartScreen, ControlsSitWhereTheLayoutPutsThem)
+{
+    struct Case
+    {
+        const char* name;
+        QRect geometry;
+        const char* text;
+        int pixelSize;
+    } const cases[] = {
+        {"Image1", {0, 0, 585, 523}, "", -1},
+        {"BitBtn1", {516, 8, 65, 25}, "Info", 16},
+        {"Button1", {516, 40, 65, 25}, "Hilfen", 16},
+        {"BitBtn2", {516, 72, 65, 25}, "Werte", 16},
+        {"BitBtn3", {516, 104, 65, 25}, "Start", 16},
+        {"GroupBox1", {368, 8, 129, 57}, "Hilfen beim Spiel", 11},
+        {"RadioButton1", {8, 16, 113, 17}, "anzeigen", 11},
+        {"RadioButton2", {8, 32, 113, 17}, "nicht anzeigen", 11},
+        {"RichEdit1", {8, 144, 233, 369}, "", 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* widget = Control<QWidget>(c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), c.geometry);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            EXPECT_EQ(button->text().toStdString(), c.text);
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            EXPECT_EQ(group->title().toStdString(), c.text);
+        if (c.pixelSize > 0)
+            EXPECT_EQ(widget->font().pixelSize(), c.pixelSize);
+    }
+    // The buttons, the group box and the text box lie above the picture.
+    QWidget* picture = Control<QWidget>("Image1");
+    for (const char* name : {"BitBtn1", "BitBtn3", "GroupBox1", "RichEdit1"}) {
+        const auto siblings = Form3->children();
+        EXPECT_GT(siblings.indexOf(Control<QWidget>(name)), siblings.indexOf(picture)) << name;
+    }
+}
+
+TEST_F(StartScreen, ThePictureHas256ColoursAndIsDrawnUnscaledFromTheTopLeft)
+{
+    const QImage picture(QStringLiteral(":/start/title_picture.png"));
+    EXPECT_EQ(picture.size(), QSize(585, 545));
+    EXPECT_EQ(picture.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(picture.colorCount(), 256);
+
+    // A free stretch of the skyline, pixel for pixel as in the picture.
+    const QImage shown = Form3->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage original = picture.convertToFormat(QImage::Format_RGB32);
+    int different = 0;
+    for (int y = 300; y < 523; y += 3)
+        for (int x = 260; x < 580; x += 3)
+            different += shown.pixel(x, y) != original.pixel(x, y);
+    EXPECT_EQ(different, 0);
+}
+
+TEST_F(StartScreen, StartHasTheFocusAndTabFollowsTheTabOrder)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form3));
+    EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>("BitBtn3"));
+    Click("Button1");
+    Control<QWidget>("BitBtn3")->setFocus();
+    WriteBytes("info.rtf", "{\\rtf1 Hallo}");
+    QTest::keyClick(Control<QWidget>("BitBtn3"), Qt::Key_Tab);   // Start -> Info
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // shows the text box
+    ASSERT_TRUE(Control<QWidget>("RichEdit1")->isVisible());
+    Control<QWidget>("BitBtn3")->setFocus();
+    for (const char* name :
+         {"BitBtn1", "BitBtn2", "Button1", "RadioButton1", "RichEdit1", "BitBtn3"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), name);
+    }
+}
+
+TEST_F(StartScreen, InfoTellsWhatIsWrongWithTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare;
+        QStringList recorded;
+        bool shown;
+        QString text;
+    } const cases[] = {
+        {"missing", [] {}, {NotFound}, false, {}},
+        {"a folder of that name counts as missing",
+         [] { std::filesystem::create_directory("info.rtf"); },
+         {NotFound},
+         false,
+         {}},
+        {"a pipe is no file to read and must not block",
+         [] { ASSERT_EQ(::mkfifo("info.rtf", 0600), 0); },
+         {QStringLiteral("error: Cannot open file info.rtf.")},
+         false,
+         {}},
+        {"larger than any info text",
+         [] {
+             WriteBytes("info.rtf", "{\\rtf1 ");
+             std::filesystem::resize_file("info.rtf", std::uintmax_t(InfoFileLimit) + 1);
+         },
+         {QStringLiteral("error: Failed to Load Stream.")},
+         false,
+         {}},
+        {"not rich text is shown as Windows-1252 text",
+         [] {
+             WriteBytes("info.rtf", "Hallo Welt\r\nGr\xfc\xdf"
+                                    "e");
+         },
+         {},
+         true,
+         QStringLiteral("Hallo Welt\nGrüße")},
+        {"rich text the reader refuses is shown as plain text",
+         [] { WriteBytes("info.rtf", "{\\rtf1 " + std::string(300, '{') + "x"); },
+         {},
+         true,
+         QStringLiteral("{\\rtf1 ") + QString(300, QLatin1Char('{')) + QStringLiteral("x")},
+        {"rich text",
+         [] { WriteBytes("info.rtf", "{\\rtf1\\ansi {\\b Gr\\'fc\\'dfe}\\par zwei}"); },
+         {},
+         true,
+         QStringLiteral("Grüße\nzwei")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryWorkingDirectory folder;
+        Dialogs::Recorded().clear();
+        c.prepare();
+        Click("BitBtn1");
+        EXPECT_EQ(Dialogs::Recorded(), c.recorded);
+        EXPECT_EQ(Control<QWidget>("RichEdit1")->isVisible(), c.shown);
+        if (c.shown)
+            EXPECT_EQ(InfoText(), c.text);
+        // Nothing else changes.
+        EXPECT_TRUE(Form3->isVisible());
+        EXPECT_FALSE(Control<QWidget>("GroupBox1")->isVisible());
+        EXPECT_FALSE(Form1->isVisible());
+    }
+}
+
+TEST_F(StartScreen, InfoOnAnUnreadableFileShowsTheOpenError)
+{
+    WriteBytes("info.rtf", "{\\rtf1 geheim}");
+    ASSERT_EQ(::chmod("info.rtf", 0), 0);
+    if (::access("info.rtf", R_OK) == 0)
+        GTEST_SKIP() << "running as a user who can read any file";
+    Click("BitBtn1");
+    EXPECT_EQ(Dialogs::Recorded(),
+              QStringList{QStringLiteral("error: Cannot open file info.rtf.")});
+    EXPECT_FALSE(Control<QWidget>("RichEdit1")->isVisible());
+}
+
+TEST_F(StartScreen, InfoReadsTheFileAnewOnEveryClick)
+{
+    WriteBytes("info.rtf", ReadBytes(SHIPPED_DATA_DIR "/info.rtf"));
+    Click("BitBtn1");
+    EXPECT_TRUE(Control<QWidget>("RichEdit1")->isVisible());
+    EXPECT_TRUE(InfoText().startsWith(QStringLiteral("Jagd nach der Profitrate\n")));
+    EXPECT_TRUE(InfoText().contains(QStringLiteral("Hilfen beim Spiel")));
+    EXPECT_FALSE(InfoText().contains(QLatin1Char('\\')));
+
+    WriteBytes("info.rtf", "{\\rtf1 Neuer Text}");
+    Click("BitBtn1");
+    EXPECT_EQ(InfoText(), QStringLiteral("Neuer Text"));
+
+    // A file gone missing leaves the box as it was.
+    std::filesystem::remove("info.rtf");
+    Click("BitBtn1");
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{NotFound});
+    EXPECT_TRUE(Control<QWidget>("RichEdit1")->isVisible());
+    EXPECT_EQ(InfoText(), QStringLiteral("Neuer Text"));
+}
+
+TEST_F(StartScreen, TheInfoBoxShowsTheTextWithoutScrollBars)
+{
+    WriteBytes("info.rtf", ReadBytes(SHIPPED_DATA_DIR "/info.rtf"));
+    Click("BitBtn1");
+    auto* box = Control<QTextEdit>("RichEdit1");
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(box->palette().color(QPalette::Base), QColor(0xA6, 0xCA, 0xF0));
+    // The shipped text fits the box: nothing is cut at the bottom or the side.
+    EXPECT_LE(box->document()->size().height(), box->viewport()->height());
+    EXPECT_LE(box->document()->size().width(), box->viewport()->width());
+}
+
+TEST_F(StartScreen, HilfenRevealsTheHelpSwitchForGood)
+{
+    Click("Button1");
+    EXPECT_TRUE(Control<QWidget>("GroupBox1")->isVisible());
+    Click("Button1");
+    EXPECT_TRUE(Control<QWidget>("GroupBox1")->isVisible());
+    EXPECT_EQ(Control<QGroupBox>("GroupBox1")->palette().color(QPalette::Window),
+              QColor(0xA6, 0xCA, 0xF0));
+}
+
+TEST_F(StartScreen, RadioButtonsSetShowHelpsByMouseAndKeyboard)
+{
+    Click("Button1");
+    auto* show = Control<QRadioButton>("RadioButton1");
+    auto* hide = Control<QRadioButton>("RadioButton2");
+
+    Click("RadioButton2");
+    EXPECT_FALSE(Form3->ShowHelps);
+    EXPECT_FALSE(show->isChecked());
+    Click("RadioButton1");
+    EXPECT_TRUE(Form3->ShowHelps);
+    EXPECT_FALSE(hide->isChecked());
+
+    show->setFocus();
+    QTest::keyClick(show, Qt::Key_Down);
+    EXPECT_TRUE(hide->isChecked());
+    EXPECT_FALSE(Form3->ShowHelps);
+    QTest::keyClick(hide, Qt::Key_Up);
+    EXPECT_TRUE(show->isChecked());
+    EXPECT_TRUE(Form3->ShowHelps);
+
+    // The game window toggles ShowHelps on its own; a click on the button that is already
+    // checked changes nothing, only a button that becomes checked sets it.
+    Form3->ShowHelps = false;
+    Click("RadioButton1");
+    EXPECT_FALSE(Form3->ShowHelps);
+}
+
+TEST_F(StartScreen, StartHidesTheStartScreenAndShowsTheGameWindow)
+{
+    Click("RadioButton2"); // the switch outlives the start screen
+    Click("BitBtn3");
+    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_FALSE(Form3->ShowHelps);
+}
+
+TEST_F(StartScreen, EnterOnTheFocusedStartButtonStarts)
+{
+    Control<QWidget>("BitBtn3")->setFocus();
+    QTest::keyClick(Control<QWidget>("BitBtn3"), Qt::Key_Return);
+    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_TRUE(Form1->isVisible());
+}
+
+TEST_F(StartScreen, WerteOpensTheEditorBesideTheStartScreen)
+{
+    Click("BitBtn2");
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_TRUE(Form3->isVisible());
+}
+
+TEST_F(StartScreen, TheCreditItemDoesNothing)
+{
+    EXPECT_EQ(Form3->contextMenuPolicy(), Qt::ActionsContextMenu);
+    const auto actions = Form3->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_TRUE(actions[0]->isSeparator());
+    QAction* credit = actions[1];
+    EXPECT_EQ(credit, Form3->CreditItem);
+    EXPECT_TRUE(credit->text().contains(QStringLiteral("2026")));
+    EXPECT_TRUE(credit->isEnabled());
+    EXPECT_EQ(credit->data().toInt(), 123);
+
+    credit->trigger();
+    EXPECT_TRUE(Form3->isVisible());
+    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_FALSE(Control<QWidget>("GroupBox1")->isVisible());
+    EXPECT_FALSE(Control<QWidget>("RichEdit1")->isVisible());
+    EXPECT_TRUE(Form3->ShowHelps);
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
+}
+
+TEST_F(StartScreen, ClosingTheStartScreenEndsTheProgramAlsoWhileTheEditorIsOpen)
+{
+    Click("BitBtn2");
+    ASSERT_TRUE(Form2->isVisible());
+    // The close runs inside the event loop. The fallback, posted while the loop handles the
+    // close, waits for the loop's next pass, which a requested end never reaches; without the
+    // end it stops the loop with 7 instead of letting the test hang.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            Form3->close();
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(7); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(Form3->isVisible());
+    QCoreApplication::processEvents(); // the fallback, now without a loop to stop
+}

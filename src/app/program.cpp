@@ -33,22 +33,32 @@ private:
 
 } // namespace
 
-int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)> shown)
+void CreateForms()
 {
-    Application application(argc, argv);
-    InstallFontSubstitutes();
     Form3 = new TForm3;
     Form2 = new TForm2;
     Form1 = new TForm1;
-    FirstPaint firstPaint(std::move(shown));
-    Form3->installEventFilter(&firstPaint);
-    Form3->show();
-    const int result = application.exec();
+}
+
+void DestroyForms()
+{
     delete Form1;
     delete Form2;
     delete Form3;
     Form1 = nullptr;
     Form2 = nullptr;
     Form3 = nullptr;
+}
+
+int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)> shown)
+{
+    Application application(argc, argv);
+    InstallFontSubstitutes();
+    CreateForms();
+    FirstPaint firstPaint(std::move(shown));
+    Form3->installEventFilter(&firstPaint);
+    Form3->show();
+    const int result = application.exec();
+    DestroyForms();
     return result;
 }

@@ -1,13 +1,212 @@
 #include "tform2.h"
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent)
+#include <QEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <array>
+
+#include "app/application.h"
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/platform.h"
+#include "app/text_codec.h"
+#include "start/tform3.h"
+
+namespace {
+
+constexpr int ColumnCount = 6;
+constexpr int RowCount = MeasureCount + 1;
+constexpr int FirstAmountColumn = 3;
+
+struct Column
 {
+    int width;
+    const char* heading; // UTF-8
+    int (*line)(int n);  // the EditList line of measure n, null for the row numbers
+};
+
+const std::array<Column, ColumnCount> Columns = {{
+    {16, "", nullptr},
+    {350, "Maßnahme", NameLine},
+    {496, "Kommentar", CommentLine},
+    {36, "+/- m", MAmountLine},
+    {36, "+/- c", CAmountLine},
+    {36, "+/- v", VAmountLine},
+}};
+
+QString Heading(int col)
+{
+    return QString::fromUtf8(Columns[col].heading);
+}
+
+// The character at index, a whole surrogate pair where one starts there.
+char32_t CodePointAt(const QString& text, qsizetype index)
+{
+    const QChar first = text.at(index);
+    if (first.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text.at(index + 1));
+    return first.unicode();
+}
+
+// Where text holds a character that cannot go into a list line: one the code page lacks, or
+// a line end or NUL, which would break the file into other lines.
+qsizetype UnsavableIndex(const QString& text)
+{
+    qsizetype bad = -1;
+    if (!ToCp1252(text, &bad))
+        return bad;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r' || c == u'\n' || c == u'\0')
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      DecimalSeparator(SystemDecimalSeparator())
+{
+    setObjectName(QStringLiteral("Form2"));
     setWindowTitle(
         QStringLiteral("Hier können Änderungen der Werte für das Spiel eingegeben werden"));
     setFixedSize(979, 515);
+    setFont(CharHeightFont(QStringLiteral("MS Sans Serif"), 11));
+    QPalette sky = palette();
+    sky.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
+    setPalette(sky);
+    setAutoFillBackground(true);
+    // Closing only hides the editor (EditList stays held); it neither ends the program nor
+    // keeps it running once the other windows are gone.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    StringGrid1 = new StringGrid(ColumnCount, RowCount, this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(0, 0, 979, 481);
+    StringGrid1->setFrameShape(QFrame::NoFrame);
+    StringGrid1->SetRowHeight(0, 24);
+    for (int row = 1; row < RowCount; ++row)
+        StringGrid1->SetRowHeight(row, 24);
+    StringGrid1->OnKeyPress = [this](QObject* sender, QChar& key) {
+        StringGrid1KeyPress(sender, key);
+    };
+
+    Button2 = new QPushButton(QStringLiteral("Speichern"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(824, 484, 73, 28);
+    Button3 = new QPushButton(QStringLiteral("Zurück"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setGeometry(904, 484, 73, 28);
+    // A click on a button leaves the keyboard, and an open in-place editor, in the grid.
+    Button2->setFocusPolicy(Qt::TabFocus);
+    Button3->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(StringGrid1, Button2);
+    setTabOrder(Button2, Button3);
+
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { Button3Click(); }); });
 }
 
 void TForm2::Werte()
 {
-    show();
+    StringGrid1->EndEditing();
+    for (int col = 0; col < ColumnCount; ++col) {
+        StringGrid1->SetColWidth(col, Columns[col].width);
+        if (col > 0)
+            StringGrid1->SetCell(col, 0, Heading(col));
+    }
+    for (int n = 1; n <= MeasureCount; ++n)
+        StringGrid1->SetCell(0, n, QString::number(n));
+
+    Form3->EditList = std::make_unique<MeasureList>();
+    *Form3->EditList = ReadListFile(ChooseListFile());
+
+    const MeasureList& list = *Form3->EditList;
+    for (int n = 1; n <= MeasureCount; ++n) {
+        for (int col = 1; col < ColumnCount; ++col)
+            StringGrid1->SetCell(col, n, FromCp1252(list.Line(Columns[col].line(n))));
+    }
+
+    if (!isVisible()) {
+        if (!placed_) {
+            if (const QScreen* screen = this->screen())
+                move(screen->availableGeometry().center() - rect().center());
+            placed_ = true;
+        }
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void TForm2::Button2Click()
+{
+    MeasureList* list = Form3->EditList.get();
+    if (!list)
+        return;
+    StringGrid1->CommitEditing();
+    // Check every cell first, so a refused save leaves EditList and the file as they were.
+    const QString problem = UnsavableCellMessage();
+    if (!problem.isEmpty()) {
+        Dialogs::ShowMessage(problem);
+        return;
+    }
+    for (int n = 1; n <= MeasureCount; ++n) {
+        for (int col = 1; col < ColumnCount; ++col)
+            list->SetLine(Columns[col].line(n), *ToCp1252(StringGrid1->Cell(col, n)));
+    }
+    WriteListFile(*list, OwnListFile);
+}
+
+void TForm2::Button3Click()
+{
+    Form3->EditList.reset();
+    hide();
+}
+
+void TForm2::StringGrid1KeyPress(QObject* /*Sender*/, QChar& Key)
+{
+    if (StringGrid1->Col() < FirstAmountColumn)
+        return;
+    const QChar separator = FromCp1252(std::string_view(&DecimalSeparator, 1)).front();
+    if (Key == u'\b' || Key == u'-' || Key == separator || (Key >= u'0' && Key <= u'9'))
+        return;
+    Key = QChar(0);
+}
+
+QString TForm2::UnsavableCellMessage() const
+{
+    for (int n = 1; n <= MeasureCount; ++n) {
+        for (int col = 1; col < ColumnCount; ++col) {
+            const QString text = StringGrid1->Cell(col, n);
+            const qsizetype bad = UnsavableIndex(text);
+            if (bad < 0)
+                continue;
+            const char32_t c = CodePointAt(text, bad);
+            const QString code =
+                QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+            const QString shown =
+                QChar::isPrint(c)
+                    ? QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&c, 1), code)
+                    : code;
+            return QStringLiteral("Die Werte wurden nicht gespeichert.\n"
+                                  "In Zeile %1, Spalte \"%2\" steht das Zeichen %3, das in der "
+                                  "Liste nicht gespeichert werden kann. Bitte ändern Sie den "
+                                  "Text.")
+                .arg(QString::number(n), Heading(col), shown);
+        }
+    }
+    return {};
+}
+
+void TForm2::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        DecimalSeparator = SystemDecimalSeparator();
+    QWidget::changeEvent(event);
 }

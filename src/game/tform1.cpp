@@ -21,6 +21,7 @@
 #include "app/forms.h"
 #include "app/platform.h"
 #include "app/text_codec.h"
+#include "editor/tform2.h"
 #include "start/tform3.h"
 
 namespace {
@@ -400,8 +401,11 @@ bool TForm1::event(QEvent* event)
 
 void TForm1::NoteFocusWindow(QWindow* window)
 {
-    // Message boxes are dialogs and menus popups: neither is a window the player comes back from.
-    if (window && window != windowHandle() && window->type() == Qt::Window)
+    // Only the program's other windows count; message boxes and menus are none of them.
+    const auto isFormWindow = [window](QWidget* form) {
+        return form && form->windowHandle() && form->windowHandle() == window;
+    };
+    if (window && (isFormWindow(Form2) || isFormWindow(Form3)))
         otherWindowVisited_ = true;
 }
 

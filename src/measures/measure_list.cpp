@@ -1,5 +1,7 @@
 #include "measure_list.h"
 
+#include "file_descriptor.h"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -38,29 +40,11 @@ namespace {
     throw std::runtime_error(text);
 }
 
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 constexpr std::size_t HugePage = std::size_t(2) << 20;
 // Blocks from this size on are mapped, in whole huge pages.
 constexpr std::size_t MapFrom = std::size_t(1) << 20;
 // A big file is read and split in pieces of this size, each split while it is still in cache.
-constexpr std::size_t ReadPiece = std::size_t(4) << 20;
+constexpr std::size_t ReadPiece = std::size_t(1) << 20;
 // Room for lines when a file is read, before it is known how many it has.
 constexpr std::size_t AssumedLineLength = 32;
 

@@ -1,16 +1,198 @@
 #include "tform3.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <stdexcept>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/application.h"
+#include "app/dialogs.h"
 #include "app/forms.h"
+#include "app/platform.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
+#include "measures/file_descriptor.h"
+#include "rtf_reader.h"
+
+namespace {
+
+constexpr const char* InfoFile = "info.rtf";
+const QColor SkyBlue(0xA6, 0xCA, 0xF0);
+
+// The whole info file. Fails with "Cannot open file info.rtf" when it cannot be opened or is no
+// regular file (a pipe would block the window), and with "Failed to Load Stream" when its content
+// cannot be read to the end or exceeds InfoFileLimit.
+QByteArray ReadInfoFile()
+{
+    FileDescriptor fd(::open(InfoFile, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat info;
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw std::runtime_error(std::string("Cannot open file ") + InfoFile);
+    if (info.st_size > InfoFileLimit)
+        throw std::runtime_error("Failed to Load Stream");
+    QByteArray content;
+    content.reserve(qsizetype(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw std::runtime_error("Failed to Load Stream");
+        if (got == 0)
+            break;
+        if (content.size() + got > InfoFileLimit) // grown while being read
+            throw std::runtime_error("Failed to Load Stream");
+        content.append(buffer, qsizetype(got));
+    }
+    return content;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int top)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(516, top, 65, 25);
+    button->setFont(CharHeightFont(QStringLiteral("MS Sans Serif"), 16));
+    button->setAutoDefault(true); // Enter presses the focused button
+    return button;
+}
+
+} // namespace
 
 TForm3::TForm3(QWidget* parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Ein Spiel"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(585, 523);
+    move(283, 147);
+    setFont(CharHeightFont(QStringLiteral("MS Sans Serif"), 11));
+
+    // The picture is 22 rows taller than the window: drawn unscaled from the top-left corner,
+    // its lowest rows stay out of sight.
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 585, 523);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/start/title_picture.png")));
+
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Info"), 8);
+    Button1 = MakeButton(this, "Button1", QStringLiteral("Hilfen"), 40);
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("Werte"), 72);
+    BitBtn3 = MakeButton(this, "BitBtn3", QStringLiteral("Start"), 104);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Hilfen beim Spiel"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(368, 8, 129, 57);
+    GroupBox1->setAutoFillBackground(true);
+    QPalette groupPalette = GroupBox1->palette();
+    groupPalette.setColor(QPalette::Window, SkyBlue);
+    GroupBox1->setPalette(groupPalette);
+    GroupBox1->hide();
+
+    RadioButton1 = new QRadioButton(QStringLiteral("anzeigen"), GroupBox1);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton1->setGeometry(8, 16, 113, 17);
+    RadioButton1->setChecked(true);
+    RadioButton2 = new QRadioButton(QStringLiteral("nicht anzeigen"), GroupBox1);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton2->setGeometry(8, 32, 113, 17);
+
+    RichEdit1 = new QTextEdit(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setGeometry(8, 144, 233, 369);
+    RichEdit1->setFont(CharHeightFont(QStringLiteral("Arial"), 13));
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    RichEdit1->setFocusPolicy(Qt::StrongFocus);
+    RichEdit1->setTabChangesFocus(true);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
+    QPalette editPalette = RichEdit1->palette();
+    editPalette.setColor(QPalette::Base, SkyBlue);
+    RichEdit1->setPalette(editPalette);
+    RichEdit1->document()->setDocumentMargin(2);
+    RichEdit1->hide();
+
+    // Start first: it has the keyboard focus when the window is first shown.
+    setTabOrder(BitBtn3, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, Button1);
+    setTabOrder(Button1, RadioButton1);
+    setTabOrder(RadioButton1, RadioButton2);
+    setTabOrder(RadioButton2, RichEdit1);
+    BitBtn3->setFocus();
+
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { BitBtn2Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { BitBtn3Click(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { RunHandler([this] { Button1Click(); }); });
+    // toggled, not clicked: the handlers run when a button becomes checked, by mouse or keyboard,
+    // and not when an already checked button is clicked again.
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            RunHandler([this] { RadioButton1Click(); });
+    });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            RunHandler([this] { RadioButton2Click(); });
+    });
+
+    RunHandler([this] { FormCreate(); });
 }
 
-void TForm3::BitBtn1Click() {}
+void TForm3::FormCreate()
+{
+    // Linux window managers own the title bar's menu, so the credit line goes into the window's
+    // own context menu, after a separator as it would follow the window menu's items.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
+    CreditItem = new QAction(
+        QStringLiteral("Jagd nach der Profitrate \u2013 ein Lernspiel, Berlin 2026"), this);
+    CreditItem->setObjectName(QStringLiteral("CreditItem"));
+    CreditItem->setData(123); // the menu command's number; nothing reacts to it
+    addAction(CreditItem);
+
+    ShowHelps = true;
+}
+
+void TForm3::BitBtn1Click()
+{
+    if (!IsExistingFile(InfoFile)) {
+        Dialogs::ShowMessage(QStringLiteral("Die Datei \"info.rtf\" ist nicht zu finden."));
+        return;
+    }
+    const QByteArray content = ReadInfoFile();
+    // A new document replaces the old one only once it is filled; the box owns it and deletes
+    // the one it showed before.
+    auto* document = new QTextDocument(RichEdit1);
+    document->setDefaultFont(RichEdit1->font());
+    document->setDocumentMargin(2);
+    if (!ReadRtf(content, *document))
+        ReadPlainText(content, *document);
+    RichEdit1->setDocument(document);
+    RichEdit1->show();
+}
 
 void TForm3::BitBtn2Click()
 {
@@ -21,4 +203,27 @@ void TForm3::BitBtn3Click()
 {
     hide();
     Form1->show();
+    Form1->raise();
+    Form1->activateWindow();
+}
+
+void TForm3::Button1Click()
+{
+    GroupBox1->show();
+}
+
+void TForm3::RadioButton1Click()
+{
+    ShowHelps = true;
+}
+
+void TForm3::RadioButton2Click()
+{
+    ShowHelps = false;
+}
+
+void TForm3::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    QCoreApplication::exit(0);
 }

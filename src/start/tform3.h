@@ -6,16 +6,48 @@
 
 #include "measures/measure_list.h"
 
+class QAction;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+
 class TForm3 : public QWidget
 {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
 
-    void BitBtn1Click(); // "Info"
-    void BitBtn2Click(); // "Werte"
-    void BitBtn3Click(); // "Start"
+    void FormCreate();
+    void BitBtn1Click();      // "Info"
+    void BitBtn2Click();      // "Werte"
+    void BitBtn3Click();      // "Start"
+    void Button1Click();      // "Hilfen"
+    void RadioButton1Click(); // "anzeigen" became checked
+    void RadioButton2Click(); // "nicht anzeigen" became checked
+
+    // Controls, owned by the window through Qt's parent chain.
+    QLabel* Image1;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+    QPushButton* BitBtn3;
+    QPushButton* Button1;
+    QGroupBox* GroupBox1;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QTextEdit* RichEdit1;
+    // The credit line of the window's context menu; choosing it does nothing.
+    QAction* CreditItem = nullptr;
 
     std::unique_ptr<MeasureList> EditList; // the values editor's list, from "Werte" to "Zurück"
     bool ShowHelps = true;                 // comments readable in the game window's status line
+
+protected:
+    // The start screen is the main window: closing it ends the program, also while the editor
+    // is open.
+    void closeEvent(QCloseEvent* event) override;
 };
+
+// Larger files are refused with "Failed to Load Stream": an info text is a few pages.
+inline constexpr qint64 InfoFileLimit = 16 * 1024 * 1024;
