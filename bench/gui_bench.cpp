@@ -25,6 +25,7 @@
 #include "app/dialogs.h"
 #include "app/forms.h"
 #include "app/platform.h"
+#include "app/program.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
 #include "start/tform3.h"
@@ -86,21 +87,9 @@ template <typename Done> bool ProcessUntil(Done done)
     return true;
 }
 
-void CreateWindows()
-{
-    Form3 = new TForm3;
-    Form2 = new TForm2;
-    Form1 = new TForm1;
-}
-
 void DeleteWindows()
 {
-    delete Form1;
-    delete Form2;
-    delete Form3;
-    Form1 = nullptr;
-    Form2 = nullptr;
-    Form3 = nullptr;
+    DestroyForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -123,7 +112,7 @@ void BM_StartToBoard(benchmark::State& state)
     PaintLog log;
     std::vector<double> samples;
     for (auto _ : state) {
-        CreateWindows();
+        CreateForms();
         Form3->show();
         ProcessUntil([&log] { return log.Painted(Form3); });
         log.Reset();
@@ -148,7 +137,7 @@ BENCHMARK(BM_StartToBoard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 void BM_Pick(benchmark::State& state)
 {
     PaintLog log;
-    CreateWindows();
+    CreateForms();
     Form3->BitBtn3Click();
     if (!ProcessUntil([&log] { return log.Painted(Form1->Tiles[17].Label); })) {
         state.SkipWithError("the board was not painted");

@@ -59,28 +59,24 @@ void* MapBlock(std::size_t size)
     return block;
 }
 
-// Bit i is set where block[i] is CR, LF or NUL, for the 64 bytes from block.
+// Bit i is set where block[i] may be CR, LF or NUL, for the 64 bytes from block: every byte up
+// to CR (13) is marked, which takes fewer steps than three comparisons; the few others, such as
+// TAB, are told apart by the caller.
 inline std::uint64_t LineEndMask(const char* block)
 {
 #ifdef __SSE2__
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
     std::uint64_t mask = 0;
     for (int i = 0; i < 4; ++i) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                         _mm_cmpeq_epi8(bytes, nul));
-        mask |= std::uint64_t(unsigned(_mm_movemask_epi8(hits))) << (16 * i);
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, cr), bytes);
+        mask |= std::uint64_t(unsigned(_mm_movemask_epi8(low))) << (16 * i);
     }
     return mask;
 #else
     std::uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i) {
-        const char c = block[i];
-        mask |= std::uint64_t(c == '\r' || c == '\n' || c == '\0') << i;
-    }
+    for (int i = 0; i < 64; ++i)
+        mask |= std::uint64_t(static_cast<unsigned char>(block[i]) <= '\r') << i;
     return mask;
 #endif
 }
@@ -343,32 +339,60 @@ bool LineSplitter::Split(std::size_t size)
         if (bytes[next] == '\n')
             lineBegin_ = ++next;
     }
+    // Lines are added through local copies of the list's counters: the compiler cannot tell
+    // that writing a span leaves them alone, and would load them again for every line.
+    std::size_t lineBegin = lineBegin_;
+    std::size_t count = list.count_;
+    std::size_t room = list.capacity_ - count;
+    auto* spans = reinterpret_cast<MeasureList::Span*>(list.spans_.Data());
+    const auto addLine = [&](std::size_t stop) {
+        if (room == 0) {
+            list.count_ = count;
+            lineBegin_ = lineBegin;
+            list.Reserve(std::max<std::size_t>(16, list.capacity_ * 2));
+            spans = reinterpret_cast<MeasureList::Span*>(list.spans_.Data());
+            room = list.capacity_ - count;
+        }
+        spans[count++] = MeasureList::Span{lineBegin, stop - lineBegin};
+        --room;
+    };
     // Every CR, LF and NUL of a block of 64 bytes is found at once; each is a line end unless
-    // it is the LF of a CR LF, which was taken with its CR.
+    // it is the LF of a CR LF, which is taken with its CR.
     for (std::size_t block = next; block < end; block += 64) {
         std::uint64_t mask = end - block >= 64 ? LineEndMask(bytes + block)
                                                : ShortLineEndMask(bytes + block, end - block);
-        for (; mask != 0; mask &= mask - 1) {
-            const std::size_t stop = block + std::size_t(std::countr_zero(mask));
+        while (mask != 0) {
+            const int offset = std::countr_zero(mask);
+            mask &= mask - 1;
+            const std::size_t stop = block + std::size_t(offset);
             if (stop < next)
-                continue;
+                continue; // the LF of a CR LF across two blocks or pieces
             const char found = bytes[stop];
+            if (found != '\r' && found != '\n' && found != '\0')
+                continue;
             if (found == '\0') {
                 list.byteCount_ = stop;
+                list.count_ = count;
+                lineBegin_ = lineBegin;
                 ended_ = true;
                 return false;
             }
-            list.AddSpan(lineBegin_, stop - lineBegin_);
+            addLine(stop);
             next = stop + 1;
             if (found == '\r') {
-                if (next == end)
+                if (next == end) {
                     skipLf_ = true;
-                else if (bytes[next] == '\n')
+                } else if (bytes[next] == '\n') {
                     ++next;
+                    if (offset < 63)
+                        mask &= mask - 1; // that LF is the next bit
+                }
             }
-            lineBegin_ = next;
+            lineBegin = next;
         }
     }
+    list.count_ = count;
+    lineBegin_ = lineBegin;
     return true;
 }
 
