@@ -130,6 +130,10 @@ void BevelPanel::FitTextWidth()
     // The widest stretch, in steps of 2 down to 50, at which the text fits. The face may change
     // on the way (a condensed cut), so widths are measured, not computed; but each stretch
     // measured may load a font, so the search starts where the width at full stretch points to.
+    // Measuring loads fonts, which a window not shown yet need not do at start-up: it waits.
+    fitPending_ = !isVisible();
+    if (fitPending_)
+        return;
     QFont font = this->font();
     const QString text = this->text();
     const int available = contentsRect().width();
@@ -171,6 +175,13 @@ void BevelPanel::paintEvent(QPaintEvent* event)
         painter.drawLine(frame.topRight(), frame.bottomRight());
         frame.adjust(1, 1, -1, -1);
     }
+}
+
+void BevelPanel::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    if (fitPending_)
+        FitTextWidth();
 }
 
 void BevelPanel::mouseDoubleClickEvent(QMouseEvent* event)

@@ -28,7 +28,8 @@ public:
     };
     explicit BevelPanel(QWidget* parent, Bevel outer = Bevel::None, Bevel inner = Bevel::None);
 
-    // Narrows the font, never below half its width, until the text fits between the bevels.
+    // Narrows the font, never below half its width, until the text fits between the bevels;
+    // on a panel not shown yet, once it is shown.
     void FitTextWidth();
 
 signals:
@@ -36,11 +37,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     Bevel outer_;
     Bevel inner_;
+    bool fitPending_ = false;
 };
 
 // The label of one tile: the measure's name on white, wrapped and clipped; once used it turns
