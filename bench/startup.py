@@ -40,7 +40,7 @@ def start_xvfb(display):
 
 
 def run_once(program, folder, environment):
-    """Wall time in seconds and peak resident memory in bytes of one run."""
+    """Wall time and processor time in seconds and peak resident memory in bytes of one run."""
     start = time.perf_counter()
     child = subprocess.Popen([program], cwd=folder, env=environment,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -49,13 +49,13 @@ def run_once(program, folder, environment):
     child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode != 0:
         sys.exit(f"{program} failed with {child.returncode}")
-    return wall, usage.ru_maxrss * 1024
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", help="build folder holding bench/startup_harness")
-    parser.add_argument("--runs", type=int, default=30)
+    parser.add_argument("--runs", type=int, default=40)
     parser.add_argument("--display", help="X display for Xvfb, e.g. :71 (default: a free one)")
     parser.add_argument("--json", help="write the figures to this file")
     arguments = parser.parse_args()
@@ -80,12 +80,11 @@ def main():
         for _ in range(3):
             run_once(baseline, folder, environment)
             run_once(game, folder, environment)
-        figures = {"baseline": ([], []), "game": ([], [])}
+        figures = {"baseline": ([], [], []), "game": ([], [], [])}
         for _ in range(arguments.runs):
             for name, program in (("baseline", baseline), ("game", game)):
-                wall, peak = run_once(program, folder, environment)
-                figures[name][0].append(wall)
-                figures[name][1].append(peak)
+                for figure, value in zip(figures[name], run_once(program, folder, environment)):
+                    figure.append(value)
     finally:
         xvfb.terminate()
         xvfb.wait()
@@ -93,8 +92,9 @@ def main():
 
     result = {
         name: {"wall_ms": statistics.median(walls) * 1000,
+               "cpu_ms": statistics.median(cpus) * 1000,
                "peak_rss_MB": statistics.median(peaks) / 1e6}
-        for name, (walls, peaks) in figures.items()
+        for name, (walls, cpus, peaks) in figures.items()
     }
     result["runs"] = arguments.runs
     wall_ratio = result["game"]["wall_ms"] / result["baseline"]["wall_ms"]
@@ -106,6 +106,10 @@ def main():
     print(f"  peak memory  game {result['game']['peak_rss_MB']:7.1f} MB   "
           f"baseline {result['baseline']['peak_rss_MB']:7.1f} MB   ratio {memory_ratio:.2f} "
           f"(target <= {MEMORY_TARGET}) {'PASS' if memory_ratio <= MEMORY_TARGET else 'MISS'}")
+    # Processor time varies less than wall time on a busy machine; shown for reference.
+    print(f"  cpu time     game {result['game']['cpu_ms']:7.1f} ms   "
+          f"baseline {result['baseline']['cpu_ms']:7.1f} ms   ratio "
+          f"{result['game']['cpu_ms'] / result['baseline']['cpu_ms']:.2f}")
     if arguments.json:
         with open(arguments.json, "w") as out:
             json.dump(result, out, indent=2)
