@@ -29,13 +29,17 @@ void DrawGridLines(QPainter* painter, const QRect& rect, const QColor& color)
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
 }
 
+// More characters than the widest cell can show; a longer text is laid out only this far, so a
+// line of megabytes paints as fast as any other.
+constexpr qsizetype DrawnTextLimit = 1000;
+
 // One line, literally, from the top-left corner, cut off at the cell's edge.
 void DrawCellText(QPainter* painter, const QRect& interior, const QString& text)
 {
     painter->save();
     painter->setClipRect(interior);
     painter->drawText(interior.adjusted(TextInset, TextInset, 0, 0),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text.left(DrawnTextLimit));
     painter->restore();
 }
 

@@ -40,6 +40,15 @@ const QString HiddenCommentName = QStringLiteral("Kommentar ausgeblendet");
 
 constexpr int TilesPerColumn = 6;
 
+// Names and comments are shown up to this many characters: more than a tile or the status line
+// can show, and few enough to be laid out at once, however long a line of the list is.
+constexpr std::size_t ShownTextLimit = 1000;
+
+QString ShownText(const std::string& line)
+{
+    return FromCp1252(std::string_view(line).substr(0, ShownTextLimit));
+}
+
 // The name field takes only what the 8-bit highscore entry can hold.
 class Cp1252Validator : public QValidator
 {
@@ -524,7 +533,7 @@ void TForm1::LabelTiles()
                     later->setAccessibleName(QStringLiteral("Maßnahme %1").arg(k));
                 }
         }
-        const QString name = FromCp1252(Measures.Line(NameLine(n)));
+        const QString name = ShownText(Measures.Line(NameLine(n)));
         label->setText(name);
         label->setAccessibleName(name.isEmpty() ? QStringLiteral("Maßnahme %1").arg(n) : name);
         SetStatus(StartText);
@@ -616,7 +625,7 @@ void TForm1::TileClick(TileLabel* sender)
     sender->SetUsed(true);
     const bool showHelps = !Form3 || Form3->ShowHelps;
     SetStatusColour(showHelps ? Qt::black : Qt::white);
-    SetStatus(FromCp1252(Measures.Line(CommentLine(n))));
+    SetStatus(ShownText(Measures.Line(CommentLine(n))));
     game.TakeMeasure(n, Measures, DecimalSeparator);
     SetFormula(FromCp1252(game.MText()), FromCp1252(game.CvText()), FromCp1252(game.RateText()));
     if (game.Finished())

@@ -148,5 +148,7 @@ MeasureList ReadListFile(const std::string& fileName);
 
 // Writes each line followed by CR LF. The content goes to a temporary file beside the target,
 // which replaces the target only after a complete, flushed write, so a failure leaves the old
-// file whole. Fails with "Cannot create file %s" or "Stream write error".
+// file whole. A successful save also removes the temporary files that saves of processes no
+// longer running left beside the target. Fails with "Cannot create file %s" or
+// "Stream write error".
 void WriteListFile(const MeasureList& list, const std::string& fileName);

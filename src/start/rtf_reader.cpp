@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/text_codec.h"
 #include "measures/cp1252.h"
 
 namespace {
@@ -883,6 +882,9 @@ bool ReadRtf(const QByteArray& bytes, QTextDocument& document)
     document.setUndoRedoEnabled(false);
     document.clear();
     QTextCursor cursor(&document);
+    // One edit block: the document is laid out once at the end, not again after every run,
+    // which would take minutes for a paragraph of many short runs.
+    cursor.beginEditBlock();
     bool first = true;
     for (const Paragraph& paragraph : parser.paragraphs) {
         const QTextBlockFormat blockFormat = BlockFormat(paragraph.para);
@@ -897,6 +899,7 @@ bool ReadRtf(const QByteArray& bytes, QTextDocument& document)
         for (const Run& run : paragraph.runs)
             cursor.insertText(run.text, CharFormat(parser, run.chars));
     }
+    cursor.endEditBlock();
     return true;
 }
 
@@ -904,7 +907,10 @@ void ReadPlainText(const QByteArray& bytes, QTextDocument& document)
 {
     const qsizetype nul = bytes.indexOf('\0');
     qsizetype length = std::min<qsizetype>(nul < 0 ? bytes.size() : nul, TextMaxCharacters);
-    QString text = FromCp1252(std::string_view(bytes.constData(), std::size_t(length)));
+    QString text;
+    text.reserve(length);
+    for (qsizetype i = 0; i < length; ++i)
+        text += QChar(char16_t(Cp1252ToUnicode(static_cast<unsigned char>(bytes[i]))));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     qsizetype lines = 1;

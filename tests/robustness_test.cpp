@@ -1,0 +1,879 @@
+// Bad list files and failing saves: the program goes on, no list is lost, the user is told.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/program.h"
+#include "app/text_codec.h"
+#include "editor/tform2.h"
+#include "game/tform1.h"
+#include "measures/measure_list.h"
+#include "start/tform3.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using namespace std::literals;
+
+namespace {
+
+const QString MissingListMessage =
+    QStringLiteral("message: Die Datei \"standardliste.txt\" ist nicht zu finden.\n"
+                   "Das Programm wird abgebrochen.");
+
+// A complete list: "<tag>Name n", "<tag>Kommentar n", amounts 1, 0, 0.
+std::vector<std::string> ValidLines(const std::string& tag = "")
+{
+    std::vector<std::string> lines(ListLineCount, "0");
+    for (int n = 1; n <= MeasureCount; ++n) {
+        lines[NameLine(n)] = tag + "Name " + std::to_string(n);
+        lines[CommentLine(n)] = tag + "Kommentar " + std::to_string(n);
+        lines[MAmountLine(n)] = "1";
+    }
+    return lines;
+}
+
+std::string ListBytes(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// Lines of random bytes (everything but CR, LF and NUL), 0 to 80 bytes long.
+std::vector<std::string> RandomLines(std::mt19937& random, int count)
+{
+    std::uniform_int_distribution<int> length(0, 80);
+    std::uniform_int_distribution<int> byte(1, 255);
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        std::string line;
+        for (int k = length(random); k > 0; --k) {
+            int b = byte(random);
+            while (b == '\r' || b == '\n')
+                b = byte(random);
+            line += static_cast<char>(b);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The lines joined by CR LF, lone CR and lone LF in turn.
+std::string MixedLineEnds(const std::vector<std::string>& lines)
+{
+    static const char* const ends[] = {"\r\n", "\r", "\n"};
+    std::string bytes;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        bytes += lines[i] + ends[i % 3];
+    return bytes;
+}
+
+// The first line index that "Werte" reads and the list lacks, row by row as it fills the grid.
+std::optional<int> FirstMissingForWerte(int count)
+{
+    for (int n = 1; n <= MeasureCount; ++n)
+        for (int line :
+             {NameLine(n), CommentLine(n), MAmountLine(n), CAmountLine(n), VAmountLine(n)})
+            if (line >= count)
+                return line;
+    return std::nullopt;
+}
+
+// A whole file in one read; ReadBytes takes seconds for tens of megabytes.
+std::string ReadLarge(const fs::path& file)
+{
+    std::string bytes(fs::file_size(file), '\0');
+    std::ifstream(file, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+}
+
+// A list file of about 100 MB: a complete list, then lines of 100 bytes and one of 8 MB. Made
+// once per test process, in its own folder, and removed when the process ends.
+class HugeList
+{
+public:
+    static const HugeList& Get()
+    {
+        static const HugeList list;
+        return list;
+    }
+    ~HugeList()
+    {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    const fs::path& File() const { return file_; }
+    std::uintmax_t Size() const { return size_; }
+    const std::string& Head() const { return head_; } // the first 90 lines as written
+    const std::string& Tail() const { return tail_; } // the last megabyte
+
+    // A link to the file, as a file of the working folder.
+    void LinkAs(const fs::path& name) const
+    {
+        std::error_code failed;
+        fs::create_hard_link(file_, name, failed);
+        if (failed)
+            fs::copy_file(file_, name);
+    }
+
+private:
+    HugeList()
+    {
+        char pattern[] = "/tmp/profitrate-huge-XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        file_ = folder_ / "liste.txt";
+        head_ = ListBytes(ValidLines());
+        std::string content = head_;
+        constexpr int extraLines = 1'000'000;
+        content.reserve(content.size() + extraLines * 100 + (9 << 20));
+        char line[101];
+        for (int i = 0; i < extraLines; ++i) {
+            if (i == extraLines / 2)
+                content.append(8 << 20, 'L').append("\r\n");
+            std::snprintf(line, sizeof line, "Zusatz %07d %-83s\r\n", i, "mit Text bis Spalte 98");
+            content.append(line, 100);
+        }
+        WriteBytes(file_, content);
+        size_ = content.size();
+        tail_ = content.substr(content.size() - (1 << 20));
+    }
+
+    fs::path folder_;
+    fs::path file_;
+    std::uintmax_t size_ = 0;
+    std::string head_;
+    std::string tail_;
+};
+
+// Runs an action inside the event loop and tells whether it asked the program to end; a loop
+// not asked to end is left by a check posted after the action, so nothing hangs.
+bool EndsTheProgram(const std::function<void()>& action)
+{
+    struct QuitWatcher : QObject
+    {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            quitRequested = quitRequested || event->type() == QEvent::Quit;
+            return false;
+        }
+        bool quitRequested = false;
+    } watcher;
+    qApp->installEventFilter(&watcher);
+    QTimer::singleShot(0, qApp, [&] {
+        action();
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                if (!watcher.quitRequested)
+                    QCoreApplication::exit(1);
+            },
+            Qt::QueuedConnection);
+    });
+    const int code = QCoreApplication::exec();
+    qApp->removeEventFilter(&watcher);
+    return watcher.quitRequested && code == 0;
+}
+
+// Sets or clears the immutable attribute, which even the superuser must respect.
+bool SetImmutable(const fs::path& path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// Makes a file or folder unwritable for its lifetime: by its mode bits, and where they do not
+// bind (the superuser), by the immutable attribute. Works() is false where neither does.
+class WriteProtection
+{
+public:
+    explicit WriteProtection(fs::path path) : path_(std::move(path))
+    {
+        struct stat info;
+        ::stat(path_.c_str(), &info);
+        mode_ = info.st_mode & 07777;
+        ::chmod(path_.c_str(), mode_ & ~0222);
+        if (::access(path_.c_str(), W_OK) == 0)
+            immutable_ = SetImmutable(path_, true);
+    }
+    ~WriteProtection() { Lift(); }
+    bool Works() const { return ::access(path_.c_str(), W_OK) != 0; }
+    void Lift()
+    {
+        if (immutable_)
+            SetImmutable(path_, false);
+        immutable_ = false;
+        ::chmod(path_.c_str(), mode_);
+    }
+
+private:
+    fs::path path_;
+    mode_t mode_ = 0;
+    bool immutable_ = false;
+};
+
+// A tmpfs of the given size mounted on a new folder, unmounted again at the end; Mounted() is
+// false where the system does not allow it.
+class SmallDisk
+{
+public:
+    SmallDisk(const fs::path& folder, const char* size) : folder_(folder)
+    {
+        fs::create_directory(folder_);
+        const std::string options = std::string("size=") + size;
+        mounted_ =
+            ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    fs::path folder_;
+    bool mounted_ = false;
+};
+
+// Fills the disk that holds folder until nothing more fits.
+void FillDisk(const fs::path& folder)
+{
+    const int fd = ::open((folder / "fuellung").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+}
+
+// Lets files of this process grow to at most limit bytes for its lifetime; a write beyond it
+// fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{limit, previous_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+std::vector<std::string> FilesStartingWith(const fs::path& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+class Robustness : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateForms();
+        Form1->DecimalSeparator = ',';
+        Form2->DecimalSeparator = ',';
+        Dialogs::Recorded().clear();
+    }
+    void TearDown() override { DestroyForms(); }
+
+    // Shows the game window and lets its first activation build the board, or fail.
+    static void ShowGame()
+    {
+        Form1->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return TileCount() > 0 || !Dialogs::Recorded().isEmpty(); }));
+    }
+    static int TileCount()
+    {
+        return int(Form1->findChildren<BevelPanel*>(QRegularExpression("^Tile\\d+$")).size());
+    }
+    static QStringList TileNames()
+    {
+        QStringList names;
+        for (int n = 1; n <= MeasureCount; ++n) {
+            const auto* label = Form1->findChild<TileLabel*>(QStringLiteral("TileLabel%1").arg(n));
+            names << (label ? label->text() : QStringLiteral("<none>"));
+        }
+        return names;
+    }
+    static QStringList Names(const std::vector<std::string>& lines)
+    {
+        QStringList names;
+        for (int n = 1; n <= MeasureCount; ++n)
+            names << FromCp1252(lines[std::size_t(NameLine(n))]);
+        return names;
+    }
+    // "Werte" on the start screen, as its button runs it.
+    static void Werte() { Form3->BitBtn2->click(); }
+    static void Speichern() { QTest::mouseClick(Form2->Button2, Qt::LeftButton); }
+    // Types text into a cell of the editor and ends editing with Enter.
+    static void TypeIntoCell(int col, int row, const char* text)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+        Form2->StringGrid1->SetCurrent(col, row);
+        // The first character opens the in-place editor, which takes the keyboard.
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(Form2->StringGrid1->Cell(col, row), QString::fromLatin1(text));
+    }
+    static QStringList Errors(const QString& text) { return {QStringLiteral("error: ") + text}; }
+
+    TemporaryWorkingDirectory folder;
+};
+
+TEST_F(Robustness, BinaryListFilesNeitherCrashNorChangeAByte)
+{
+    std::mt19937 random(20260101);
+    const std::vector<std::string> binary = RandomLines(random, 95);
+    // A NUL inside line 41 ends the list there; after it come bytes of any kind, NULs and CRs
+    // among them.
+    std::vector<std::string> beforeNul = RandomLines(random, 41);
+    std::string cut =
+        MixedLineEnds({beforeNul.begin(), beforeNul.end() - 1}) + beforeNul.back() + "\0\r\n"s;
+    for (int i = 0; i < 4096; ++i)
+        cut += static_cast<char>(random());
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines; // as the program reads them
+    } const cases[] = {
+        {"95 lines of random bytes ended by CR LF, CR and LF", MixedLineEnds(binary), binary},
+        {"random bytes with a NUL in line 41 and garbage after it", cut, beforeNul},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        TemporaryWorkingDirectory caseFolder;
+        WriteBytes(StandardListFile, c.bytes);
+
+        ShowGame();
+        EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+        EXPECT_EQ(TileNames(), Names(c.lines));
+
+        Dialogs::Recorded().clear();
+        Werte();
+        const std::optional<int> missing = FirstMissingForWerte(int(c.lines.size()));
+        if (missing) {
+            EXPECT_EQ(Dialogs::Recorded(),
+                      Errors(QStringLiteral("List index out of bounds (%1)").arg(*missing)));
+            EXPECT_FALSE(Form2->isVisible());
+        } else {
+            EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+            ASSERT_TRUE(Form2->isVisible());
+            EXPECT_EQ(Form2->StringGrid1->Cell(2, 18), FromCp1252(c.lines[CommentLine(18)]));
+            // Saved unchanged: the same bytes, every line ended by CR LF.
+            Speichern();
+            EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+            EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(c.lines));
+        }
+        EXPECT_EQ(ReadBytes(StandardListFile), c.bytes);
+    }
+}
+
+TEST_F(Robustness, AHundredMegabyteListIsPlayedEditedAndSavedWhole)
+{
+    const HugeList& huge = HugeList::Get();
+    huge.LinkAs(StandardListFile);
+
+    ShowGame();
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+    EXPECT_EQ(TileNames(), Names(ValidLines()));
+
+    Werte();
+    ASSERT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+    EXPECT_EQ(Form2->StringGrid1->Cell(1, 1), "Name 1");
+    EXPECT_EQ(Form2->StringGrid1->Cell(5, 18), "0");
+    TypeIntoCell(1, 1, "Neu");
+    Speichern();
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+
+    // "Name 1" became "Neu"; every line after the 90th is kept.
+    ASSERT_EQ(fs::file_size(OwnListFile), huge.Size() - 3);
+    std::string head = huge.Head();
+    head.replace(0, 6, "Neu");
+    std::ifstream saved(OwnListFile, std::ios::binary);
+    std::string part(head.size(), '\0');
+    saved.read(part.data(), std::streamsize(part.size()));
+    EXPECT_EQ(part, head);
+    part.assign(huge.Tail().size(), '\0');
+    saved.seekg(-std::streamoff(part.size()), std::ios::end);
+    saved.read(part.data(), std::streamsize(part.size()));
+    EXPECT_TRUE(part == huge.Tail());
+    EXPECT_EQ(fs::file_size(StandardListFile), huge.Size());
+}
+
+TEST_F(Robustness, LinesOfManyMegabytesAreShownInPartAndSavedWhole)
+{
+    // A name and a comment of 16 MB each, words of six letters: every paint of the tile, the
+    // status line or the grid cell would lay out all of them.
+    std::vector<std::string> lines = ValidLines();
+    std::string& name = lines[NameLine(1)];
+    std::string& comment = lines[CommentLine(1)];
+    for (std::string* line : {&name, &comment}) {
+        line->assign(16 << 20, 'x');
+        for (std::size_t i = 6; i < line->size(); i += 7)
+            (*line)[i] = ' ';
+    }
+    name.replace(0, 6, "Anfang");
+    comment.replace(0, 6, "Erkl\xE4r"); // Windows-1252
+    WriteBytes(StandardListFile, ListBytes(lines));
+
+    ShowGame();
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+    EXPECT_TRUE(TileNames().front().startsWith(QStringLiteral("Anfang xxxxxx")));
+    QTest::keyClicks(Form1->Edit1, "Rot");
+    QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Form1->findChild<TileLabel*>(QStringLiteral("TileLabel1")), Qt::LeftButton);
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+    EXPECT_TRUE(Form1->Panel1->text().startsWith(QStringLiteral("Erklär xxxxxx")));
+    // The tile and the status line hold no more than they can show, so painting them stays quick.
+    EXPECT_LT(TileNames().front().size(), 10'000);
+    EXPECT_LT(Form1->Panel1->text().size(), 10'000);
+    EXPECT_FALSE(Form1->grab().isNull());
+
+    Werte();
+    ASSERT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form2->StringGrid1->Cell(1, 1).size(), qsizetype(name.size()));
+    EXPECT_FALSE(Form2->grab().isNull());
+    Speichern();
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+    EXPECT_TRUE(ReadLarge(OwnListFile) == ListBytes(lines));
+}
+
+namespace {
+
+enum class Obstacle
+{
+    Folder,
+    NoReadPermission,
+    NamedPipe,
+    DanglingLink,
+};
+
+void PlaceObstacle(Obstacle kind, const char* name)
+{
+    switch (kind) {
+    case Obstacle::Folder:
+        fs::create_directory(name);
+        break;
+    case Obstacle::NoReadPermission:
+        WriteBytes(name, ListBytes(ValidLines("Gesperrt ")));
+        ::chmod(name, 0);
+        break;
+    case Obstacle::NamedPipe:
+        ::mkfifo(name, 0644);
+        break;
+    case Obstacle::DanglingLink:
+        fs::create_symlink("fehlt.txt", name);
+        break;
+    }
+}
+
+struct UnreadableCase
+{
+    const char* what;
+    const char* file;
+    Obstacle obstacle;
+    bool gameEnds;     // the game window tells that no list exists and ends the program
+    const char* error; // else the error of both the game window and "Werte"
+};
+
+} // namespace
+
+class UnreadableLists : public Robustness
+{
+protected:
+    // The game window and "Werte", each on a fresh start, with the case's file in the way and
+    // a good standard list where the case leaves it alone.
+    void Check(const UnreadableCase& c)
+    {
+        SCOPED_TRACE(c.what);
+        TemporaryWorkingDirectory caseFolder;
+        if (std::string(c.file) != StandardListFile)
+            WriteBytes(StandardListFile, ListBytes(ValidLines()));
+        PlaceObstacle(c.obstacle, c.file);
+
+        TearDown();
+        SetUp();
+        EXPECT_EQ(EndsTheProgram([] { Form1->show(); }), c.gameEnds);
+        EXPECT_EQ(Dialogs::Recorded(), c.gameEnds ? QStringList{MissingListMessage}
+                                                  : Errors(QString::fromLatin1(c.error)));
+        EXPECT_EQ(TileCount(), 0);
+        if (!c.gameEnds) {
+            // The game window stays, and plays once the list can be read.
+            EXPECT_TRUE(Form1->isVisible());
+        }
+
+        Dialogs::Recorded().clear();
+        Werte();
+        EXPECT_EQ(Dialogs::Recorded(),
+                  Errors(c.gameEnds ? QStringLiteral("Cannot open file standardliste.txt.")
+                                    : QString::fromLatin1(c.error)));
+        EXPECT_FALSE(Form2->isVisible());
+    }
+};
+
+TEST_F(UnreadableLists, AreReportedAndNeitherBlockNorEndTheProgramUnasked)
+{
+    const UnreadableCase cases[] = {
+        {"the standard list is a folder", StandardListFile, Obstacle::Folder, true, ""},
+        {"the standard list is a named pipe", StandardListFile, Obstacle::NamedPipe, false,
+         "Cannot open file standardliste.txt."},
+        {"the standard list is a link to nothing", StandardListFile, Obstacle::DanglingLink, true,
+         ""},
+        {"the own list is a named pipe", OwnListFile, Obstacle::NamedPipe, false,
+         "Cannot open file eigenliste.txt."},
+    };
+    for (const UnreadableCase& c : cases)
+        Check(c);
+}
+
+TEST_F(UnreadableLists, WithoutReadPermissionAreReported)
+{
+    const UnreadableCase cases[] = {
+        {"the standard list may not be read", StandardListFile, Obstacle::NoReadPermission, false,
+         "Cannot open file standardliste.txt."},
+        {"the own list may not be read", OwnListFile, Obstacle::NoReadPermission, false,
+         "Cannot open file eigenliste.txt."},
+    };
+    WriteBytes("probe.txt", "");
+    ::chmod("probe.txt", 0);
+    if (::access("probe.txt", R_OK) == 0)
+        GTEST_SKIP() << "this user reads files without read permission";
+    for (const UnreadableCase& c : cases)
+        Check(c);
+}
+
+TEST_F(Robustness, ARefusedSaveKeepsTheOldListAndTheEdits)
+{
+    const struct
+    {
+        const char* what;
+        const char* protect; // made unwritable
+    } cases[] = {
+        {"a read-only own list", OwnListFile},
+        {"a read-only working folder", "."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryWorkingDirectory caseFolder;
+        WriteBytes(StandardListFile, ListBytes(ValidLines()));
+        const std::string old = ListBytes(ValidLines("Alt "));
+        WriteBytes(OwnListFile, old);
+        Dialogs::Recorded().clear();
+        Werte();
+        TypeIntoCell(1, 1, "Neu");
+        {
+            WriteProtection protection(c.protect);
+            if (!protection.Works()) {
+                std::cout << "[   INFO   ] " << c.what << ": not possible for this user here\n";
+                continue;
+            }
+            Speichern();
+            EXPECT_EQ(Dialogs::Recorded(), Errors("Cannot create file eigenliste.txt."));
+            EXPECT_EQ(ReadBytes(OwnListFile), old);
+            EXPECT_EQ(Form3->EditList->Line(NameLine(1)), "Neu");
+            EXPECT_EQ(Form2->StringGrid1->Cell(1, 1), "Neu");
+            EXPECT_TRUE(Form2->isVisible());
+            EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt.").size(), 0u);
+        }
+        // Writable again, the same edits are saved.
+        Dialogs::Recorded().clear();
+        Speichern();
+        EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+        std::vector<std::string> saved = ValidLines("Alt ");
+        saved[NameLine(1)] = "Neu";
+        EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(saved));
+    }
+}
+
+TEST_F(Robustness, AFullDiskFailsTheSaveAndKeepsTheOldList)
+{
+    const std::string old = ListBytes(ValidLines("Alt "));
+    std::vector<std::string> saved = ValidLines("Alt ");
+    saved[NameLine(1)] = "Neu";
+    const struct
+    {
+        const char* what;
+        bool tmpfs; // else a limit on the size of this process's files
+    } cases[] = {
+        {"a full file system", true},
+        {"a file size limit", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryWorkingDirectory caseFolder;
+        SmallDisk disk(caseFolder.Path() / "klein", "64k");
+        if (c.tmpfs) {
+            if (!disk.Mounted()) {
+                std::cout << "[   INFO   ] no tmpfs may be mounted here; case skipped\n";
+                continue;
+            }
+            fs::current_path("klein");
+        }
+        WriteBytes(StandardListFile, ListBytes(ValidLines()));
+        WriteBytes(OwnListFile, old);
+        Dialogs::Recorded().clear();
+        Werte();
+        TypeIntoCell(1, 1, "Neu");
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.tmpfs)
+                FillDisk(".");
+            else
+                limit.emplace(100);
+            Speichern();
+            EXPECT_EQ(Dialogs::Recorded(), Errors("Stream write error."));
+        }
+        EXPECT_EQ(ReadBytes(OwnListFile), old);
+        EXPECT_EQ(Form3->EditList->Line(NameLine(1)), "Neu");
+        EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt.").size(), 0u);
+        // With room again, the same edits are saved.
+        fs::remove("fuellung");
+        Dialogs::Recorded().clear();
+        Speichern();
+        EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+        EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(saved));
+        fs::current_path(caseFolder.Path());
+    }
+}
+
+namespace {
+
+// A list of a few megabytes, so that a save takes a while.
+MeasureList BigList(const std::string& tag, int extraLines)
+{
+    MeasureList list;
+    for (const std::string& line : ValidLines(tag))
+        list.Append(line);
+    for (int i = 0; i < extraLines; ++i)
+        list.Append(tag + "Zusatz " + std::to_string(i) + std::string(80, '.'));
+    return list;
+}
+
+enum class Temporary
+{
+    Any,      // whatever state the next save is in
+    Growing,  // the temporary file holds part of a list
+    Complete, // the temporary file holds a whole list, not yet in place
+};
+
+// Waits until a temporary file of the given process is in the wanted state, or until the
+// process has saved many more times without it being seen; tells whether it was seen.
+bool WaitForTemporary(pid_t writer, int progress, Temporary wanted, std::size_t size1,
+                      std::size_t size2)
+{
+    if (wanted == Temporary::Any)
+        return true;
+    const std::string prefix = std::string(OwnListFile) + ".tmp-" + std::to_string(writer) + "-";
+    for (int saves = 0; saves < 50;) {
+        for (const std::string& name : FilesStartingWith(".", prefix)) {
+            struct stat info;
+            if (::stat(name.c_str(), &info) != 0)
+                continue;
+            const auto size = std::size_t(info.st_size);
+            const bool complete = size == size1 || size == size2;
+            if (wanted == (complete ? Temporary::Complete : Temporary::Growing) && size > 0)
+                return true;
+        }
+        char done;
+        while (::read(progress, &done, 1) == 1)
+            ++saves;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(Robustness, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole)
+{
+    const MeasureList oldList = BigList("Alt ", 40'000);
+    const MeasureList newList = BigList("Neu ", 50'000);
+    const std::string oldBytes = ListBytes(oldList.Lines());
+    const std::string newBytes = ListBytes(newList.Lines());
+
+    const struct
+    {
+        const char* what;
+        int savesBefore;
+        Temporary temporary;
+    } moments[] = {
+        {"before the first save", 0, Temporary::Any},
+        {"while the first save writes", 0, Temporary::Growing},
+        {"when the first save has written all", 0, Temporary::Complete},
+        {"right after a save", 1, Temporary::Any},
+        {"while a later save writes", 3, Temporary::Growing},
+        {"when a later save has written all", 4, Temporary::Complete},
+    };
+    int seen = 0;
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        WriteBytes(OwnListFile, oldBytes);
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            // Saves the new and the old list in turn, and tells each completed save.
+            ::close(progress[0]);
+            for (int i = 0;; ++i) {
+                try {
+                    WriteListFile(i % 2 == 0 ? newList : oldList, OwnListFile);
+                } catch (...) {
+                    ::_exit(1);
+                }
+                if (::write(progress[1], "s", 1) != 1)
+                    ::_exit(1);
+            }
+        }
+        ::close(progress[1]);
+        char done;
+        for (int i = 0; i < moment.savesBefore; ++i)
+            ASSERT_EQ(::read(progress[0], &done, 1), 1);
+        ::fcntl(progress[0], F_SETFL, O_NONBLOCK);
+        seen += WaitForTemporary(writer, progress[0], moment.temporary, oldBytes.size(),
+                                 newBytes.size());
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ::close(progress[0]);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own";
+
+        const std::string content = ReadLarge(OwnListFile);
+        EXPECT_TRUE(content == oldBytes || content == newBytes)
+            << "a list of " << content.size() << " bytes, neither the old (" << oldBytes.size()
+            << ") nor the new (" << newBytes.size() << ")";
+    }
+    std::cout << "[   INFO   ] " << seen << " of " << std::size(moments)
+              << " moments were met exactly\n";
+
+    // What the killed saves left behind goes with the next save.
+    WriteListFile(newList, OwnListFile);
+    EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt."), std::vector<std::string>{});
+    EXPECT_TRUE(ReadLarge(OwnListFile) == newBytes);
+}
+
+TEST_F(Robustness, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
+{
+    // A process that has ended, and one that still runs until its pipe is closed.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    int hold[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t running = ::fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        ::close(hold[1]);
+        char c;
+        while (::read(hold[0], &c, 1) > 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(hold[0]);
+
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(running);
+    const std::string self = std::to_string(::getpid());
+    fs::create_directory("fest");
+    const struct
+    {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {"eigenliste.txt.tmp-" + dead + "-0", true},
+        {"eigenliste.txt.tmp-" + dead + "-17", true},
+        {"fest/eigenliste.txt.tmp-" + dead + "-1", false}, // beside another target
+        {"eigenliste.txt.tmp-" + alive + "-0", false},
+        {"eigenliste.txt.tmp-" + self + "-999", false},
+        {"eigenliste.txt.tmp-" + dead + "-1.bak", false},
+        {"eigenliste.txt.tmp-" + dead, false},
+        {"eigenliste.txt.tmp--" + dead + "-1", false},
+        {"eigenliste.txt.tmp-x" + dead + "-1", false},
+        {"standardliste.txt.tmp-" + dead + "-0", false},
+        {"meine eigenliste.txt.tmp-" + dead + "-0", false},
+    };
+    for (const auto& f : files)
+        WriteBytes(f.name, "Rest");
+    fs::create_directory("eigenliste.txt.tmp-" + dead + "-2"); // a folder is no file of ours
+
+    WriteListFile(BigList("", 0), OwnListFile);
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(fs::exists(f.name), !f.removed);
+    }
+    EXPECT_TRUE(fs::is_directory("eigenliste.txt.tmp-" + dead + "-2"));
+
+    // In another folder, the files beside that target go.
+    WriteListFile(BigList("", 0), "fest/eigenliste.txt");
+    EXPECT_FALSE(fs::exists("fest/eigenliste.txt.tmp-" + dead + "-1"));
+
+    // Once the running process has ended, its file goes too.
+    ::close(hold[1]);
+    ASSERT_EQ(::waitpid(running, nullptr, 0), running);
+    WriteListFile(BigList("", 0), OwnListFile);
+    EXPECT_FALSE(fs::exists("eigenliste.txt.tmp-" + alive + "-0"));
+}
