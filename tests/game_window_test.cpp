@@ -24,6 +24,7 @@
 #include "game/tform1.h"
 #include "start/tform3.h"
 #include "test_support.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -70,39 +71,6 @@ std::string ListBytes(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         bytes += line + "\r\n";
     return bytes;
-}
-
-// Runs an action inside the event loop and tells whether it asked the program to end. A loop
-// that was not asked to end is left by the check posted after the action, so nothing hangs.
-class QuitWatcher : public QObject
-{
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Quit)
-            quitRequested = true;
-        return false;
-    }
-    bool quitRequested = false;
-};
-
-bool EndsTheProgram(const std::function<void()>& action)
-{
-    QuitWatcher watcher;
-    qApp->installEventFilter(&watcher);
-    QTimer::singleShot(0, qApp, [&] {
-        action();
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
-                if (!watcher.quitRequested)
-                    QCoreApplication::exit(1);
-            },
-            Qt::QueuedConnection);
-    });
-    const int code = QCoreApplication::exec();
-    qApp->removeEventFilter(&watcher);
-    return watcher.quitRequested && code == 0;
 }
 
 QString AccessibleName(QWidget* widget)

@@ -35,6 +35,7 @@
 #include "measures/measure_list.h"
 #include "start/tform3.h"
 #include "test_support.h"
+#include "window_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace std::literals;
@@ -170,35 +171,6 @@ private:
     std::string head_;
     std::string tail_;
 };
-
-// Runs an action inside the event loop and tells whether it asked the program to end; a loop
-// not asked to end is left by a check posted after the action, so nothing hangs.
-bool EndsTheProgram(const std::function<void()>& action)
-{
-    struct QuitWatcher : QObject
-    {
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            quitRequested = quitRequested || event->type() == QEvent::Quit;
-            return false;
-        }
-        bool quitRequested = false;
-    } watcher;
-    qApp->installEventFilter(&watcher);
-    QTimer::singleShot(0, qApp, [&] {
-        action();
-        QMetaObject::invokeMethod(
-            qApp,
-            [&] {
-                if (!watcher.quitRequested)
-                    QCoreApplication::exit(1);
-            },
-            Qt::QueuedConnection);
-    });
-    const int code = QCoreApplication::exec();
-    qApp->removeEventFilter(&watcher);
-    return watcher.quitRequested && code == 0;
-}
 
 // Sets or clears the immutable attribute, which even the superuser must respect.
 bool SetImmutable(const fs::path& path, bool on)
