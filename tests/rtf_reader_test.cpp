@@ -346,12 +346,39 @@ TEST(RtfReader, StopsAtTheTextLimits)
     ASSERT_TRUE(ReadRtf(manyParagraphs, document));
     EXPECT_EQ(document.blockCount(), TextMaxParagraphs);
 
+    // Each paragraph adds one character, its end, to the count.
     ASSERT_TRUE(
         ReadRtf("{\\rtf1 " + QByteArray(TextMaxCharacters + 10, 'x') + "\\par y}", document));
-    EXPECT_EQ(document.characterCount() - 1, TextMaxCharacters);
+    EXPECT_EQ(document.characterCount() - document.blockCount(), TextMaxCharacters);
 
     ReadPlainText(QByteArray(TextMaxParagraphs + 10, '\n'), document);
     EXPECT_EQ(document.blockCount(), TextMaxParagraphs);
     ReadPlainText(QByteArray(TextMaxCharacters + 10, 'x'), document);
-    EXPECT_EQ(document.characterCount() - 1, TextMaxCharacters);
+    EXPECT_EQ(document.characterCount() - document.blockCount(), TextMaxCharacters);
+}
+
+TEST(RtfReader, KeepsEveryParagraphQuickToLayOut)
+{
+    // Qt's layout time grows with the square of a paragraph's length and of its format changes.
+    // One paragraph of 10,000 one-character runs: all the text, and formats up to the limit.
+    QTextDocument document;
+    document.documentLayout(); // laid out at every change, as a shown box's document is
+    ASSERT_TRUE(ReadRtf(Fixture("many-runs.rtf"), document));
+    ASSERT_EQ(document.blockCount(), 1);
+    const QTextBlock block = document.begin();
+    EXPECT_EQ(block.text(), QStringLiteral("xy").repeated(5000));
+    const QList<QTextLayout::FormatRange> formats = block.textFormats();
+    ASSERT_EQ(formats.size(), ParagraphMaxRuns);
+    EXPECT_EQ(formats.front().format.intProperty(QTextFormat::FontPixelSize), 27); // 20 pt
+    EXPECT_EQ(formats.back().format.intProperty(QTextFormat::FontPixelSize), 13);  // 10 pt
+    EXPECT_EQ(formats.back().length, 10'000 - (ParagraphMaxRuns - 1));
+
+    // A longer paragraph, or line of plain text, goes on in a new one; no text is lost.
+    const QByteArray word(2 * ParagraphMaxCharacters + 5, 'x');
+    const std::string part(ParagraphMaxCharacters, 'x');
+    const std::string split = part + "\n" + part + "\nxxxxx\nEnde";
+    ASSERT_TRUE(ReadRtf("{\\rtf1 " + word + "\\par Ende}", document));
+    EXPECT_EQ(Text(document), split);
+    ReadPlainText(word + "\r\nEnde", document);
+    EXPECT_EQ(Text(document), split);
 }

@@ -329,6 +329,7 @@ private:
     bool ignorable_ = false; // \* seen: an unknown destination follows
     bool full_ = false;      // the text limits are reached; the rest is not read
     qsizetype characters_ = 0;
+    qsizetype paragraphCharacters_ = 0;
     int fallbackLeft_ = 0; // characters still to skip after \uN
     char16_t highSurrogate_ = 0;
     std::vector<Run> runs_;
@@ -763,8 +764,17 @@ void Parser::Append(char32_t code)
         full_ = true;
         return;
     }
-    characters_ += code > 0xFFFF ? 2 : 1;
-    if (runs_.empty() || !(runs_.back().chars == state_.chars))
+    if (paragraphCharacters_ >= ParagraphMaxCharacters) {
+        EndParagraph(); // the text goes on in a new paragraph
+        if (full_)
+            return;
+    }
+    const int units = code > 0xFFFF ? 2 : 1;
+    characters_ += units;
+    paragraphCharacters_ += units;
+    // Beyond the run limit the text keeps the paragraph's last format.
+    if (runs_.empty() ||
+        (!(runs_.back().chars == state_.chars) && runs_.size() < std::size_t(ParagraphMaxRuns)))
         runs_.push_back({QString(), state_.chars});
     QString& text = runs_.back().text;
     if (code > 0xFFFF) {
@@ -783,6 +793,7 @@ void Parser::EndParagraph()
         return;
     paragraphs.push_back({state_.para, state_.chars, std::move(runs_)});
     runs_.clear();
+    paragraphCharacters_ = 0;
 }
 
 void Parser::CommitFont()
@@ -913,13 +924,24 @@ void ReadPlainText(const QByteArray& bytes, QTextDocument& document)
         text += QChar(char16_t(Cp1252ToUnicode(static_cast<unsigned char>(bytes[i]))));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // A line too long to lay out quickly goes on in the next line.
+    QString shown;
+    shown.reserve(text.size());
     qsizetype lines = 1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('\n') && ++lines > TextMaxParagraphs) {
-            text.truncate(i);
-            break;
+    qsizetype lineLength = 0;
+    for (const QChar c : std::as_const(text)) {
+        const bool lineEnd = c == QLatin1Char('\n');
+        if (lineEnd || lineLength == ParagraphMaxCharacters) {
+            if (++lines > TextMaxParagraphs)
+                break;
+            lineLength = 0;
+            if (!lineEnd)
+                shown += QLatin1Char('\n');
         }
+        if (!lineEnd)
+            ++lineLength;
+        shown += c;
     }
     document.setUndoRedoEnabled(false);
-    document.setPlainText(text);
+    document.setPlainText(shown);
 }
