@@ -61,8 +61,7 @@ QString Dialogs::ErrorText(const QString& text)
 
 QString Dialogs::TitleFromExecutable(const QString& path)
 {
-    QString name = QFileInfo(path).fileName();
-    name.truncate(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf('.'));
+    const QString name = QFileInfo(path).fileName().section(QLatin1Char('.'), 0, 0);
     if (name.isEmpty())
         return name;
     return name.left(1).toUpper() + name.mid(1).toLower();
