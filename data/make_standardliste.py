@@ -2,28 +2,68 @@
 """Writes data/standardliste.txt: 18 measures in five blocks of 18 lines, Windows-1252, CR LF."""
 from pathlib import Path
 
-# name, comment, amount to m, to c, to v (whole numbers, so the list reads under every locale)
+# Name, comment shown in the game, then the amounts added to m, c and v. Whole numbers only, so
+# the list reads under every decimal separator. The game starts at m = 2, c = 8, v = 2 (20 %).
+# Measure 4 must stay in place: the game sets m and v to 0 from its pick on.
 MEASURES = [
-    ("Löhne senken", "Weniger Lohn für die gleiche Arbeit: v sinkt, der Mehrwert m steigt um denselben Betrag.", 1, 0, -1),
-    ("Arbeitstag verlängern", "Länger arbeiten bei gleichem Lohn: mehr unbezahlte Arbeit, m steigt, v bleibt.", 2, 0, 0),
-    ("Neue Maschinen kaufen", "Maschinen steigern die Produktivität: m wächst etwas, c aber deutlich.", 1, 4, 0),
-    ("Vollautomatisierung", "Roboter ersetzen alle Arbeiter: ohne lebendige Arbeit gibt es keinen Mehrwert mehr, m und v sind 0.", 0, 6, 0),
-    ("Arbeitstempo erhöhen", "Mehr Arbeit in derselben Zeit bei gleichem Lohn: m steigt.", 2, 0, 0),
-    ("Löhne erhöhen", "Mehr Lohn für die gleiche Arbeit: v steigt, m sinkt.", -1, 0, 1),
-    ("Rohstoffe billiger einkaufen", "Billigere Rohstoffe senken das konstante Kapital c.", 0, -2, 0),
-    ("Arbeiter entlassen", "Weniger Lohnkosten, aber auch weniger Arbeit, die Mehrwert schafft: v und m sinken.", -1, 0, -1),
-    ("Arbeiter einstellen", "Mehr Arbeiter schaffen mehr Mehrwert, kosten aber auch mehr Lohn.", 1, 0, 1),
-    ("Energie sparen", "Weniger Verbrauch an Strom und Wärme senkt c.", 0, -1, 0),
-    ("Rohstoffe werden teurer", "Höhere Preise für Rohstoffe erhöhen das konstante Kapital c.", 0, 2, 0),
-    ("Schichtarbeit einführen", "Die Maschinen laufen rund um die Uhr: mehr Mehrwert, etwas mehr Lohn.", 2, 0, 1),
-    ("Weiterbildung bezahlen", "Besser ausgebildete Arbeit schafft mehr Wert, kostet aber Lohn und Lehrmittel.", 2, 1, 1),
-    ("Streik", "Die Arbeit ruht: es entsteht weniger Mehrwert.", -2, 0, 0),
-    ("Produktion ins Ausland verlagern", "Niedrigere Löhne im Ausland, aber neue Anlagen: v sinkt, c steigt, m steigt.", 1, 1, -1),
-    ("Werbung schalten", "Werbung schafft keinen Wert: sie kostet nur und erhöht c.", 0, 1, 0),
-    ("Kürzere Arbeitszeit bei vollem Lohn", "Weniger Stunden für denselben Lohn: weniger unbezahlte Arbeit, m sinkt.", -1, 0, 0),
-    ("Akkordlohn einführen", "Bezahlung nach Stückzahl treibt das Tempo an: m steigt, v etwas auch.", 2, 0, 1),
+    ("Löhne senken",
+     "Weniger Lohn für dieselbe Arbeit: v sinkt, und was nicht bezahlt wird, wird Mehrwert m.",
+     1, 0, -1),  # the working day is unchanged, so the value saved on wages becomes surplus value
+    ("Arbeitstag verlängern",
+     "Länger arbeiten ohne mehr Lohn: m steigt um die unbezahlten Stunden, c durch mehr Material.",
+     2, 2, 0),  # the extra hours are unpaid labour, and they use up more material
+    ("Neue Maschinen kaufen",
+     "Teure Maschinen machen die Arbeit produktiver: m steigt ein wenig, c aber viel stärker.",
+     1, 6, 0),  # more constant capital per worker raises c/v faster than m/v, so the rate falls
+    ("Vollautomatisierung",
+     "Roboter ersetzen alle Arbeiter: ohne lebendige Arbeit entsteht kein Mehrwert mehr, m und v sind 0.",
+     0, 8, 0),  # only living labour creates surplus value; the game sets m and v to 0 from here on
+    ("Akkordlohn einführen",
+     "Bezahlung nach Stückzahl treibt das Tempo hoch: m steigt stark, v etwas, c durch mehr Material.",
+     3, 3, 1),  # piece wages intensify labour, more is produced per hour than the small wage rise costs
+    ("Löhne erhöhen",
+     "Mehr Lohn für dieselbe Arbeit: v steigt, und um genau diesen Betrag sinkt der Mehrwert m.",
+     -1, 0, 1),  # the new value of the working day stays the same, only its division changes
+    ("Lager verkleinern",
+     "Material kommt erst, wenn es gebraucht wird: weniger Geld steckt im Lager, c sinkt.",
+     0, -3, 0),  # a faster turnover ties up less constant capital for the same production
+    ("Betriebskantine eröffnen",
+     "Günstiges Essen ist ein Teil des Lohns: v steigt, m sinkt, und die Küche erhöht c.",
+     -1, 1, 1),  # subsidised meals are wages paid out of surplus value, the kitchen is constant capital
+    ("Arbeiter einstellen",
+     "Mehr Arbeiter mit gleich viel Maschinen pro Kopf: m, c und v wachsen im gleichen Verhältnis.",
+     1, 4, 1),  # hiring at the same c/v and m/v grows m, c and v in proportion (2 : 8 : 2)
+    ("Lehrlinge ausbilden",
+     "Lehrlinge bekommen Lohn und Lehrmaterial, schaffen aber noch kaum Mehrwert: v und c steigen.",
+     0, 1, 1),  # training costs wages and material now, while apprentices produce little surplus yet
+    ("Rohstoffe aus fairem Handel kaufen",
+     "Faire Preise für die Rohstoffe: das Material wird teurer, c steigt.",
+     0, 2, 0),  # dearer raw material raises constant capital and creates no extra value
+    ("Schichtarbeit einführen",
+     "Eine zweite Schicht nutzt dieselben Maschinen: v und m wachsen, c nur um das Material.",
+     2, 3, 2),  # more workers share the machines already there, so c grows less than v
+    ("Weiterbildung bezahlen",
+     "Besser ausgebildete Arbeit schafft mehr Wert: m steigt, dafür kosten Kurse c und Kurszeit v.",
+     2, 1, 1),  # skilled labour produces more value per hour than the training costs
+    ("Gewinnbeteiligung einführen",
+     "Ein Teil des Gewinns geht an die Belegschaft, die dafür mehr schafft: v steigt, m bleibt gleich.",
+     0, 0, 1),  # the share paid out of m is earned back by harder work, so only v rises
+    ("Produktion ins Ausland verlagern",
+     "Niedrigere Löhne im Ausland senken v, aber das neue Werk und der Transport erhöhen c.",
+     1, 3, -1),  # cheaper labour-power raises m, new plant and shipping raise constant capital
+    ("Werbung schalten",
+     "Werbung schafft keinen Wert: sie wird aus dem Mehrwert bezahlt, m sinkt.",
+     -1, 0, 0),  # a cost of selling is paid out of surplus value and adds no value to the goods
+    ("Kürzere Arbeitszeit bei vollem Lohn",
+     "Weniger Stunden für denselben Lohn: weniger unbezahlte Arbeit senkt m, weniger Material senkt c.",
+     -1, -1, 0),  # the shorter day cuts unpaid labour, while the wage stays the same
+    ("Arbeitstempo erhöhen",
+     "Mehr Arbeit in derselben Zeit bei gleichem Lohn: m steigt, c durch mehr Material.",
+     1, 1, 0),  # a more intense working day adds unpaid labour and uses up more material
 ]
 assert len(MEASURES) == 18
+assert MEASURES[3][0] == "Vollautomatisierung"
+assert len({m[2:] for m in MEASURES}) == 18, "two measures with the same amounts"
 
 lines = [m[0] for m in MEASURES] + [m[1] for m in MEASURES]
 for column in (2, 3, 4):
