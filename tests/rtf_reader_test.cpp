@@ -157,8 +157,13 @@ TEST(RtfReader, ReadsTheShippedInfoText)
 {
     const auto document = Read(QByteArray::fromStdString(ReadBytes(SHIPPED_DATA_DIR "/info.rtf")));
     const std::string text = Text(*document);
-    ExpectInOrder(text, {"Jagd nach der Profitrate", "m / (c + v)", "konstantes Kapital",
-                         "variables Kapital", "Mehrwert", "Hilfen beim Spiel", "Werte"});
+    ExpectInOrder(text, {"Jagd nach der Profitrate", "m / (c + v) × 100 %", "konstantes Kapital",
+                         "variables Kapital", "Mehrwert", "8,00 - 2,00", "m/v", "c/v", "Maßnahme 4",
+                         "„Neues Spiel“", "Highscore", "Hilfen beim Spiel", "Werte",
+                         "Wer bezahlt eine höhere Profitrate?"});
+    // The player is addressed with "du" throughout, in the words the windows use.
+    for (const char* other : {" Sie ", "Ihr ", "Ihre ", "Bestenliste"})
+        EXPECT_EQ(text.find(other), std::string::npos) << other << " in:\n" << text;
     EXPECT_EQ(text.find('\\'), std::string::npos) << text;
     EXPECT_EQ(text.find("Arial"), std::string::npos) << text;
     EXPECT_EQ(AlignmentOf(*document, "Jagd nach der Profitrate"), Qt::AlignHCenter);
