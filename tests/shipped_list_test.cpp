@@ -176,7 +176,7 @@ TEST_F(ShippedList, PickingTheHighestRateEachTimeMissesTheBestSet)
             << "the best " << Named(bestSet) << " pays no wages";
 }
 
-TEST_F(ShippedList, EverySetInEveryOrderKeepsCapitalAndWagesPositive)
+TEST_F(ShippedList, NoSetInAnyOrderEmptiesTheCapitalAndFewEmptyTheWageBill)
 {
     std::vector<Set> emptyWageBills;
     for (const Set& set : sets) {
@@ -202,7 +202,10 @@ TEST_F(ShippedList, EverySetInEveryOrderKeepsCapitalAndWagesPositive)
             std::count_if(set.begin(), set.end(), [this](int n) { return amounts.at(n).dv < 0; }));
         EXPECT_GE(wageCuts, 2) << Named(set);
     }
-    EXPECT_LE(emptyWageBills.size(), MaxEmptyWageBills);
+    std::string named;
+    for (const Set& set : emptyWageBills)
+        named += "\n" + Named(set);
+    EXPECT_LE(emptyWageBills.size(), MaxEmptyWageBills) << "wage bill 0 at:" << named;
 }
 
 } // namespace
