@@ -5,6 +5,8 @@ from pathlib import Path
 # Name, comment shown in the game, then the amounts added to m, c and v. Whole numbers only, so
 # the list reads under every decimal separator. The game starts at m = 2, c = 8, v = 2 (20 %).
 # Measure 4 must stay in place: the game sets m and v to 0 from its pick on.
+# Only three measures besides 4 leave wages alone, so the two wage cuts (1 and 15) empty the wage
+# bill of 2 in just three sets of four.
 MEASURES = [
     ("Löhne senken",
      "Weniger Lohn für dieselbe Arbeit: v sinkt, und was nicht bezahlt wird, wird Mehrwert m.",
@@ -36,9 +38,9 @@ MEASURES = [
     ("Lehrlinge ausbilden",
      "Lehrlinge bekommen Lohn und Lehrmaterial, schaffen aber noch kaum Mehrwert: v und c steigen.",
      0, 1, 1),  # training costs wages and material now, while apprentices produce little surplus yet
-    ("Rohstoffe aus fairem Handel kaufen",
-     "Faire Preise für die Rohstoffe: das Material wird teurer, c steigt.",
-     0, 2, 0),  # dearer raw material raises constant capital and creates no extra value
+    ("Fair produzieren",
+     "Faire Preise für Rohstoffe erhöhen c, faire Löhne erhöhen v; der höhere Lohn geht von m ab.",
+     -1, 2, 1),  # dearer raw material adds to constant capital, the higher wage is taken from surplus value
     ("Schichtarbeit einführen",
      "Eine zweite Schicht nutzt dieselben Maschinen: v und m wachsen, c nur um das Material.",
      2, 3, 2),  # more workers share the machines already there, so c grows less than v
@@ -51,19 +53,20 @@ MEASURES = [
     ("Produktion ins Ausland verlagern",
      "Niedrigere Löhne im Ausland senken v, aber das neue Werk und der Transport erhöhen c.",
      1, 3, -1),  # cheaper labour-power raises m, new plant and shipping raise constant capital
-    ("Werbung schalten",
-     "Werbung schafft keinen Wert: sie wird aus dem Mehrwert bezahlt, m sinkt.",
-     -1, 0, 0),  # a cost of selling is paid out of surplus value and adds no value to the goods
-    ("Kürzere Arbeitszeit bei vollem Lohn",
-     "Weniger Stunden für denselben Lohn: weniger unbezahlte Arbeit senkt m, weniger Material senkt c.",
-     -1, -1, 0),  # the shorter day cuts unpaid labour, while the wage stays the same
-    ("Arbeitstempo erhöhen",
-     "Mehr Arbeit in derselben Zeit bei gleichem Lohn: m steigt, c durch mehr Material.",
-     1, 1, 0),  # a more intense working day adds unpaid labour and uses up more material
+    ("Überstunden bezahlen",
+     "Länger arbeiten, aber jede Stunde wird bezahlt: m und v steigen gleich, c durch mehr Material.",
+     1, 2, 1),  # paid extra hours split into wage and surplus value as before, so m grows less than unpaid
+    ("Nachtschicht mit Zuschlag",
+     "Nachts laufen die Maschinen weiter: m und v wachsen, doch der Zuschlag macht v größer als m.",
+     1, 3, 3),  # like a second shift, except that the night premium moves part of the new value into wages
+    ("Qualitätskontrolle einführen",
+     "Prüfer finden Fehler früh: weniger fehlerhafte Teile sparen Material, c sinkt; ihr Lohn erhöht v.",
+     0, -1, 1),  # the checkers' wages are variable capital, and less material is wasted on faulty parts
 ]
 assert len(MEASURES) == 18
 assert MEASURES[3][0] == "Vollautomatisierung"
 assert len({m[2:] for m in MEASURES}) == 18, "two measures with the same amounts"
+assert sum(m[4] == 0 for m in MEASURES) <= 4, "more sets of four would end without wages"
 
 lines = [m[0] for m in MEASURES] + [m[1] for m in MEASURES]
 for column in (2, 3, 4):

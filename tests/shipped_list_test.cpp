@@ -17,8 +17,8 @@ namespace {
 constexpr char Comma = ',';
 
 // Wage-lowering measures cut the wage bill of 2 by 1 each: any two of them together with two
-// measures that leave wages alone empty it. Keep that rare.
-constexpr std::size_t MaxEmptyWageBills = 21;
+// measures that leave wages alone empty it. Few measures leave wages alone, so that stays rare.
+constexpr std::size_t MaxEmptyWageBills = 3;
 
 using Set = std::array<int, 4>;
 
@@ -104,14 +104,14 @@ TEST_F(ShippedList, EveryMeasureMovesMCAndVTheWayPoliticalEconomySays)
         {"Betriebskantine er\xF6\x66\x66nen", -1, +1, +1},
         {"Arbeiter einstellen", +1, +1, +1},
         {"Lehrlinge ausbilden", 0, +1, +1},
-        {"Rohstoffe aus fairem Handel kaufen", 0, +1, 0},
+        {"Fair produzieren", -1, +1, +1},
         {"Schichtarbeit einf\xFChren", +1, +1, +1},
         {"Weiterbildung bezahlen", +1, +1, +1},
         {"Gewinnbeteiligung einf\xFChren", 0, 0, +1},
         {"Produktion ins Ausland verlagern", +1, +1, -1},
-        {"Werbung schalten", -1, 0, 0},
-        {"K\xFCrzere Arbeitszeit bei vollem Lohn", -1, -1, 0},
-        {"Arbeitstempo erh\xF6hen", +1, +1, 0},
+        {"\xDC" "berstunden bezahlen", +1, +1, +1},
+        {"Nachtschicht mit Zuschlag", +1, +1, +1},
+        {"Qualit\xE4tskontrolle einf\xFChren", 0, -1, +1},
     };
     ASSERT_EQ(std::size(cases), std::size_t(MeasureCount));
     for (const Case& c : cases) {
@@ -129,6 +129,9 @@ TEST_F(ShippedList, EveryMeasureMovesMCAndVTheWayPoliticalEconomySays)
     EXPECT_LT(Play({machinery}).Rate, 20.0f);
     // Hiring at the same means of production per worker leaves the rate about where it was.
     EXPECT_NEAR(Play({Number("Arbeiter einstellen")}).Rate, 20.0f, 2.0f);
+    // Extra hours raise the rate less when they are paid than when they are not.
+    EXPECT_LT(Play({Number("\xDC" "berstunden bezahlen")}).Rate,
+              Play({Number("Arbeitstag verl\xE4ngern")}).Rate);
 }
 
 TEST_F(ShippedList, NoTwoMeasuresHaveTheSameAmounts)
