@@ -43,6 +43,9 @@ const QString HiddenCommentName = QStringLiteral("Kommentar ausgeblendet");
 
 constexpr int TilesPerColumn = 6;
 
+// Opens the results window ("Auswertung").
+constexpr QKeyCombination ResultsKey(Qt::ControlModifier, Qt::Key_E);
+
 // Names and comments are shown up to this many characters: more than a tile or the status line
 // can show, and few enough to be laid out at once, however long a line of the list is.
 constexpr std::size_t ShownTextLimit = 1000;
@@ -408,7 +411,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
 
     // The results window: from the context menu or with Ctrl+E, wherever the focus is here.
     auto* results = new QAction(QStringLiteral("Auswertung"), this);
-    results->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    results->setShortcut(QKeySequence(ResultsKey));
     addAction(results);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(results, &QAction::triggered, this,
@@ -473,6 +476,10 @@ void TForm1::changeEvent(QEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // On X11 the name field claims Ctrl+E as "end of line"; the results window comes first.
+    if (watched == Edit1 && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->keyCombination() == ResultsKey)
+        return true;
     if (watched == Edit1 && event->type() == QEvent::KeyPress &&
         ProducesCharacter(*static_cast<QKeyEvent*>(event)))
         RunHandler([this] { Edit1KeyPress(); });
@@ -688,7 +695,9 @@ void TForm1::UpdateResults(bool open, bool activate)
         Results = new ResultsWindow(this);
     Results->ShowGame(game, Measures, Games, DecimalSeparator);
     if (!shown) {
-        Results->PlaceBeside(this);
+        // Where it must cover the game window, the name field and the buttons stay in sight.
+        Results->PlaceBeside(
+            this, QRect(BitBtn2->geometry().topLeft(), BitBtn3->geometry().bottomRight()));
         // Opened by the game, it leaves the focus where the player types the next name; where
         // the platform activates a new window all the same, the game window takes it back.
         Results->setAttribute(Qt::WA_ShowWithoutActivating, !activate);

@@ -261,7 +261,7 @@ void ResultsWindow::FillGames()
     SaveButton->setEnabled(!games_.empty());
 }
 
-void ResultsWindow::PlaceBeside(const QWidget* other)
+void ResultsWindow::PlaceBeside(const QWidget* other, const QRect& keepFree)
 {
     const QScreen* screen = other->screen();
     if (!screen)
@@ -269,9 +269,13 @@ void ResultsWindow::PlaceBeside(const QWidget* other)
     const QRect room = screen->availableGeometry();
     const QRect beside = other->frameGeometry();
     const QSize size = frameGeometry().size();
-    const int right = room.right() - beside.right();
-    const int left = beside.left() - room.left();
-    int x = right >= left ? beside.right() + 1 : beside.left() - size.width();
+    int x;
+    if (room.right() - beside.right() >= size.width())
+        x = beside.right() + 1;
+    else if (beside.left() - room.left() >= size.width())
+        x = beside.left() - size.width();
+    else // over the other window, left of the part that must stay free
+        x = other->mapToGlobal(keepFree.topLeft()).x() - 4 - size.width();
     x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
     const int y = std::clamp(beside.top(), room.top(),
                              std::max(room.top(), room.bottom() + 1 - size.height()));

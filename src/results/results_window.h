@@ -24,8 +24,9 @@ public:
     // and the finished games in the second tab. Nothing refers back to the arguments.
     void ShowGame(const Game& game, const MeasureList& measures, const GameLog& games,
                   char decimalSeparator);
-    // Moves the window beside the other one, where the screen has the most room for it.
-    void PlaceBeside(const QWidget* other);
+    // Moves the window beside the other one where the screen has room for it, else over the
+    // other one left of keepFree (in the other's coordinates), which stays in sight.
+    void PlaceBeside(const QWidget* other, const QRect& keepFree);
 
     QTabWidget* Tabs;
     QTableWidget* Table;      // the start and one row per pick
