@@ -102,6 +102,7 @@ ResultsWindow::ResultsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     Chart->setObjectName(QStringLiteral("Chart"));
     Chart->setRenderHint(QPainter::Antialiasing);
     Chart->setMinimumHeight(190);
+    MakeChart();
     // A picture, not a control: Tab passes it by (a graphics view would keep Tab for itself).
     Chart->setFocusPolicy(Qt::NoFocus);
 
@@ -193,55 +194,56 @@ void ResultsWindow::FillTable(const Game& game)
                                 headers[column], column > 0));
 }
 
-void ResultsWindow::FillChart(const std::vector<float>& rates)
+void ResultsWindow::MakeChart()
 {
     QChart* chart = Chart->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
-        chart->removeAxis(axis);
-
-    auto* course = new QLineSeries;
-    course->setName(QStringLiteral("Profitrate"));
-    course->setPointsVisible(true);
-    QPen coursePen(QColor(0x00, 0x00, 0xFF), 2);
-    course->setPen(coursePen);
-    auto* start = new QLineSeries;
+    auto* start = new QLineSeries(chart);
     start->setName(QStringLiteral("Start: 20 %"));
-    QPen startPen(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine);
-    start->setPen(startPen);
+    start->setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine));
     start->append(0, Game::Start.Rate);
     start->append(4, Game::Start.Rate);
-    float low = 0;
-    float high = Game::Start.Rate;
-    QStringList spoken;
-    for (std::size_t i = 0; i < rates.size(); ++i) {
-        course->append(double(i), double(rates[i]));
-        low = std::min(low, rates[i]);
-        high = std::max(high, rates[i]);
-        spoken << QString::number(double(rates[i]), 'f', 2)
-                      .replace(QLatin1Char('.'), QLatin1Char(decimalSeparator_));
-    }
+    course_ = new QLineSeries(chart);
+    course_->setName(QStringLiteral("Profitrate"));
+    course_->setPointsVisible(true);
+    course_->setPen(QPen(QColor(0x00, 0x00, 0xFF), 2));
     chart->addSeries(start);
-    chart->addSeries(course);
+    chart->addSeries(course_);
 
-    auto* picks = new QCategoryAxis;
+    auto* picks = new QCategoryAxis(chart);
     picks->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     picks->append(QStringLiteral("Start"), 0);
     for (int pick = 1; pick <= 4; ++pick)
         picks->append(QStringLiteral("%1. Maßnahme").arg(pick), pick);
     picks->setRange(0, 4);
-    auto* rateAxis = new QValueAxis;
-    rateAxis->setTitleText(QStringLiteral("Profitrate in %"));
-    rateAxis->setRange(low, high + (high - low) * 0.1 + 1);
-    rateAxis->applyNiceNumbers();
-    rateAxis->setLabelFormat(QStringLiteral("%.0f"));
+    rateAxis_ = new QValueAxis(chart);
+    rateAxis_->setTitleText(QStringLiteral("Profitrate in %"));
+    rateAxis_->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(picks, Qt::AlignBottom);
-    chart->addAxis(rateAxis, Qt::AlignLeft);
-    for (QLineSeries* series : {start, course}) {
+    chart->addAxis(rateAxis_, Qt::AlignLeft);
+    for (QLineSeries* series : {start, course_}) {
         series->attachAxis(picks);
-        series->attachAxis(rateAxis);
+        series->attachAxis(rateAxis_);
     }
     Chart->setAccessibleName(QStringLiteral("Verlauf der Profitrate"));
+}
+
+void ResultsWindow::FillChart(const std::vector<float>& rates)
+{
+    // Only the points and the range change: the chart keeps its series and axes.
+    QList<QPointF> points;
+    float low = 0;
+    float high = Game::Start.Rate;
+    QStringList spoken;
+    for (std::size_t i = 0; i < rates.size(); ++i) {
+        points << QPointF(double(i), double(rates[i]));
+        low = std::min(low, rates[i]);
+        high = std::max(high, rates[i]);
+        spoken << QString::number(double(rates[i]), 'f', 2)
+                      .replace(QLatin1Char('.'), QLatin1Char(decimalSeparator_));
+    }
+    course_->replace(points);
+    rateAxis_->setRange(low, high + (high - low) * 0.1 + 1);
+    rateAxis_->applyNiceNumbers();
     Chart->setAccessibleDescription(spoken.isEmpty() ? QStringLiteral("noch kein Spiel")
                                                      : spoken.join(QStringLiteral(" %, ")) +
                                                            QStringLiteral(" %"));

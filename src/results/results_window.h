@@ -9,6 +9,8 @@
 #include "game/game_log.h"
 
 class QChartView;
+class QLineSeries;
+class QValueAxis;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -42,11 +44,14 @@ public:
     void PrintClick();
 
 private:
+    void MakeChart();
     void FillTable(const Game& game);
     void FillChart(const std::vector<float>& rates);
     void FillGames();
     QString PrintHtml() const;
 
+    QLineSeries* course_ = nullptr; // the rate after the start and each pick; owned by the chart
+    QValueAxis* rateAxis_ = nullptr;
     std::vector<FinishedGame> games_;
     QString title_; // what the printout is headed with
     char decimalSeparator_ = ',';
