@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 
@@ -278,4 +279,61 @@ TEST(Game, AShortListFailsAtTheMissingLine)
     EXPECT_EQ(game.Picks, 0);
     game.TakeMeasure(17, shortList, ',');
     EXPECT_EQ(game.Picks, 1);
+}
+
+TEST(GameHistory, KeepsEachCompletedPickAsTheFormulaShowedIt)
+{
+    // Measure 4 second: its amounts are kept as read, the values after it follow the rule.
+    const MeasureList list =
+        ListWith({{1, {"1", "-2", "0,5"}}, {4, {"5", "1", "-1"}}, {3, {"3", "-1", "2"}}});
+    Game game;
+    game.NewGame();
+    for (int n : {1, 4, 3, 2})
+        game.TakeMeasure(n, list, ',');
+    const std::vector<Pick>& history = game.History();
+    ASSERT_EQ(history.size(), 4u);
+    const struct
+    {
+        int measure;
+        float dm, dc, dv;
+        GameValues after;
+    } want[] = {{1, 1, -2, 0.5f, {3, 6, 2.5f, 300.0f / 8.5f, false}},
+                {4, 5, 1, -1, {0, 7, 0, 0, true}},
+                {3, 3, -1, 2, {0, 6, 0, 0, true}},
+                {2, 0, 0, 0, {0, 6, 0, 0, true}}};
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        SCOPED_TRACE("pick " + std::to_string(i + 1));
+        const Pick& pick = history[i];
+        EXPECT_EQ(pick.Measure, want[i].measure);
+        EXPECT_EQ(pick.Name, "Name " + std::to_string(want[i].measure));
+        EXPECT_EQ(pick.dm, want[i].dm);
+        EXPECT_EQ(pick.dc, want[i].dc);
+        EXPECT_EQ(pick.dv, want[i].dv);
+        EXPECT_EQ(pick.After.m, want[i].after.m);
+        EXPECT_EQ(pick.After.c, want[i].after.c);
+        EXPECT_EQ(pick.After.v, want[i].after.v);
+        EXPECT_FLOAT_EQ(pick.After.Rate, want[i].after.Rate);
+        EXPECT_EQ(pick.After.Measure4Taken, want[i].after.Measure4Taken);
+    }
+    // The last entry holds exactly what the formula shows.
+    EXPECT_EQ(history.back().After.Rate, game.Rate);
+
+    game.NewGame();
+    EXPECT_TRUE(game.History().empty());
+}
+
+TEST(GameHistory, AFailedPickLeavesNoEntry)
+{
+    // 17: an amount that is no number; 18 after 4: c + v becomes 0.
+    const MeasureList list = ListWith({{17, {"1.5", "0", "0"}}, {18, {"0", "-8", "0"}}});
+    Game game;
+    game.NewGame();
+    game.TakeMeasure(1, list, ',');
+    EXPECT_THROW(game.TakeMeasure(17, list, ','), std::runtime_error);
+    game.TakeMeasure(4, list, ',');
+    EXPECT_THROW(game.TakeMeasure(18, list, ','), std::runtime_error);
+    ASSERT_EQ(game.History().size(), 2u);
+    EXPECT_EQ(game.History()[0].Measure, 1);
+    EXPECT_EQ(game.History()[1].Measure, 4);
+    EXPECT_EQ(game.Picks, 2);
 }

@@ -1,12 +1,14 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
 
 bool recording = false;
+std::function<int(QDialog&)> nextAnswer;
 
 QStringList& Log()
 {
@@ -52,6 +54,16 @@ void Dialogs::Beep()
     QApplication::beep();
 }
 
+int Dialogs::Exec(QDialog& dialog)
+{
+    if (recording) {
+        Log() << QStringLiteral("dialog: ") + dialog.windowTitle();
+        const auto answer = std::exchange(nextAnswer, nullptr);
+        return answer ? answer(dialog) : int(QDialog::Rejected);
+    }
+    return dialog.exec();
+}
+
 QString Dialogs::ErrorText(const QString& text)
 {
     if (!text.isEmpty() && text.back() <= QLatin1Char('.'))
@@ -75,6 +87,11 @@ QString Dialogs::ApplicationTitle()
 void Dialogs::SetRecording(bool on)
 {
     recording = on;
+}
+
+void Dialogs::SetNextDialogAnswer(std::function<int(QDialog&)> answer)
+{
+    nextAnswer = std::move(answer);
 }
 
 QStringList& Dialogs::Recorded()

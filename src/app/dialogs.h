@@ -3,7 +3,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class QDialog;
 class QWidget;
 
 class Dialogs
@@ -15,6 +17,8 @@ public:
     // sorts before it.
     static void ShowError(const QString& text);
     static void Beep();
+    // Runs a modal dialog (a file or print dialog) and returns its result.
+    static int Exec(QDialog& dialog);
 
     static QString ErrorText(const QString& text);
     // The executable's file name without folder, cut at its first full stop, the first character
@@ -23,7 +27,10 @@ public:
     static QString ApplicationTitle();
 
     // Test seam: while recording, boxes and beeps are logged instead of shown, so no test ever
-    // waits on a modal dialog. Entries read "message: <text>", "error: <text>" or "beep".
+    // waits on a modal dialog. Entries read "message: <text>", "error: <text>", "beep" or
+    // "dialog: <title>"; a dialog is answered by the answer set last, which may fill it in first,
+    // or rejected where none is set.
     static void SetRecording(bool on);
+    static void SetNextDialogAnswer(std::function<int(QDialog&)> answer);
     static QStringList& Recorded();
 };

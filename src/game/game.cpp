@@ -1,5 +1,6 @@
 #include "game.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "number_text.h"
@@ -18,17 +19,51 @@ std::string AmountTerm(float x, float d, char decimalSeparator)
 
 } // namespace
 
+const char* NextValues(const GameValues& before, int n, float dm, float dc, float dv,
+                       GameValues& after)
+{
+    GameValues next = before;
+    next.Measure4Taken = n == 4 || before.Measure4Taken;
+    if (next.Measure4Taken) {
+        next.m = 0;
+        next.v = 0;
+        dm = 0;
+        dv = 0;
+    }
+    // Each sum is exact in extended precision and rounded once to single.
+    const auto store = [](long double value, float& target) {
+        target = static_cast<float>(value);
+        return !std::isinf(target);
+    };
+    if (!store(static_cast<long double>(next.m) + dm, next.m) ||
+        !store(static_cast<long double>(next.c) + dc, next.c) ||
+        !store(static_cast<long double>(next.v) + dv, next.v))
+        return "Floating point overflow";
+
+    // Product and sum stay in extended precision; only the quotient is rounded to single.
+    const long double numerator = static_cast<long double>(next.m) * 100;
+    const long double denominator = static_cast<long double>(next.c) + next.v;
+    if (denominator == 0)
+        return numerator == 0 ? "Invalid floating point operation"
+                              : "Floating point division by zero";
+    if (!store(numerator / denominator, next.Rate))
+        return "Floating point overflow";
+    after = next;
+    return nullptr;
+}
+
 void Game::NewGame()
 {
-    m = 2;
-    c = 8;
-    v = 2;
+    m = Start.m;
+    c = Start.c;
+    v = Start.v;
     mText_ = "2";
     cvText_ = "8  +  2";
     rateText_ = " = 20 %";
     Picks = 0;
     Running = true;
     Measure4Taken = false;
+    history_.clear();
 }
 
 void Game::TakeMeasure(int n, const MeasureList& measures, char decimalSeparator)
@@ -36,43 +71,28 @@ void Game::TakeMeasure(int n, const MeasureList& measures, char decimalSeparator
     const float dm = ParseAmount(measures.Line(MAmountLine(n)), decimalSeparator);
     const float dc = ParseAmount(measures.Line(CAmountLine(n)), decimalSeparator);
     const float dv = ParseAmount(measures.Line(VAmountLine(n)), decimalSeparator);
+    Pick pick{n, measures.Line(NameLine(n)), dm, dc, dv, {}};
     ApplyMeasure(n, dm, dc, dv, decimalSeparator);
+    pick.After = {m, c, v, Rate, Measure4Taken};
+    history_.push_back(std::move(pick));
     ++Picks;
 }
 
 void Game::ApplyMeasure(int n, float dm, float dc, float dv, char decimalSeparator)
 {
-    // Everything is computed into locals first and stored only when no step has failed.
-    float newM = m;
-    float newV = v;
-    const bool measure4 = n == 4 || Measure4Taken;
-    if (measure4) {
-        newM = 0;
-        newV = 0;
-        dm = 0;
-        dv = 0;
-    }
-    std::string mText = AmountTerm(newM, dm, decimalSeparator);
-    newM = StoreSingle(static_cast<long double>(newM) + dm);
-    const std::string cTerm = AmountTerm(c, dc, decimalSeparator);
-    const float newC = StoreSingle(static_cast<long double>(c) + dc);
-    const std::string vTerm = AmountTerm(newV, dv, decimalSeparator);
-    newV = StoreSingle(static_cast<long double>(newV) + dv);
+    GameValues after;
+    if (const char* fault = NextValues({m, c, v, Rate, Measure4Taken}, n, dm, dc, dv, after))
+        throw std::runtime_error(fault);
 
-    // Product and sum stay in extended precision; only the quotient is rounded to single.
-    const long double numerator = static_cast<long double>(newM) * 100;
-    const long double denominator = static_cast<long double>(newC) + newV;
-    if (denominator == 0)
-        throw std::runtime_error(numerator == 0 ? "Invalid floating point operation"
-                                                : "Floating point division by zero");
-    const float newRate = StoreSingle(numerator / denominator);
-
-    m = newM;
-    c = newC;
-    v = newV;
-    Rate = newRate;
-    Measure4Taken = measure4;
-    mText_ = std::move(mText);
-    cvText_ = cTerm + "   +   " + vTerm;
+    // The terms show the values before the pick and the amounts, both after the measure-4 rule.
+    const bool zeroed = after.Measure4Taken;
+    mText_ = AmountTerm(zeroed ? 0 : m, zeroed ? 0 : dm, decimalSeparator);
+    cvText_ = AmountTerm(c, dc, decimalSeparator) + "   +   " +
+              AmountTerm(zeroed ? 0 : v, zeroed ? 0 : dv, decimalSeparator);
+    m = after.m;
+    c = after.c;
+    v = after.v;
+    Rate = after.Rate;
+    Measure4Taken = after.Measure4Taken;
     rateText_ = " = " + FormatNumber(Rate, decimalSeparator) + " %";
 }

@@ -2,17 +2,45 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "../measures/measure_list.h"
+
+// The values of a game between two picks.
+struct GameValues
+{
+    float m = 0;
+    float c = 0;
+    float v = 0;
+    float Rate = 0;
+    bool Measure4Taken = false;
+};
+
+// The values after measure n with the amounts dm, dc, dv, the measure-4 rule included, in the
+// game's precision. Returns null and sets after, or the fault's text (a zero divisor, an
+// overflow) and leaves after as it was. Throws nothing, so whole lists of games can be played.
+const char* NextValues(const GameValues& before, int n, float dm, float dc, float dv,
+                       GameValues& after);
+
+// One completed pick as the formula showed it.
+struct Pick
+{
+    int Measure = 0;  // 1..18
+    std::string Name; // the measure's name line
+    float dm, dc, dv; // the amounts as read, before the measure-4 rule
+    GameValues After; // m, c, v and the rate after the pick
+};
 
 class Game
 {
 public:
+    static constexpr GameValues Start{2, 8, 2, 20, false};
+
     // Starts a game at m = 2, c = 8, v = 2 with the fixed start texts; Rate keeps its value.
     void NewGame();
 
-    // Reads and converts the three amounts of measure n (1..18), then applies the measure and
-    // counts the pick. Any failure leaves the whole state as it was.
+    // Reads and converts the three amounts of measure n (1..18), then applies the measure, counts
+    // the pick and notes it in History(). Any failure leaves the whole state as it was.
     void TakeMeasure(int n, const MeasureList& measures, char decimalSeparator);
 
     // Applies one measure with the measure-4 rule and produces the three formula texts. A pick
@@ -24,6 +52,8 @@ public:
     const std::string& MText() const { return mText_; }
     const std::string& CvText() const { return cvText_; }
     const std::string& RateText() const { return rateText_; }
+    // The completed picks of the current game, first pick first.
+    const std::vector<Pick>& History() const { return history_; }
 
     float m = 0;
     float c = 0;
@@ -37,4 +67,5 @@ private:
     std::string mText_;
     std::string cvText_;
     std::string rateText_;
+    std::vector<Pick> history_;
 };

@@ -1,5 +1,7 @@
 #include "number_text.h"
 
+#include "measures/cp1252.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +100,11 @@ std::string FormatNumber(float x, char decimalSeparator)
         text += std::to_string(exponent - 1);
     }
     return text;
+}
+
+std::string FormatNumberUtf8(float x, char decimalSeparator)
+{
+    return Cp1252ToUtf8(FormatNumber(x, decimalSeparator));
 }
 
 float ParseAmount(const std::string& text, char decimalSeparator)

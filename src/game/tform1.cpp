@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include "app/platform.h"
 #include "app/text_codec.h"
 #include "editor/tform2.h"
+#include "results/results_window.h"
 #include "start/tform3.h"
 
 namespace {
@@ -39,6 +42,9 @@ const QString MissingListText =
 const QString HiddenCommentName = QStringLiteral("Kommentar ausgeblendet");
 
 constexpr int TilesPerColumn = 6;
+
+// Opens the results window ("Auswertung").
+constexpr QKeyCombination ResultsKey(Qt::ControlModifier, Qt::Key_E);
 
 // Names and comments are shown up to this many characters: more than a tile or the status line
 // can show, and few enough to be laid out at once, however long a line of the list is.
@@ -402,6 +408,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
     connect(Panel1, &BevelPanel::doubleClicked, this,
             [this] { RunHandler([this] { Panel1DblClick(); }); });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::NoteFocusWindow);
+
+    // The results window: from the context menu or with Ctrl+E, wherever the focus is here.
+    auto* results = new QAction(QStringLiteral("Auswertung"), this);
+    results->setShortcut(QKeySequence(ResultsKey));
+    addAction(results);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(results, &QAction::triggered, this,
+            [this] { RunHandler([this] { UpdateResults(true, true); }); });
 }
 
 TForm1::~TForm1() = default;
@@ -462,6 +476,10 @@ void TForm1::changeEvent(QEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // On X11 the name field claims Ctrl+E as "end of line"; the results window comes first.
+    if (watched == Edit1 && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->keyCombination() == ResultsKey)
+        return true;
     if (watched == Edit1 && event->type() == QEvent::KeyPress &&
         ProducesCharacter(*static_cast<QKeyEvent*>(event)))
         RunHandler([this] { Edit1KeyPress(); });
@@ -630,11 +648,16 @@ void TForm1::TileClick(TileLabel* sender)
     SetFormula(FromCp1252(game.MText()), FromCp1252(game.CvText()), FromCp1252(game.RateText()));
     if (game.Finished())
         FinishGame();
+    // With helps shown, the end of a game opens the results beside the board.
+    UpdateResults(game.Finished() && showHelps, false);
 }
 
 void TForm1::FinishGame()
 {
     Highscores.Add(game.Rate, NameBytes(Edit1->text()), DecimalSeparator);
+    Games.Add(
+        game, NameBytes(Edit1->text()),
+        QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString());
     Edit1->clear();
     Edit1->setFocus();
     ListBox1->clear();
@@ -660,6 +683,32 @@ void TForm1::BitBtn2Click()
         panel->setFont(formulaFont);
     game.NewGame();
     SetFormula(FromCp1252(game.MText()), FromCp1252(game.CvText()), FromCp1252(game.RateText()));
+    UpdateResults(false, false);
+}
+
+void TForm1::UpdateResults(bool open, bool activate)
+{
+    const bool shown = Results && Results->isVisible();
+    if (!shown && !open)
+        return;
+    if (!Results)
+        Results = new ResultsWindow(this);
+    Results->ShowGame(game, Measures, Games, DecimalSeparator);
+    if (!shown) {
+        // Where it must cover the game window, the name field and the buttons stay in sight.
+        Results->PlaceBeside(
+            this, QRect(BitBtn2->geometry().topLeft(), BitBtn3->geometry().bottomRight()));
+        // Opened by the game, it leaves the focus where the player types the next name; where
+        // the platform activates a new window all the same, the game window takes it back.
+        Results->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+        Results->show();
+        if (!activate && isActiveWindow())
+            activateWindow();
+    }
+    if (activate) {
+        Results->raise();
+        Results->activateWindow();
+    }
 }
 
 void TForm1::BitBtn3Click()

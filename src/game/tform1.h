@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "game/game.h"
+#include "game/game_log.h"
 #include "game/highscore.h"
 #include "measures/measure_list.h"
 
@@ -14,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QWindow;
+class ResultsWindow;
 
 // A panel in the classic style: an outer and an inner bevel of one pixel each around its text.
 class BevelPanel : public QLabel
@@ -105,6 +107,8 @@ public:
     Game game;
     MeasureList Measures; // the list the board was labelled from
     Highscore Highscores;
+    GameLog Games;                    // every finished game of this run, for the results window
+    ResultsWindow* Results = nullptr; // "Auswertung", made when first shown; owned as a child
     std::array<TProRecord, MeasureCount> Tiles{}; // element n - 1 is tile n; null until built
     char DecimalSeparator;                        // the user's, read again on a locale change
 
@@ -120,6 +124,9 @@ public:
     void Panel1DblClick();
     // After the fourth pick: records the score and readies the next game.
     void FinishGame();
+    // Brings the results window up to date where it is shown, or shows it where open is true;
+    // only with activate does it take the keyboard focus.
+    void UpdateResults(bool open, bool activate);
 
 protected:
     bool event(QEvent* event) override;

@@ -94,8 +94,39 @@ play_game() { # name, then four tiles
 }
 play_game "Anna" 1 2 5 12
 shot first-game
+# Comments are hidden, so the results window waits for Ctrl+E.
+[ -z "$(xdotool search --onlyvisible --name "^Auswertung\$")" ] || fail "the results window opened with helps hidden"
+# Without a window manager a click gives no keyboard focus; a player's desktop gives it.
+xdotool windowfocus --sync "$GAME_WINDOW"
+xdotool key ctrl+e
+RESULTS=$(timeout 10 sh -c 'xdotool search --sync --onlyvisible --name "^Auswertung$" | head -n 1') ||
+    fail "Ctrl+E opened no results window"
+shot results
+xdotool key alt+s # Speichern…
+timeout 10 sh -c 'xdotool search --sync --onlyvisible --name "^Alle Spiele speichern$" >/dev/null' ||
+    fail "Speichern… opened no file dialog"
+shot save-dialog
+xdotool key Return # the name offered: spiele.csv in the working folder
+for _ in $(seq 30); do [ -f "$OUT/work/spiele.csv" ] && break; sleep 0.1; done
+[ -f "$OUT/work/spiele.csv" ] || fail "Speichern… wrote no spiele.csv"
+[ "$(head -c 3 "$OUT/work/spiele.csv" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "the CSV file does not begin with a byte-order mark"
+[ "$(wc -l <"$OUT/work/spiele.csv")" -eq 2 ] || fail "the CSV file does not hold a header and one game"
+grep -q "^Anna;Mehr Pausen;" "$OUT/work/spiele.csv" || fail "the CSV file does not hold Anna's game with the edited name"
+shot saved
+xdotool windowfocus --sync "$RESULTS"
+xdotool key Escape
+sleep 0.3
+[ -z "$(xdotool search --onlyvisible --name "^Auswertung\$")" ] || fail "Escape did not close the results window"
+kill -0 "$GAME" 2>/dev/null || fail "closing the results window ended the program"
+
 play_game "Ben" 7 4 13 18
 shot second-game
+xdotool windowfocus --sync "$GAME_WINDOW"
+xdotool key ctrl+e # left open: "Ende" closes it with everything else
+timeout 10 sh -c 'xdotool search --sync --onlyvisible --name "^Auswertung$" >/dev/null' ||
+    fail "Ctrl+E opened no results window after the second game"
+shot second-results
 
 click "$GAME_WINDOW" 708 496 # Ende
 for _ in $(seq 50); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done

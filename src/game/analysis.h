@@ -1,0 +1,42 @@
+// Every set of four measures of a list played through, to tell a game's result against the
+// possible: the best and the worst set, how many beat the start, and a game's place.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "measures/measure_list.h"
+
+// Four different measures, ascending, and the final rate they give.
+struct MeasureSet
+{
+    std::array<int, 4> Measures{};
+    float Rate = 0;
+};
+
+class Analysis
+{
+public:
+    static constexpr int SetCount = 3060; // 18 choose 4
+
+    // Plays every set with the game's arithmetic, in ascending order and, where that faults, in
+    // the other orders until one ends. A set that contains a measure whose amounts cannot be read
+    // or that faults in every order is not playable. Throws nothing.
+    Analysis(const MeasureList& measures, char decimalSeparator);
+
+    int PlayableCount() const { return static_cast<int>(ratesDescending_.size()); }
+    // Only where PlayableCount() > 0. Among equal rates the set that comes first in order.
+    const MeasureSet& Best() const { return best_; }
+    const MeasureSet& Worst() const { return worst_; }
+    // Playable sets whose rate is above the start rate of 20 %.
+    int BeatingStart() const { return beatingStart_; }
+    // 1 + the playable sets with a higher rate: equal rates share a place, and every set that is
+    // not playable stands behind.
+    int PlaceOf(float rate) const;
+
+private:
+    std::vector<float> ratesDescending_;
+    MeasureSet best_;
+    MeasureSet worst_;
+    int beatingStart_ = 0;
+};

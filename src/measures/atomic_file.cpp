@@ -1,0 +1,133 @@
+#include "atomic_file.h"
+
+#include "file_descriptor.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void Fail(const char* format, const std::string& argument)
+{
+    char text[64 + 4096];
+    std::snprintf(text, sizeof text, format, argument.c_str());
+    throw std::runtime_error(text);
+}
+
+constexpr const char* TemporaryMark = ".tmp-";
+
+// "<file>.tmp-<pid>-<n>", beside the file.
+std::string TemporaryNameFor(const std::string& fileName)
+{
+    static std::atomic<unsigned> counter{0};
+    return fileName + TemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+// The process number in a temporary file's name "<base>.tmp-<pid>-<n>", or 0 where the name
+// is not of that form.
+pid_t TemporaryOwner(std::string_view name, std::string_view base)
+{
+    const std::string_view mark = TemporaryMark;
+    if (name.size() <= base.size() + mark.size() || name.substr(0, base.size()) != base ||
+        name.substr(base.size(), mark.size()) != mark)
+        return 0;
+    name.remove_prefix(base.size() + mark.size());
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 9 &&
+               text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const auto dash = name.find('-');
+    if (dash == std::string_view::npos || !digits(name.substr(0, dash)) ||
+        !digits(name.substr(dash + 1)))
+        return 0;
+    return pid_t(std::stol(std::string(name.substr(0, dash))));
+}
+
+// Removes the temporary files that saves of this file left behind when their process was
+// killed midway. A file whose process still runs, or may run, can be a save under way and stays.
+void RemoveStaleTemporaries(const std::string& fileName)
+{
+    const auto slash = fileName.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    if (base.empty())
+        return;
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const pid_t owner = TemporaryOwner(entry->d_name, base);
+        if (owner <= 0 || owner == ::getpid())
+            continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH)
+            continue; // alive, or not ours to tell
+        ::unlinkat(::dirfd(directory), entry->d_name, 0);
+    }
+    ::closedir(directory);
+}
+
+} // namespace
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t wrote = ::write(fd, data + done, size - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += std::size_t(wrote);
+    }
+    return true;
+}
+
+void WriteFileAtomically(const std::string& fileName, const std::function<bool(int fd)>& write)
+{
+    // A target that exists must be a file we may write: a read-only own list stays read-only.
+    mode_t mode = 0666;
+    struct stat info;
+    if (::stat(fileName.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode) || ::access(fileName.c_str(), W_OK) != 0)
+            Fail("Cannot create file %s", fileName);
+        mode = info.st_mode & 07777;
+    }
+
+    std::string temporary;
+    int rawFd = -1;
+    for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
+        temporary = TemporaryNameFor(fileName);
+        rawFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (rawFd < 0 && errno != EEXIST)
+            break;
+    }
+    if (rawFd < 0)
+        Fail("Cannot create file %s", fileName);
+    FileDescriptor fd(rawFd);
+    if (mode != 0666)
+        ::fchmod(fd.Get(), mode);
+
+    if (!write(fd.Get()) || ::fsync(fd.Get()) != 0 || ::close(fd.Release()) != 0) {
+        ::unlink(temporary.c_str());
+        throw std::runtime_error("Stream write error");
+    }
+    if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        Fail("Cannot create file %s", fileName);
+    }
+    RemoveStaleTemporaries(fileName);
+}
+
+void WriteFileAtomically(const std::string& fileName, std::string_view content)
+{
+    WriteFileAtomically(fileName,
+                        [content](int fd) { return WriteAll(fd, content.data(), content.size()); });
+}

@@ -1,0 +1,58 @@
+// The results window "Auswertung": how a game went, pick by pick, against everything the list
+// allows, and the games of this run, to save or print.
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "game/game.h"
+#include "game/game_log.h"
+
+class QChartView;
+class QLineSeries;
+class QValueAxis;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+class ResultsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ResultsWindow(QWidget* parent = nullptr);
+
+    // Shows the game, finished or under way, against every set of four measures of the list,
+    // and the finished games in the second tab. Nothing refers back to the arguments.
+    void ShowGame(const Game& game, const MeasureList& measures, const GameLog& games,
+                  char decimalSeparator);
+    // Moves the window beside the other one where the screen has room for it, else over the
+    // other one left of keepFree (in the other's coordinates), which stays in sight.
+    void PlaceBeside(const QWidget* other, const QRect& keepFree);
+
+    QTabWidget* Tabs;
+    QTableWidget* Table;      // the start and one row per pick
+    QChartView* Chart;        // the rate over the start and the picks
+    QLabel* VerdictLabel;     // the verdict, one sentence a line
+    QTableWidget* GamesTable; // "Alle Spiele"
+    QPushButton* SaveButton;  // "Speichern…": all games as CSV
+    QPushButton* PrintButton; // "Drucken…": this game's table, chart and verdict
+    QPushButton* CloseButton; // "Schließen"
+    QLabel* SaveStatus;       // where the games were saved last
+
+    void SaveClick();
+    void PrintClick();
+
+private:
+    void MakeChart();
+    void FillTable(const Game& game);
+    void FillChart(const std::vector<float>& rates);
+    void FillGames();
+    QString PrintHtml() const;
+
+    QLineSeries* course_ = nullptr; // the rate after the start and each pick; owned by the chart
+    QValueAxis* rateAxis_ = nullptr;
+    std::vector<FinishedGame> games_;
+    QString title_; // what the printout is headed with
+    char decimalSeparator_ = ',';
+};

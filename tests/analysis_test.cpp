@@ -1,0 +1,315 @@
+// The results of a game: the ratios m/v and c/v, every set of four measures played through, the
+// table and the verdict.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+
+#include "game/analysis.h"
+#include "game/game.h"
+#include "game/number_text.h"
+#include "game/ratios.h"
+#include "game/result_table.h"
+#include "game/verdict.h"
+
+namespace {
+
+struct Amounts
+{
+    const char* m;
+    const char* c;
+    const char* v;
+};
+
+// A full list whose measure n is named "Name n" and adds the given amounts; the others add "0".
+MeasureList ListWith(const std::map<int, Amounts>& amounts)
+{
+    MeasureList list;
+    for (int n = 1; n <= MeasureCount; ++n)
+        list.Append("Name " + std::to_string(n));
+    for (int n = 1; n <= MeasureCount; ++n)
+        list.Append("Kommentar " + std::to_string(n));
+    for (int i = 0; i < 3 * MeasureCount; ++i)
+        list.Append("0");
+    for (const auto& [n, a] : amounts) {
+        list.SetLine(MAmountLine(n), a.m);
+        list.SetLine(CAmountLine(n), a.c);
+        list.SetLine(VAmountLine(n), a.v);
+    }
+    return list;
+}
+
+// The list whose analysis is worked out by hand below: 1 adds 2 to m, 2 adds 1 to m, 3 adds 10
+// to c, 5 adds 2 to v, 4 is the special measure with zero amounts, the other 13 add nothing.
+//   {1, 2} + two others: m 5, c 8, v 2: 50 %                  C(13,2) = 78 sets
+//   {1, 2, 5} + one other: 5 / 12: 41,67 %                    13 sets
+//   {1} + three others: 4 / 10: 40 %                          C(13,3) = 286 sets
+//   {1, 5} + two: 33,33 %; {2} + three: 30 %; {1, 2, 3} + one: 25 %; {2, 5} + two: 25 %;
+//   {1, 2, 3, 5}: 22,73 %; everything else at most 20 %, every set with 4 at 0 %.
+// Above 40 %: 78 + 13 = 91 sets, so 40 % is place 92. Above the start's 20 %:
+// 78 + 13 + 286 + 78 + 286 + 13 + 78 + 1 = 833 sets.
+MeasureList HandList()
+{
+    return ListWith({{1, {"2", "0", "0"}},
+                     {2, {"1", "0", "0"}},
+                     {3, {"0", "10", "0"}},
+                     {4, {"0", "0", "0"}},
+                     {5, {"0", "0", "2"}}});
+}
+
+float Played(std::array<int, 4> order, const MeasureList& list)
+{
+    Game game;
+    game.NewGame();
+    for (int n : order)
+        game.TakeMeasure(n, list, ',');
+    return game.Rate;
+}
+
+} // namespace
+
+TEST(Ratios, TextsWithTheGameNumbersAndADashWithoutV)
+{
+    const struct
+    {
+        const char* name;
+        float m, c, v;
+        char separator;
+        const char* surplus;
+        const char* composition;
+    } cases[] = {
+        {"the start", 2, 8, 2, ',', "100,00 %", "4,00"},
+        {"more unpaid work", 6, 8, 2, ',', "300,00 %", "4,00"},
+        {"a thirds", 1, 1, 3, ',', "33,33 %", "0,33"},
+        {"negative surplus value", -1, 8, 2, ',', "-50,00 %", "4,00"},
+        {"the point separator", 2, 8, 2, '.', "100.00 %", "4.00"},
+        {"v = 0 divides by nothing", 3, 8, 0, ',', "\u2013", "\u2013"},
+        {"v = 0 with m = 0", 0, 0, 0, ',', "\u2013", "\u2013"},
+        {"a quotient beyond the float range", 3e38f, 3e38f, 1e-30f, ',', "\u2013", "\u2013"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(SurplusValueRateText(test.m, test.v, test.separator), test.surplus);
+        EXPECT_EQ(OrganicCompositionText(test.c, test.v, test.separator), test.composition);
+    }
+}
+
+TEST(Analysis, FindsTheHandComputedBestWorstAndPlaces)
+{
+    const Analysis analysis(HandList(), ',');
+    EXPECT_EQ(analysis.PlayableCount(), 3060);
+    EXPECT_EQ(analysis.Best().Measures, (std::array<int, 4>{1, 2, 6, 7}));
+    EXPECT_EQ(analysis.Best().Rate, 50);
+    // Measure 4 holds m and v at 0, whatever else is picked: the worst sets reach 0 %.
+    EXPECT_EQ(analysis.Worst().Measures, (std::array<int, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(analysis.Worst().Rate, 0);
+    EXPECT_EQ(analysis.BeatingStart(), 833);
+
+    const struct
+    {
+        float rate;
+        int place;
+    } places[] = {{50, 1}, {41.6666679f, 79}, {40, 92}, {55, 1}, {45, 79}, {-1, 3061}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.rate);
+        EXPECT_EQ(analysis.PlaceOf(p.rate), p.place);
+    }
+    // Every set with measure 4 shares the last place of the playable sets.
+    EXPECT_EQ(analysis.PlaceOf(0), 3060 - 680 + 1);
+    EXPECT_EQ(analysis.PlaceOf(Played({6, 1, 7, 8}, HandList())), 92);
+}
+
+TEST(Analysis, AmountsThatDoNotParseMakeTheirSetsNotPlayable)
+{
+    // 6 and 7 cannot be read; the sets without them are C(16,4) = 1820.
+    const MeasureList list = ListWith({{1, {"2", "0", "0"}},
+                                       {6, {"abc", "0", "0"}},
+                                       {7, {"0", "0", "1.5"}},
+                                       {8, {"1e99", "0", "0"}}});
+    Analysis analysis(list, ',');
+    // 8 overflows the float range when read: 15 readable measures, C(15,4) = 1365 sets.
+    EXPECT_EQ(analysis.PlayableCount(), 1365);
+    EXPECT_EQ(analysis.Best().Measures, (std::array<int, 4>{1, 2, 3, 5}));
+    EXPECT_EQ(analysis.Best().Rate, 40);
+
+    MeasureList hostile;
+    for (int i = 0; i < ListLineCount; ++i)
+        hostile.Append(i < 36 ? "Name" : "\xFF\xFE;=1");
+    EXPECT_EQ(Analysis(hostile, ',').PlayableCount(), 0);
+    EXPECT_EQ(Analysis(hostile, ',').PlaceOf(20), 1);
+
+    MeasureList shortList; // the amounts of the later measures are missing
+    for (int i = 0; i < 80; ++i)
+        shortList.Append("0");
+    // Lines 72..79 hold the v amounts of measures 1..8.
+    EXPECT_EQ(Analysis(shortList, ',').PlayableCount(), 70); // C(8,4)
+    EXPECT_EQ(Analysis(MeasureList(), ',').PlayableCount(), 0);
+}
+
+TEST(Analysis, ASetIsPlayableWhenOneOrderOfItsPicksEnds)
+{
+    // After measure 4 v is 0, so c = 0 divides by zero. 8 and 9 take 8 from c, 10 adds 8.
+    // {4, 8} or {4, 9} without the others end at c = 0 in every order: 2 * C(14,2) = 182 sets,
+    // and {4, 8, 9, 10}. {4, 8, 10, x} and {4, 9, 10, x} fault in ascending order only.
+    const MeasureList list =
+        ListWith({{8, {"0", "-8", "0"}}, {9, {"0", "-8", "0"}}, {10, {"0", "8", "0"}}});
+    const Analysis analysis(list, ',');
+    EXPECT_EQ(analysis.PlayableCount(), 3060 - 183);
+    EXPECT_EQ(Played({4, 10, 8, 1}, list), 0);
+    // c = -8 with v = 2: 200 / -6.
+    EXPECT_EQ(analysis.Worst().Measures, (std::array<int, 4>{1, 2, 8, 9}));
+    EXPECT_FLOAT_EQ(analysis.Worst().Rate, -100.0f / 3);
+}
+
+TEST(Analysis, MatchesTheGamePlayedInEveryOrderOnTheShippedList)
+{
+    const MeasureList list = ReadListFile(SHIPPED_DATA_DIR "/standardliste.txt");
+    const Analysis analysis(list, ',');
+    std::array<float, 3 * MeasureCount> amounts{};
+    for (int n = 1; n <= MeasureCount; ++n)
+        for (int part = 0; part < 3; ++part)
+            amounts[std::size_t(3 * (n - 1) + part)] =
+                ParseAmount(list.Line(MAmountLine(n) + part * MeasureCount), ',');
+    float best = -1e30f;
+    int beating = 0;
+    int playable = 0;
+    std::array<int, 4> set{};
+    for (set[0] = 1; set[0] <= 18; ++set[0])
+        for (set[1] = set[0] + 1; set[1] <= 18; ++set[1])
+            for (set[2] = set[1] + 1; set[2] <= 18; ++set[2])
+                for (set[3] = set[2] + 1; set[3] <= 18; ++set[3]) {
+                    // The game itself in ascending order, its arithmetic in every other order.
+                    const float rate = Played(set, list);
+                    auto order = set;
+                    while (std::next_permutation(order.begin(), order.end())) {
+                        GameValues values = Game::Start;
+                        for (int n : order) {
+                            const float* a = &amounts[std::size_t(3 * (n - 1))];
+                            ASSERT_EQ(NextValues(values, n, a[0], a[1], a[2], values), nullptr);
+                        }
+                        ASSERT_EQ(values.Rate, rate) << "the order changes the rate of a set";
+                    }
+                    ++playable;
+                    best = std::max(best, rate);
+                    beating += rate > 20;
+                }
+    EXPECT_EQ(analysis.PlayableCount(), playable);
+    EXPECT_EQ(analysis.Best().Rate, best);
+    EXPECT_EQ(Played(analysis.Best().Measures, list), best);
+    EXPECT_EQ(analysis.BeatingStart(), beating);
+}
+
+TEST(ResultTable, RowsShowEachLeversChangeAndTheRatios)
+{
+    const MeasureList list = ListWith({{1, {"1", "-2", "0,5"}}, {4, {"5", "1", "-1"}}});
+    Game game;
+    EXPECT_TRUE(ResultRows(game, ',').empty());
+    game.NewGame();
+    game.TakeMeasure(1, list, ',');
+    game.TakeMeasure(4, list, ',');
+    const auto rows = ResultRows(game, ',');
+    ASSERT_EQ(rows.size(), 3u);
+    using Row = std::array<std::string, ResultColumns.size()>;
+    EXPECT_EQ(rows[0],
+              (Row{"Start", "", "", "", "2,00", "8,00", "2,00", "20,00 %", "100,00 %", "4,00"}));
+    EXPECT_EQ(rows[1], (Row{"Name 1", "+1,00", "-2,00", "+0,50", "3,00", "6,00", "2,50", "35,29 %",
+                            "120,00 %", "2,40"}));
+    // Measure 4 sets m and v to 0: the change is what the values did, not the amounts read.
+    EXPECT_EQ(rows[2], (Row{"Name 4", "-3,00", "+1,00", "-2,50", "0,00", "7,00", "0,00", "0,00 %",
+                            "\u2013", "\u2013"}));
+    EXPECT_EQ(RateCourse(game), (std::vector<float>{20, game.History()[0].After.Rate, 0}));
+}
+
+TEST(Verdict, NamesTheResultTheBestSetThePlaceAndTheLever)
+{
+    const MeasureList list = HandList();
+    const Analysis analysis(list, ',');
+    const struct
+    {
+        const char* name;
+        std::array<int, 4> picks;
+        const char* result;
+        const char* place;
+        const char* mainLever;
+        const char* otherLever;
+    } cases[] = {
+        {"more surplus value",
+         {1, 6, 7, 8},
+         "Deine Profitrate: 40,00 % – 20,00 Prozentpunkte mehr als zu Beginn (20,00 %).",
+         "Dein Platz: 92 von 3.060. 833 der 3.060 möglichen Auswahlen schlagen die 20,00 % vom "
+         "Start.",
+         "Die Mehrwertrate m/v stieg von 100,00 % auf 200,00 %: der Gewinn kam vor allem aus mehr "
+         "unbezahlter Arbeit.",
+         "Die organische Zusammensetzung c/v blieb bei 4,00."},
+        {"more machines",
+         {2, 3, 6, 7},
+         "Deine Profitrate: 15,00 % – 5,00 Prozentpunkte weniger als zu Beginn (20,00 %).",
+         nullptr,
+         "Die organische Zusammensetzung c/v stieg von 4,00 auf 9,00: vor allem mehr Maschinen je "
+         "Arbeiter drückten die Profitrate.",
+         "Die Mehrwertrate m/v stieg von 100,00 % auf 150,00 %: mehr unbezahlte Arbeit hebt die "
+         "Profitrate."},
+        {"more workers",
+         {5, 6, 7, 8},
+         "Deine Profitrate: 16,67 % – 3,33 Prozentpunkte weniger als zu Beginn (20,00 %).",
+         nullptr,
+         "Die Mehrwertrate m/v fiel von 100,00 % auf 50,00 %: vor allem weniger unbezahlte Arbeit "
+         "drückte die Profitrate.",
+         "Die organische Zusammensetzung c/v fiel von 4,00 auf 2,00: weniger Maschinen je Arbeiter "
+         "heben die Profitrate."},
+        {"nothing moved",
+         {6, 7, 8, 9},
+         "Deine Profitrate: 20,00 % – genauso hoch wie zu Beginn (20,00 %).",
+         nullptr,
+         "Mehrwertrate m/v (100,00 %) und organische Zusammensetzung c/v (4,00) blieben gleich, "
+         "darum auch die Profitrate.",
+         nullptr},
+        {"measure 4",
+         {1, 4, 6, 7},
+         "Deine Profitrate: 0,00 % – 20,00 Prozentpunkte weniger als zu Beginn (20,00 %).",
+         "Dein Platz: 2.381 von 3.060. 833 der 3.060 möglichen Auswahlen schlagen die 20,00 % vom "
+         "Start.",
+         "Am Ende ist das variable Kapital v = 0: ohne Arbeiter entsteht kein Mehrwert, und m/v "
+         "und c/v lassen sich nicht berechnen.",
+         "Seit „Name 4“ bleiben m und v bei 0: Maschinen allein schaffen keinen Mehrwert."},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Game game;
+        game.NewGame();
+        for (int n : test.picks)
+            game.TakeMeasure(n, list, ',');
+        const Verdict verdict = MakeVerdict(game, analysis, list, ',');
+        EXPECT_EQ(verdict.Result, test.result);
+        EXPECT_EQ(verdict.Best, "Am besten wären „Name 1“, „Name 2“, „Name 6“ und „Name 7“ mit "
+                                "50,00 %, am schlechtesten „Name 1“, „Name 2“, „Name 3“ und "
+                                "„Name 4“ mit 0,00 %.");
+        if (test.place)
+            EXPECT_EQ(verdict.Place, test.place);
+        EXPECT_EQ(verdict.MainLever, test.mainLever);
+        if (test.otherLever)
+            EXPECT_EQ(verdict.OtherLever, test.otherLever);
+        EXPECT_EQ(verdict.Question, "Zum Nachdenken: Wer bezahlt eine höhere Profitrate?");
+    }
+}
+
+TEST(Verdict, AGameUnderWayHasNoPlaceYet)
+{
+    const MeasureList list = HandList();
+    const Analysis analysis(list, ',');
+    Game game;
+    EXPECT_EQ(MakeVerdict(game, analysis, list, ',').Result,
+              "Noch kein Spiel: gib deinen Namen ein und klicke auf „Neues Spiel“.");
+    game.NewGame();
+    game.TakeMeasure(1, list, ',');
+    const Verdict verdict = MakeVerdict(game, analysis, list, ',');
+    EXPECT_EQ(verdict.Result, "Das Spiel läuft: 1 von 4 Maßnahmen gewählt, Profitrate bisher "
+                              "40,00 % (Start: 20,00 %).");
+    EXPECT_EQ(verdict.Place.find("Platz"), std::string::npos);
+
+    MeasureList hostile;
+    EXPECT_EQ(MakeVerdict(game, Analysis(hostile, ','), hostile, ',').Best,
+              "Mit dieser Liste lässt sich keine Auswahl von vier Maßnahmen zu Ende spielen.");
+}

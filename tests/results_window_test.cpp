@@ -1,0 +1,255 @@
+// The results window "Auswertung", reached from the game window as a player does.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QAccessibleTableInterface>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/forms.h"
+#include "app/program.h"
+#include "game/tform1.h"
+#include "results/results_window.h"
+#include "start/tform3.h"
+#include "test_support.h"
+#include "window_test_support.h"
+
+namespace {
+
+// 1 adds 2 to m, 2 adds 1 to m, 3 adds 10 to c, 5 adds 2 to v; 4 is the special measure; the
+// others add nothing. The best set is {1, 2, 6, 7} at 50 %, 91 sets beat 40 %.
+std::string ListBytes()
+{
+    std::vector<std::string> lines(ListLineCount, "0");
+    for (int n = 1; n <= MeasureCount; ++n) {
+        lines[std::size_t(NameLine(n))] = "Ma\xDFnahme " + std::to_string(n);
+        lines[std::size_t(CommentLine(n))] = "Kommentar " + std::to_string(n);
+    }
+    lines[std::size_t(MAmountLine(1))] = "2";
+    lines[std::size_t(MAmountLine(2))] = "1";
+    lines[std::size_t(CAmountLine(3))] = "10";
+    lines[std::size_t(VAmountLine(5))] = "2";
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+QString AccessibleCell(QTableWidget* table, int row, int column)
+{
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(table);
+    QAccessibleInterface* cell = interface->tableInterface()->cellAt(row, column);
+    return cell ? cell->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+class Results : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteBytes(folder.Path() / "standardliste.txt", ListBytes());
+        CreateForms();
+        Form1->DecimalSeparator = ',';
+        Form1->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Tiles[17].Label != nullptr; }));
+        Dialogs::Recorded().clear();
+    }
+    void TearDown() override
+    {
+        Dialogs::SetNextDialogAnswer(nullptr);
+        DestroyForms();
+    }
+
+    void Play(const char* name, std::initializer_list<int> picks)
+    {
+        QTest::keyClicks(Form1->Edit1, name);
+        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+        for (int n : picks)
+            QTest::mouseClick(Form1->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
+    }
+    QStringList Row(int row) const
+    {
+        QStringList cells;
+        for (int column = 0; column < Form1->Results->Table->columnCount(); ++column)
+            cells << Form1->Results->Table->item(row, column)->text();
+        return cells;
+    }
+
+    TemporaryWorkingDirectory folder;
+};
+
+TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
+{
+    Play("Anna", {1, 6, 7});
+    EXPECT_EQ(Form1->Results, nullptr) << "opened before the game ended";
+    QTest::mouseClick(Form1->Tiles[7].Label, Qt::LeftButton);
+    ResultsWindow* results = Form1->Results;
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(results));
+    QTest::qWait(50);
+    // The player goes on typing the next name in the game window.
+    EXPECT_EQ(QApplication::activeWindow(), Form1);
+    EXPECT_TRUE(Form1->Edit1->hasFocus());
+
+    ASSERT_EQ(results->Table->rowCount(), 5);
+    EXPECT_EQ(Row(0), QStringList({"Start", "", "", "", "2,00", "8,00", "2,00", "20,00 %",
+                                   "100,00 %", "4,00"}));
+    EXPECT_EQ(Row(1), QStringList({"Maßnahme 1", "+2,00", "0,00", "0,00", "4,00", "8,00", "2,00",
+                                   "40,00 %", "200,00 %", "4,00"}));
+    EXPECT_EQ(Row(4).first(), "Maßnahme 8");
+    EXPECT_EQ(AccessibleCell(results->Table, 1, 7), "Profitrate: 40,00 %");
+    EXPECT_EQ(AccessibleCell(results->Table, 0, 1), "Δm: leer");
+
+    const QString verdict = results->VerdictLabel->text();
+    for (const char* part :
+         {"Deine Profitrate: 40,00 % – 20,00 Prozentpunkte mehr als zu Beginn (20,00 %).",
+          "Am besten wären „Maßnahme 1“, „Maßnahme 2“, „Maßnahme 6“ und „Maßnahme 7“ mit 50,00 %",
+          "Dein Platz: 92 von 3.060.",
+          "Die Mehrwertrate m/v stieg von 100,00 % auf 200,00 %: der Gewinn kam vor allem aus "
+          "mehr unbezahlter Arbeit.",
+          "Zum Nachdenken: Wer bezahlt eine höhere Profitrate?"})
+        EXPECT_TRUE(verdict.contains(QString::fromUtf8(part))) << part;
+    EXPECT_TRUE(results->VerdictLabel->accessibleDescription().contains("Dein Platz: 92"));
+
+    // A second game: both are listed and saved.
+    Play("Ben", {4, 1, 2, 3});
+    ASSERT_EQ(results->GamesTable->rowCount(), 2);
+    const QString firstTime = results->GamesTable->item(0, 11)->text();
+    const QString secondTime = results->GamesTable->item(1, 11)->text();
+    const auto file = folder.Path() / "klasse 9b.csv";
+    Dialogs::SetNextDialogAnswer([&file](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).selectFile(QString::fromStdString(file.string()));
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(results->SaveButton, Qt::LeftButton);
+    EXPECT_EQ(Dialogs::Recorded(), QStringList({"dialog: Alle Spiele speichern"}));
+    EXPECT_EQ(ReadBytes(file),
+              "\xEF\xBB\xBF"
+              "Name;Maßnahme 1;Maßnahme 2;Maßnahme 3;Maßnahme 4;m;c;v;Profitrate in %;m/v in %;"
+              "c/v;Zeit\r\n"
+              "Anna;Maßnahme 1;Maßnahme 6;Maßnahme 7;Maßnahme 8;4,00;8,00;2,00;40,00;200,00;4,00;" +
+                  firstTime.toStdString() +
+                  "\r\n"
+                  "Ben;Maßnahme 4;Maßnahme 1;Maßnahme 2;Maßnahme 3;0,00;18,00;0,00;0,00;\u2013;"
+                  "\u2013;" +
+                  secondTime.toStdString() + "\r\n");
+    EXPECT_EQ(results->SaveStatus->text(), "Gespeichert: klasse 9b.csv");
+}
+
+TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
+{
+    Play("Anna", {3});
+    EXPECT_EQ(Form1->Results, nullptr);
+    // The name field keeps its own keys; Ctrl+E still reaches the window.
+    Form1->Edit1->setFocus();
+    QTest::keyClick(Form1->Edit1, Qt::Key_E, Qt::ControlModifier);
+    ResultsWindow* results = Form1->Results;
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(results));
+    EXPECT_EQ(Form1->Edit1->text(), "Anna");
+    EXPECT_EQ(results->Table->rowCount(), 2);
+    EXPECT_TRUE(results->VerdictLabel->text().startsWith(
+        "Das Spiel läuft: 1 von 4 Maßnahmen gewählt, Profitrate bisher 10,00 %"));
+    EXPECT_FALSE(results->SaveButton->isEnabled()) << "no finished game to save";
+
+    // Open, it follows the game pick by pick.
+    QTest::mouseClick(Form1->Tiles[0].Label, Qt::LeftButton);
+    EXPECT_EQ(results->Table->rowCount(), 3);
+
+    results->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([results] { return QApplication::activeWindow() == results; }));
+    EXPECT_FALSE(EndsTheProgram([results] { QTest::keyClick(results, Qt::Key_Escape); }));
+    EXPECT_FALSE(results->isVisible());
+    EXPECT_TRUE(Form1->isVisible());
+
+    // The context menu holds the same action; "Schließen" closes as Escape does.
+    ASSERT_EQ(Form1->actions().size(), 1);
+    EXPECT_EQ(Form1->actions()[0]->text(), "Auswertung");
+    Form1->actions()[0]->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(results));
+    EXPECT_FALSE(EndsTheProgram([results] { results->CloseButton->click(); }));
+    EXPECT_FALSE(results->isVisible());
+}
+
+TEST_F(Results, StaysClosedWithHelpsHidden)
+{
+    Form3->ShowHelps = false;
+    Play("Anna", {1, 2, 3, 5});
+    EXPECT_EQ(Form1->Results, nullptr);
+    EXPECT_EQ(Form1->Games.Entries().size(), 1u);
+}
+
+TEST_F(Results, EveryControlIsReachedWithTab)
+{
+    Play("Anna", {1, 2, 3, 5});
+    ResultsWindow* results = Form1->Results;
+    ASSERT_NE(results, nullptr);
+    results->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([results] { return QApplication::activeWindow() == results; }));
+    results->Tabs->setFocus();
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 12; ++i) {
+        reached.insert(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{results->Table, results->VerdictLabel, results->SaveButton,
+                                         results->PrintButton, results->CloseButton})
+        EXPECT_TRUE(reached.contains(control)) << control->objectName().toStdString();
+    results->Tabs->setCurrentIndex(1);
+    results->GamesTable->setFocus();
+    QTest::keyClick(results->GamesTable, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), results->SaveButton);
+}
+
+TEST_F(Results, PrintsToPdfAndSavesNothingUnasked)
+{
+    Play("Anna", {1, 2, 3, 5});
+    ResultsWindow* results = Form1->Results;
+    ASSERT_NE(results, nullptr);
+    const auto pdf = folder.Path() / "auswertung.pdf";
+    Dialogs::SetNextDialogAnswer([&pdf](QDialog& dialog) {
+        QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(pdf.string()));
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(results->PrintButton, Qt::LeftButton);
+    EXPECT_EQ(Dialogs::Recorded(), QStringList({"dialog: Auswertung drucken"}));
+    EXPECT_EQ(ReadBytes(pdf).substr(0, 5), "%PDF-");
+
+    // Cancelled dialogs and a folder that cannot be written: no file, a German message.
+    std::filesystem::remove(pdf);
+    QTest::mouseClick(results->PrintButton, Qt::LeftButton);
+    QTest::mouseClick(results->SaveButton, Qt::LeftButton);
+    Dialogs::SetNextDialogAnswer([this](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).selectFile(
+            QString::fromStdString((folder.Path() / "fehlt" / "spiele.csv").string()));
+        return int(QDialog::Accepted);
+    });
+    Dialogs::Recorded().clear();
+    QTest::mouseClick(results->SaveButton, Qt::LeftButton);
+    ASSERT_EQ(Dialogs::Recorded().size(), 2);
+    EXPECT_TRUE(Dialogs::Recorded()[1].startsWith("error: Die Datei \""));
+    EXPECT_TRUE(Dialogs::Recorded()[1].endsWith("konnte nicht gespeichert werden. Wähle einen "
+                                                "anderen Ordner oder Namen."));
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 1) << "only the list";
+}
