@@ -603,6 +603,33 @@ TEST_F(GameWindow, PickFailuresReachTheErrorBoxAndTheGameGoesOn)
     EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
 }
 
+TEST_F(GameWindow, ShowsAFailedAmountLineAsTheListHoldsIt)
+{
+    const struct
+    {
+        const char* what;
+        std::string line; // Windows-1252 bytes
+        QString shown;
+    } cases[] = {
+        {"an umlaut", "1,5\xE4", QStringLiteral("'1,5ä'")},
+        {"euro, sharp s and German quotes", "Lohnerh\xF6hung \x80 \xDF \x84x\x93",
+         QStringLiteral("'Lohnerhöhung € ß „x“'")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        std::vector<std::string> lines = TestLines();
+        lines[CAmountLine(2)] = c.line;
+        WriteList("standardliste.txt", lines);
+        ShowBoard();
+        NewGame("Rot");
+        Pick(2);
+        EXPECT_EQ(Dialogs::Recorded(),
+                  QStringList{"error: " + c.shown + " is not a valid floating point value."});
+    }
+}
+
 TEST_F(GameWindow, ReturningFromTheEditorMidGameKeepsTheGame)
 {
     WriteList("standardliste.txt", TestLines());

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "dialogs.h"
+#include "text_codec.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -19,5 +20,6 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 void ShowFailure(const char* text)
 {
-    Dialogs::ShowError(QString::fromUtf8(text));
+    // Failure texts are 8-bit like the list lines they quote ("'1,5ä' is not a valid ...").
+    Dialogs::ShowError(FromCp1252(text));
 }

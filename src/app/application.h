@@ -14,6 +14,7 @@ public:
 // on with what the handler had already changed.
 template <typename Handler> void RunHandler(Handler&& handler);
 
+// Shows a failure's Windows-1252 text in the error box.
 void ShowFailure(const char* text);
 
 template <typename Handler> void RunHandler(Handler&& handler)
