@@ -614,6 +614,9 @@ TEST_F(GameWindow, ShowsAFailedAmountLineAsTheListHoldsIt)
         {"an umlaut", "1,5\xE4", QStringLiteral("'1,5ä'")},
         {"euro, sharp s and German quotes", "Lohnerh\xF6hung \x80 \xDF \x84x\x93",
          QStringLiteral("'Lohnerhöhung € ß „x“'")},
+        // Laying out megabytes in the box froze the window for half a minute.
+        {"a line of 2 MB, cut at 1000 characters", "7" + std::string(2 << 20, 'a'),
+         "'7" + QString(999, QLatin1Char('a')) + QStringLiteral("…'")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
