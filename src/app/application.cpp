@@ -1,11 +1,22 @@
 #include "application.h"
 
+#include <QLibraryInfo>
+
 #include "dialogs.h"
 #include "text_codec.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(Dialogs::ApplicationTitle());
+    LoadToolkitTexts(QLocale::system());
+}
+
+void Application::LoadToolkitTexts(const QLocale& locale)
+{
+    removeTranslator(&toolkitTexts_);
+    if (toolkitTexts_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&toolkitTexts_);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

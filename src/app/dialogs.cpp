@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -18,6 +19,8 @@ void ShowBox(QMessageBox::Icon icon, const QString& text)
 {
     QMessageBox box(icon, Dialogs::ApplicationTitle(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    // A plain "OK", also where the desktop's style puts a check mark on it.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
