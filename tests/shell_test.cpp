@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 #include <functional>
@@ -165,4 +169,52 @@ TEST(ToolkitTexts, FollowTheUsersLanguage)
     // A language without translations gets the toolkit's own texts again.
     application->LoadToolkitTexts(QLocale::c());
     EXPECT_TRUE(menuTexts(nameField).contains(QStringLiteral("Copy")));
+}
+
+TEST(MessageBoxes, AreCentredAndWrapOnlyTextWiderThanHalfTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Words up to a width: one line of about 560 pixels, where the box wrapped at 470, and one
+    // wider than half the screen.
+    const auto textOfWidth = [](int pixels) {
+        const QFontMetrics metrics(QApplication::font());
+        QString text = QStringLiteral("Die Werte wurden nicht gespeichert:");
+        while (metrics.horizontalAdvance(text) < pixels)
+            text += QStringLiteral(" Zeichen");
+        return text;
+    };
+    const QString longLine = textOfWidth(560);
+    const QString wideLine = textOfWidth(800);
+    const struct
+    {
+        const char* what;
+        std::function<void()> show;
+        QString text;
+        int lines;
+    } cases[] = {
+        {"a short message", [] { Dialogs::ShowMessage(QStringLiteral("Kurz")); }, "Kurz", 1},
+        {"a long message line", [&] { Dialogs::ShowMessage(longLine); }, longLine, 1},
+        {"a message wider than half the screen", [&] { Dialogs::ShowMessage(longLine + longLine); },
+         longLine + longLine, 2},
+        {"an error", [] { Dialogs::ShowError(QStringLiteral("Stream write error")); }, "", 1},
+    };
+    ASSERT_GE(screen.width(), 1200) << "run with the wide offscreen screen of tests/data";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WhileBoxIsOpen(c.show, [&](QDialog* box) {
+            const QPoint offCentre = box->frameGeometry().center() - screen.center();
+            EXPECT_LE(offCentre.manhattanLength(), 1) << offCentre.x() << ", " << offCentre.y();
+            if (c.text.isEmpty())
+                return;
+            // The label holding the text: drawn on as many lines as expected.
+            QLabel* label = nullptr;
+            for (QLabel* candidate : box->findChildren<QLabel*>())
+                if (candidate->text() == c.text)
+                    label = candidate;
+            ASSERT_NE(label, nullptr);
+            const int lineHeight = label->fontMetrics().lineSpacing();
+            EXPECT_EQ((label->contentsRect().height() + lineHeight / 2) / lineHeight, c.lines);
+            EXPECT_LE(label->width(), screen.width() / 2);
+        });
+    }
 }

@@ -435,8 +435,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (shownBefore_ || event->spontaneous())
         return;
     shownBefore_ = true;
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - QRect({}, frameGeometry().size()).center());
+    CentreOnScreen(this);
     // Where the desktop gives the window no focus, the board is built all the same.
     QMetaObject::invokeMethod(
         this,
