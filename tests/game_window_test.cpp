@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -484,6 +486,44 @@ TEST_F(GameWindow, DrawsNamesAndCommentsAsTheyStand)
     EXPECT_EQ(Form1->Panel1->textFormat(), Qt::PlainText);
     EXPECT_EQ(Form1->Panel1->buddy(), nullptr);
     EXPECT_EQ(AccessibleName(Tile(1)), "Zins & Tilgung");
+}
+
+TEST_F(GameWindow, CentresANameTallerThanItsTileAndCutsItEvenly)
+{
+    // A name of several lines, more than a tile shows.
+    const char* name = "Erste Zeile des Namens, zweite Zeile des Namens, dritte Zeile des Namens, "
+                       "vierte Zeile des Namens, f\xFCnfte Zeile des Namens, sechste Zeile";
+    std::vector<std::string> lines = TestLines();
+    lines[NameLine(1)] = name;
+    WriteList("standardliste.txt", lines);
+    ShowBoard();
+    TileLabel* tile = Tile(1);
+    const QImage drawn = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // The whole name drawn in a tall area, its middle where the tile's middle is.
+    const int tallHeight = 400;
+    QImage whole(tile->width(), tallHeight, QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        painter.setFont(tile->font());
+        painter.setPen(tile->palette().color(QPalette::WindowText));
+        painter.drawText(whole.rect(), Qt::AlignCenter | Qt::TextWordWrap, tile->text());
+    }
+    const QRect needed = QFontMetrics(tile->font())
+                             .boundingRect(QRect(0, 0, tile->width(), 0),
+                                           Qt::AlignHCenter | Qt::TextWordWrap, tile->text());
+    ASSERT_GT(needed.height(), tile->height() * 3 / 2);
+    // The tile shows the middle of the name, within a pixel of rounding.
+    const auto differences = [&](int offset) {
+        const int top = (tallHeight - tile->height()) / 2 + offset;
+        int count = 0;
+        for (int y = 0; y < tile->height(); ++y)
+            for (int x = 0; x < tile->width(); ++x)
+                count += qGray(drawn.pixel(x, y)) / 128 != qGray(whole.pixel(x, top + y)) / 128;
+        return count;
+    };
+    EXPECT_EQ(std::min({differences(-1), differences(0), differences(1)}), 0);
 }
 
 TEST_F(GameWindow, BuildsTheTilesUpToTheFirstMissingName)

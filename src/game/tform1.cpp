@@ -227,18 +227,26 @@ void TileLabel::paintEvent(QPaintEvent*)
     const QRect area = rect();
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
     painter.setFont(font());
+    // A name taller than the tile is laid out around the tile's middle and cut evenly at the
+    // top and the bottom, not drawn from the top.
+    const int needed = fontMetrics().boundingRect(area, flags, text()).height();
+    const QRect textArea =
+        needed <= area.height()
+            ? area
+            : QRect(area.left(), area.top() - (needed - area.height()) / 2, area.width(), needed);
+    painter.setClipRect(area);
     if (Used()) {
         // Drawn disabled: a light copy one pixel down and right, the text in the shadow colour.
         painter.fillRect(area, Blue);
         painter.setPen(palette().color(QPalette::Active, QPalette::Light));
-        painter.drawText(area.translated(1, 1), flags, text());
+        painter.drawText(textArea.translated(1, 1), flags, text());
         painter.setPen(palette().color(QPalette::Active, QPalette::Dark));
-        painter.drawText(area, flags, text());
+        painter.drawText(textArea, flags, text());
         return;
     }
     painter.fillRect(area, Qt::white);
     painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
-    painter.drawText(area, flags, text());
+    painter.drawText(textArea, flags, text());
     if (hasFocus()) {
         QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
         pen.setJoinStyle(Qt::MiterJoin);
