@@ -699,6 +699,34 @@ TEST_F(GameWindow, ReturningFromTheEditorMidGameKeepsTheGame)
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());
 }
 
+TEST_F(GameWindow, AListSavedDuringAGameReachesTheNextGame)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    NewGame("Rot");
+    Pick(1);
+    std::vector<std::string> own = TestLines();
+    own[NameLine(2)] = "Neuer Name";
+    own[CAmountLine(2)] = "2";
+    WriteList("eigenliste.txt", own);
+    ReturnFromEditor();
+    for (int tile : {5, 6, 7})
+        Pick(tile);
+    ASSERT_EQ(Highscore(), QStringList{"35,29  Rot"});
+    EXPECT_EQ(Tile(2)->text(), "Name 2");
+
+    // The window kept the focus: "Neues Spiel" loads the saved list.
+    NewGame("Blau");
+    EXPECT_EQ(Tile(2)->text(), "Neuer Name");
+    EXPECT_EQ(int(Form1->findChildren<TileLabel*>().size()), MeasureCount);
+    EXPECT_EQ(Form1->Panel1->text(), NewGameText);
+    EXPECT_TRUE(Form1->game.Running);
+    Pick(2);
+    EXPECT_EQ(Formula(), (QStringList{"2,00", "8,00 + 2,00   +   2,00", " = 16,67 %"}));
+    EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
+}
+
 TEST_F(GameWindow, ReturningFromTheEditorAfterAGameShowsTheSavedNames)
 {
     WriteList("standardliste.txt", TestLines());

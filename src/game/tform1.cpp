@@ -488,8 +488,10 @@ void TForm1::FormActivate()
             otherWindowVisited_ = false;
             BuildBoard();
         } else if (!game.Running || game.Finished()) {
-            // A game under way keeps its list and its board.
             ReloadBoard();
+        } else {
+            // A game under way keeps its list and its board; the next "Neues Spiel" loads it.
+            listPending_ = true;
         }
     });
 }
@@ -517,6 +519,7 @@ void TForm1::BuildBoard()
 
 void TForm1::ReloadBoard()
 {
+    listPending_ = false;
     // The old list stays where the new one cannot be read.
     auto loaded = LoadMeasures();
     if (!loaded)
@@ -654,6 +657,9 @@ void TForm1::FinishGame()
 
 void TForm1::BitBtn2Click()
 {
+    // A list saved while the last game was under way is loaded before this one starts.
+    if (listPending_)
+        ReloadBoard();
     BitBtn2->setEnabled(false);
     SetStatusColour(Qt::black);
     SetStatusBold(false);
