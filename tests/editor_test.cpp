@@ -324,11 +324,22 @@ TEST_F(EditorWindow, OpensCentredAndLaterWhereTheUserLeftIt)
     OpenWith(SampleLines(90));
     const QPoint offCentre =
         Form2->frameGeometry().center() - Form2->screen()->availableGeometry().center();
-    EXPECT_LE(offCentre.manhattanLength(), 8); // the frame's width aside
+    EXPECT_LE(offCentre.manhattanLength(), 1); // the frame, title bar included, is centred
     Form2->move(30, 40);
     ClickButton("Button3");
     Werte();
     EXPECT_EQ(Form2->pos(), QPoint(30, 40));
+}
+
+TEST_F(EditorWindow, WerteBringsAMinimisedEditorBack)
+{
+    OpenWith(SampleLines(90));
+    Form2->showMinimized();
+    ASSERT_TRUE(Form2->isMinimized());
+    Werte();
+    EXPECT_FALSE(Form2->isMinimized());
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
 }
 
 TEST_F(EditorWindow, WerteResetsColumnWidthsButKeepsRowHeights)

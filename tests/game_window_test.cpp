@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -486,6 +488,44 @@ TEST_F(GameWindow, DrawsNamesAndCommentsAsTheyStand)
     EXPECT_EQ(AccessibleName(Tile(1)), "Zins & Tilgung");
 }
 
+TEST_F(GameWindow, CentresANameTallerThanItsTileAndCutsItEvenly)
+{
+    // A name of several lines, more than a tile shows.
+    const char* name = "Erste Zeile des Namens, zweite Zeile des Namens, dritte Zeile des Namens, "
+                       "vierte Zeile des Namens, f\xFCnfte Zeile des Namens, sechste Zeile";
+    std::vector<std::string> lines = TestLines();
+    lines[NameLine(1)] = name;
+    WriteList("standardliste.txt", lines);
+    ShowBoard();
+    TileLabel* tile = Tile(1);
+    const QImage drawn = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // The whole name drawn in a tall area, its middle where the tile's middle is.
+    const int tallHeight = 400;
+    QImage whole(tile->width(), tallHeight, QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    {
+        QPainter painter(&whole);
+        painter.setFont(tile->font());
+        painter.setPen(tile->palette().color(QPalette::WindowText));
+        painter.drawText(whole.rect(), Qt::AlignCenter | Qt::TextWordWrap, tile->text());
+    }
+    const QRect needed = QFontMetrics(tile->font())
+                             .boundingRect(QRect(0, 0, tile->width(), 0),
+                                           Qt::AlignHCenter | Qt::TextWordWrap, tile->text());
+    ASSERT_GT(needed.height(), tile->height() * 3 / 2);
+    // The tile shows the middle of the name, within a pixel of rounding.
+    const auto differences = [&](int offset) {
+        const int top = (tallHeight - tile->height()) / 2 + offset;
+        int count = 0;
+        for (int y = 0; y < tile->height(); ++y)
+            for (int x = 0; x < tile->width(); ++x)
+                count += qGray(drawn.pixel(x, y)) / 128 != qGray(whole.pixel(x, top + y)) / 128;
+        return count;
+    };
+    EXPECT_EQ(std::min({differences(-1), differences(0), differences(1)}), 0);
+}
+
 TEST_F(GameWindow, BuildsTheTilesUpToTheFirstMissingName)
 {
     std::vector<std::string> lines = TestLines();
@@ -603,6 +643,36 @@ TEST_F(GameWindow, PickFailuresReachTheErrorBoxAndTheGameGoesOn)
     EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
 }
 
+TEST_F(GameWindow, ShowsAFailedAmountLineAsTheListHoldsIt)
+{
+    const struct
+    {
+        const char* what;
+        std::string line; // Windows-1252 bytes
+        QString shown;
+    } cases[] = {
+        {"an umlaut", "1,5\xE4", QStringLiteral("'1,5ä'")},
+        {"euro, sharp s and German quotes", "Lohnerh\xF6hung \x80 \xDF \x84x\x93",
+         QStringLiteral("'Lohnerhöhung € ß „x“'")},
+        // Laying out megabytes in the box froze the window for half a minute.
+        {"a line of 2 MB, cut at 1000 characters", "7" + std::string(2 << 20, 'a'),
+         "'7" + QString(999, QLatin1Char('a')) + QStringLiteral("…'")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        std::vector<std::string> lines = TestLines();
+        lines[CAmountLine(2)] = c.line;
+        WriteList("standardliste.txt", lines);
+        ShowBoard();
+        NewGame("Rot");
+        Pick(2);
+        EXPECT_EQ(Dialogs::Recorded(),
+                  QStringList{"error: " + c.shown + " is not a valid floating point value."});
+    }
+}
+
 TEST_F(GameWindow, ReturningFromTheEditorMidGameKeepsTheGame)
 {
     WriteList("standardliste.txt", TestLines());
@@ -625,6 +695,34 @@ TEST_F(GameWindow, ReturningFromTheEditorMidGameKeepsTheGame)
     EXPECT_EQ(Formula(), (QStringList{"3,00", "6,00   +   2,50", " = 35,29 %"}));
     Pick(5);
     Pick(6);
+    EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
+}
+
+TEST_F(GameWindow, AListSavedDuringAGameReachesTheNextGame)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    NewGame("Rot");
+    Pick(1);
+    std::vector<std::string> own = TestLines();
+    own[NameLine(2)] = "Neuer Name";
+    own[CAmountLine(2)] = "2";
+    WriteList("eigenliste.txt", own);
+    ReturnFromEditor();
+    for (int tile : {5, 6, 7})
+        Pick(tile);
+    ASSERT_EQ(Highscore(), QStringList{"35,29  Rot"});
+    EXPECT_EQ(Tile(2)->text(), "Name 2");
+
+    // The window kept the focus: "Neues Spiel" loads the saved list.
+    NewGame("Blau");
+    EXPECT_EQ(Tile(2)->text(), "Neuer Name");
+    EXPECT_EQ(int(Form1->findChildren<TileLabel*>().size()), MeasureCount);
+    EXPECT_EQ(Form1->Panel1->text(), NewGameText);
+    EXPECT_TRUE(Form1->game.Running);
+    Pick(2);
+    EXPECT_EQ(Formula(), (QStringList{"2,00", "8,00 + 2,00   +   2,00", " = 16,67 %"}));
     EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());
 }

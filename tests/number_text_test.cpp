@@ -98,6 +98,26 @@ TEST(ParseAmount, RejectsWhatIsNoNumber)
     }
 }
 
+TEST(ParseAmount, CutsALongLineInItsFailureText)
+{
+    const std::string tail = "' is not a valid floating point value";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::string quoted;
+    } const cases[] = {
+        {"1000 characters stay whole", std::string(1000, 'x'), std::string(1000, 'x')},
+        {"1001 characters are cut", std::string(1001, 'x'), std::string(1000, 'x') + "\x85"},
+        {"2 MB are cut", "1," + std::string(2 << 20, '\xE4'),
+         "1," + std::string(998, '\xE4') + "\x85"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Failure(c.text, ','), "'" + c.quoted + tail);
+    }
+}
+
 TEST(ParseAmount, FailsBeyondSinglePrecision)
 {
     EXPECT_EQ(Failure("1e39", ','), "Floating point overflow");

@@ -1,5 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "app/application.h"
 #include "app/dialogs.h"
 
 TEST(ApplicationTitle, FollowsTheExecutableName)
@@ -38,5 +55,166 @@ TEST(ErrorBox, AddsAFullStopOnlyWhereTheTextEndsAfterIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Dialogs::ErrorText(QString::fromUtf8(c.text)).toStdString(), c.shown);
+    }
+}
+
+namespace {
+
+// Shows a box the way the program does and hands it to inspect while it is open; the box is
+// then closed with its button, so nothing waits on it.
+void WhileBoxIsOpen(const std::function<void()>& show,
+                    const std::function<void(QDialog* box)>& inspect)
+{
+    Dialogs::SetRecording(false);
+    bool inspected = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        inspect(box);
+        inspected = true;
+        box->accept();
+    });
+    poll.start(10);
+    show();
+    Dialogs::SetRecording(true);
+    EXPECT_TRUE(inspected);
+}
+
+QStringList ButtonTexts(QWidget* box)
+{
+    QStringList texts;
+    for (const QPushButton* button : box->findChildren<QPushButton*>())
+        texts << button->text().remove(QLatin1Char('&'));
+    return texts;
+}
+
+} // namespace
+
+// The look of desktops that put icons on dialog buttons, the check mark on "OK" among them.
+class IconButtonsStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+TEST(MessageBoxes, HaveOnePlainOkButton)
+{
+    const QString styleName = QApplication::style()->name();
+    QApplication::setStyle(new IconButtonsStyle(styleName));
+    const auto restore = qScopeGuard([&] { QApplication::setStyle(styleName); });
+    const std::pair<const char*, std::function<void()>> boxes[] = {
+        {"message box",
+         [] {
+             Dialogs::ShowMessage(QStringLiteral("Eine Nachricht"));
+         }},
+        {"error box",
+         [] {
+             Dialogs::ShowError(QStringLiteral("Stream write error"));
+         }},
+    };
+    for (const auto& [what, show] : boxes) {
+        SCOPED_TRACE(what);
+        WhileBoxIsOpen(show, [](QDialog* box) {
+            EXPECT_EQ(ButtonTexts(box), QStringList{"OK"});
+            for (const QPushButton* button : box->findChildren<QPushButton*>())
+                EXPECT_TRUE(button->icon().isNull());
+            EXPECT_EQ(box->windowTitle(), Dialogs::ApplicationTitle());
+        });
+    }
+}
+
+TEST(ToolkitTexts, FollowTheUsersLanguage)
+{
+    auto* application = static_cast<Application*>(qApp);
+    application->LoadToolkitTexts(QLocale(QLocale::German, QLocale::Germany));
+    const auto menuTexts = [](QWidget& widget) {
+        QStringList texts;
+        std::unique_ptr<QMenu> menu;
+        if (auto* edit = qobject_cast<QLineEdit*>(&widget))
+            menu.reset(edit->createStandardContextMenu());
+        else
+            menu.reset(static_cast<QTextEdit&>(widget).createStandardContextMenu());
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text().section(QLatin1Char('\t'), 0, 0).remove('&');
+        return texts;
+    };
+    QLineEdit nameField;
+    nameField.setText(QStringLiteral("Rot"));
+    nameField.selectAll();
+    const QStringList editTexts = menuTexts(nameField);
+    for (const char* text :
+         {"Rückgängig", "Ausschneiden", "Kopieren", "Einfügen", "Alles auswählen"})
+        EXPECT_TRUE(editTexts.contains(QString::fromUtf8(text)))
+            << text << editTexts.join('|').toStdString();
+    QTextEdit infoBox;
+    infoBox.setReadOnly(true);
+    infoBox.setPlainText(QStringLiteral("Info"));
+    infoBox.selectAll();
+    const QStringList infoTexts = menuTexts(infoBox);
+    for (const char* text : {"Kopieren", "Alles auswählen"})
+        EXPECT_TRUE(infoTexts.contains(QString::fromUtf8(text)))
+            << text << infoTexts.join('|').toStdString();
+
+    // A language without translations gets the toolkit's own texts again.
+    application->LoadToolkitTexts(QLocale::c());
+    EXPECT_TRUE(menuTexts(nameField).contains(QStringLiteral("Copy")));
+}
+
+TEST(MessageBoxes, AreCentredAndWrapOnlyTextWiderThanHalfTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Words up to a width: one line of about 560 pixels, where the box wrapped at 470, and one
+    // wider than half the screen.
+    const auto textOfWidth = [](int pixels) {
+        const QFontMetrics metrics(QApplication::font());
+        QString text = QStringLiteral("Die Werte wurden nicht gespeichert:");
+        while (metrics.horizontalAdvance(text) < pixels)
+            text += QStringLiteral(" Zeichen");
+        return text;
+    };
+    const QString longLine = textOfWidth(560);
+    const QString wideLine = textOfWidth(800);
+    const struct
+    {
+        const char* what;
+        std::function<void()> show;
+        QString text;
+        int lines;
+    } cases[] = {
+        {"a short message", [] { Dialogs::ShowMessage(QStringLiteral("Kurz")); }, "Kurz", 1},
+        {"a long message line", [&] { Dialogs::ShowMessage(longLine); }, longLine, 1},
+        {"a message wider than half the screen", [&] { Dialogs::ShowMessage(longLine + longLine); },
+         longLine + longLine, 2},
+        {"an error", [] { Dialogs::ShowError(QStringLiteral("Stream write error")); }, "", 1},
+    };
+    ASSERT_GE(screen.width(), 1200) << "run with the wide offscreen screen of tests/data";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WhileBoxIsOpen(c.show, [&](QDialog* box) {
+            const QPoint offCentre = box->frameGeometry().center() - screen.center();
+            EXPECT_LE(offCentre.manhattanLength(), 1) << offCentre.x() << ", " << offCentre.y();
+            if (c.text.isEmpty())
+                return;
+            // The label holding the text: drawn on as many lines as expected.
+            QLabel* label = nullptr;
+            for (QLabel* candidate : box->findChildren<QLabel*>())
+                if (candidate->text() == c.text)
+                    label = candidate;
+            ASSERT_NE(label, nullptr);
+            const int lineHeight = label->fontMetrics().lineSpacing();
+            EXPECT_EQ((label->contentsRect().height() + lineHeight / 2) / lineHeight, c.lines);
+            EXPECT_LE(label->width(), screen.width() / 2);
+        });
     }
 }

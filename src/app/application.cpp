@@ -1,10 +1,22 @@
 #include "application.h"
 
+#include <QLibraryInfo>
+
 #include "dialogs.h"
+#include "text_codec.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(Dialogs::ApplicationTitle());
+    LoadToolkitTexts(QLocale::system());
+}
+
+void Application::LoadToolkitTexts(const QLocale& locale)
+{
+    removeTranslator(&toolkitTexts_);
+    if (toolkitTexts_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&toolkitTexts_);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)
@@ -19,5 +31,6 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 void ShowFailure(const char* text)
 {
-    Dialogs::ShowError(QString::fromUtf8(text));
+    // Failure texts are 8-bit like the list lines they quote ("'1,5ä' is not a valid ...").
+    Dialogs::ShowError(FromCp1252(text));
 }

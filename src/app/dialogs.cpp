@@ -1,9 +1,17 @@
 #include "dialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
-#include <QMessageBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+
+#include "platform.h"
 
 namespace {
 
@@ -16,11 +24,69 @@ QStringList& Log()
     return log;
 }
 
-void ShowBox(QMessageBox::Icon icon, const QString& text)
+// The message box and the error box: the text, an error icon where asked, one plain "OK".
+// The text is wrapped only where it is wider than half the screen, and the box is centred on
+// the screen, title bar included.
+class MessageDialog : public QDialog
 {
-    QMessageBox box(icon, Dialogs::ApplicationTitle(), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
+public:
+    MessageDialog(bool errorIcon, const QString& text)
+    {
+        setWindowTitle(Dialogs::ApplicationTitle());
+        setWindowModality(Qt::ApplicationModal);
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
+        const QWidget* active = QApplication::activeWindow();
+        const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+
+        auto* layout = new QGridLayout(this);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->setHorizontalSpacing(16);
+        layout->setVerticalSpacing(16);
+        if (errorIcon) {
+            auto* iconLabel = new QLabel(this);
+            const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+            iconLabel->setPixmap(
+                style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(size));
+            layout->addWidget(iconLabel, 0, 0, Qt::AlignTop);
+        }
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("Text"));
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const int halfScreen = screen ? screen->availableGeometry().width() / 2 : 640;
+        if (label->sizeHint().width() > halfScreen) {
+            label->setWordWrap(true);
+            label->setFixedWidth(halfScreen);
+        }
+        layout->addWidget(label, 0, 1);
+
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setObjectName(QStringLiteral("OK"));
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        layout->addWidget(ok, 1, 0, 1, 2, Qt::AlignHCenter);
+        setAccessibleName(Dialogs::ApplicationTitle());
+        setAccessibleDescription(text);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        if (event->spontaneous())
+            return;
+        CentreOnScreen(this);
+        // Screen readers announce the box as they do the system's.
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+};
+
+void ShowBox(bool errorIcon, const QString& text)
+{
+    MessageDialog box(errorIcon, text);
     box.exec();
 }
 
@@ -32,7 +98,7 @@ void Dialogs::ShowMessage(const QString& text)
         Log() << QStringLiteral("message: ") + text;
         return;
     }
-    ShowBox(QMessageBox::NoIcon, text);
+    ShowBox(false, text);
 }
 
 void Dialogs::ShowError(const QString& text)
@@ -42,7 +108,7 @@ void Dialogs::ShowError(const QString& text)
         Log() << QStringLiteral("error: ") + shown;
         return;
     }
-    ShowBox(QMessageBox::Critical, shown);
+    ShowBox(true, shown);
 }
 
 void Dialogs::Beep()

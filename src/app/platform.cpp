@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QScreen>
+#include <QWidget>
 
 #include "text_codec.h"
 
@@ -42,4 +44,11 @@ QFont CellHeightFont(const QString& family, int pixels)
     if (cell > 0)
         font.setPixelSize(qMax(1, qRound(pixels * pixels / cell)));
     return font;
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = window->screen())
+        window->move(screen->availableGeometry().center() -
+                     QRect({}, window->frameGeometry().size()).center());
 }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <array>
 
 #include "app/application.h"
@@ -132,16 +133,21 @@ void TForm2::Werte()
             StringGrid1->SetCell(col, n, FromCp1252(list.Line(Columns[col].line(n))));
     }
 
-    if (!isVisible()) {
-        if (!placed_) {
-            if (const QScreen* screen = this->screen())
-                move(screen->availableGeometry().center() - rect().center());
-            placed_ = true;
-        }
-        show();
-    }
+    // Made visible and brought to the front, also out of a minimised state.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (placed_ || event->spontaneous())
+        return;
+    placed_ = true;
+    CentreOnScreen(this);
 }
 
 void TForm2::Button2Click()

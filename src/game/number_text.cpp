@@ -18,9 +18,16 @@ std::string ZeroText(char decimalSeparator)
     return text;
 }
 
+// A line shown in a failure keeps at most this many characters, as tiles and the status line
+// do: an error box laying out megabytes of text would freeze the program for many seconds.
+constexpr std::size_t ShownLineLimit = 1000;
+
 [[noreturn]] void FailInvalid(const std::string& text)
 {
-    throw std::runtime_error("'" + text + "' is not a valid floating point value");
+    std::string shown = text.substr(0, ShownLineLimit);
+    if (text.size() > ShownLineLimit)
+        shown += '\x85'; // the ellipsis of Windows-1252
+    throw std::runtime_error("'" + shown + "' is not a valid floating point value");
 }
 
 bool IsDigit(char ch)

@@ -10,7 +10,8 @@ std::string FormatNumber(float x, char decimalSeparator);
 std::string FormatNumberUtf8(float x, char decimalSeparator);
 
 // Reads an amount line: blanks, sign, digits with the separator, optional exponent, blanks.
-// Fails with "'<text>' is not a valid floating point value" or "Floating point overflow".
+// Fails with "'<text>' is not a valid floating point value", a text of more than 1000
+// characters cut there with an ellipsis, or with "Floating point overflow".
 float ParseAmount(const std::string& text, char decimalSeparator);
 
 // Rounds an extended-precision result to single precision; fails with "Floating point overflow"

@@ -233,18 +233,26 @@ void TileLabel::paintEvent(QPaintEvent*)
     const QRect area = rect();
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
     painter.setFont(font());
+    // A name taller than the tile is laid out around the tile's middle and cut evenly at the
+    // top and the bottom, not drawn from the top.
+    const int needed = fontMetrics().boundingRect(area, flags, text()).height();
+    const QRect textArea =
+        needed <= area.height()
+            ? area
+            : QRect(area.left(), area.top() - (needed - area.height()) / 2, area.width(), needed);
+    painter.setClipRect(area);
     if (Used()) {
         // Drawn disabled: a light copy one pixel down and right, the text in the shadow colour.
         painter.fillRect(area, Blue);
         painter.setPen(palette().color(QPalette::Active, QPalette::Light));
-        painter.drawText(area.translated(1, 1), flags, text());
+        painter.drawText(textArea.translated(1, 1), flags, text());
         painter.setPen(palette().color(QPalette::Active, QPalette::Dark));
-        painter.drawText(area, flags, text());
+        painter.drawText(textArea, flags, text());
         return;
     }
     painter.fillRect(area, Qt::white);
     painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
-    painter.drawText(area, flags, text());
+    painter.drawText(textArea, flags, text());
     if (hasFocus()) {
         QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
         pen.setJoinStyle(Qt::MiterJoin);
@@ -449,8 +457,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (shownBefore_ || event->spontaneous())
         return;
     shownBefore_ = true;
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - QRect({}, frameGeometry().size()).center());
+    CentreOnScreen(this);
     // Where the desktop gives the window no focus, the board is built all the same.
     QMetaObject::invokeMethod(
         this,
@@ -499,8 +506,10 @@ void TForm1::FormActivate()
             otherWindowVisited_ = false;
             BuildBoard();
         } else if (!game.Running || game.Finished()) {
-            // A game under way keeps its list and its board.
             ReloadBoard();
+        } else {
+            // A game under way keeps its list and its board; the next "Neues Spiel" loads it.
+            listPending_ = true;
         }
     });
 }
@@ -528,6 +537,7 @@ void TForm1::BuildBoard()
 
 void TForm1::ReloadBoard()
 {
+    listPending_ = false;
     // The old list stays where the new one cannot be read.
     auto loaded = LoadMeasures();
     if (!loaded)
@@ -670,6 +680,9 @@ void TForm1::FinishGame()
 
 void TForm1::BitBtn2Click()
 {
+    // A list saved while the last game was under way is loaded before this one starts.
+    if (listPending_)
+        ReloadBoard();
     BitBtn2->setEnabled(false);
     SetStatusColour(Qt::black);
     SetStatusBold(false);

@@ -113,7 +113,8 @@ public:
     char DecimalSeparator;                        // the user's, read again on a locale change
 
     // The first activation builds the board; a later one, coming back from another window of
-    // the program, reloads the list and relabels the tiles unless a game is under way.
+    // the program, reloads the list and relabels the tiles, or, while a game is under way,
+    // leaves that to the next "Neues Spiel".
     void FormActivate();
     // True, after telling the player, when the name field is empty.
     bool Namen();
@@ -154,5 +155,6 @@ private:
     bool activatedBefore_ = false;
     bool activating_ = false;         // guards against activations while our own boxes are open
     bool otherWindowVisited_ = false; // another window of the program had the focus since
+    bool listPending_ = false;        // a return mid-game left the list to the next new game
     bool shownBefore_ = false;
 };
