@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "start/rtf_builder.h"
 #include "start/rtf_reader.h"
 #include "test_support.h"
 
@@ -381,4 +382,43 @@ TEST(RtfReader, KeepsEveryParagraphQuickToLayOut)
     EXPECT_EQ(Text(document), split);
     ReadPlainText(word + "\r\nEnde", document);
     EXPECT_EQ(Text(document), split);
+}
+
+TEST(RtfReader, CutsWhatIsTooTallToLayOutWithANote)
+{
+    // Qt's layout does not finish a document taller than about 2^23 pixels: the box would hang.
+    const auto repeated = [](const char* start, const QByteArray& part, int count) {
+        return "{\\rtf1\\ansi" + QByteArray(start) + ' ' + part.repeated(count) + '}';
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray rtf;
+        const char* word; // the text's first word
+    } const cases[] = {
+        {"4,254 paragraphs with 22 inches of space around each (25 KB)",
+         repeated("\\sb31680\\sa31680", "x\\par ", 4254), "x"},
+        {"40,000 paragraphs at 200 pt", repeated("\\fs400", "x\\par ", 40'000), "x"},
+        {"long paragraphs of words at 200 pt, a line each", repeated("\\fs400", "WW ", 20'000),
+         "WW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        ASSERT_TRUE(ReadRtf(c.rtf, document));
+        document.setTextWidth(229); // the info box's
+        CutToHeight(document);
+        // Asked for its size, Qt lays out the whole document, which finishes only when the
+        // document is not too tall.
+        ASSERT_LT(document.blockCount(), 25'000);
+        // The last paragraph's space after it, 22 inches at most, and the note may lie below.
+        EXPECT_LE(document.size().height(), DocumentMaxHeight + 31680 / 15 + 100);
+        EXPECT_GT(document.size().height(), DocumentMaxHeight / 2);
+        EXPECT_EQ(document.lastBlock().text(), ShortenedNote);
+        // The text up to the note is kept, down to the last line that fits.
+        EXPECT_TRUE(document.lastBlock().previous().text().startsWith(QLatin1Char(c.word[0])));
+        // Large letters are drawn at 72 pt, no larger.
+        EXPECT_EQ(FormatOf(document, c.word).intProperty(QTextFormat::FontPixelSize),
+                  c.rtf.contains("fs400") ? FontMaxPixelSize : 16);
+    }
 }

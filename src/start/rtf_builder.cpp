@@ -1,8 +1,11 @@
 #include "rtf_builder.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace {
@@ -18,14 +21,39 @@ QString ToQString(const std::u16string& text)
     return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
+// Half points to pixels at 96 dots per inch: 2/3 pixel each.
+int PixelSize(const RtfCharFormat& chars)
+{
+    return std::clamp(qRound(chars.halfPoints * 2 / 3.0), 1, FontMaxPixelSize);
+}
+
+// Less than the height the paragraph takes in any width: its spacing (Qt lets the space after
+// one paragraph and before the next overlap) and one line of its smallest letters.
+qreal LeastHeight(const RtfParagraph& paragraph)
+{
+    int smallest = PixelSize(paragraph.markFormat);
+    for (const RtfRun& run : paragraph.runs)
+        smallest = std::min(smallest, PixelSize(run.format));
+    const RtfParagraphFormat& format = paragraph.format;
+    return (Pixels(std::max(format.before, 0)) + Pixels(std::max(format.after, 0))) / 2 + smallest;
+}
+
+void AppendShortenedNote(QTextCursor& cursor)
+{
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setFontItalic(true);
+    cursor.insertBlock(QTextBlockFormat(), format);
+    cursor.insertText(ShortenedNote, format);
+}
+
 QTextCharFormat CharFormat(const RtfDocument& source, const RtfCharFormat& chars)
 {
     QTextCharFormat format;
     const RtfFont* font = source.FontFor(chars.font);
     if (font && !font->name.empty())
         format.setFontFamilies({ToQString(font->name)});
-    // Half points to pixels at 96 dots per inch: 2/3 pixel each.
-    format.setProperty(QTextFormat::FontPixelSize, qMax(1, qRound(chars.halfPoints * 2 / 3.0)));
+    format.setProperty(QTextFormat::FontPixelSize, PixelSize(chars));
     if (chars.bold)
         format.setFontWeight(QFont::Bold);
     if (chars.italic)
@@ -96,7 +124,13 @@ void BuildRtfDocument(const RtfDocument& source, QTextDocument& document)
     // which would take minutes for a paragraph of many short runs.
     cursor.beginEditBlock();
     bool first = true;
+    qreal height = 0;
     for (const RtfParagraph& paragraph : source.paragraphs) {
+        height += LeastHeight(paragraph);
+        if (height > DocumentMaxHeight) {
+            AppendShortenedNote(cursor);
+            break;
+        }
         const QTextBlockFormat blockFormat = BlockFormat(paragraph.format);
         const QTextCharFormat markFormat = CharFormat(source, paragraph.markFormat);
         if (first) {
@@ -110,4 +144,38 @@ void BuildRtfDocument(const RtfDocument& source, QTextDocument& document)
             cursor.insertText(ToQString(run.text), CharFormat(source, run.format));
     }
     cursor.endEditBlock();
+}
+
+bool CutToHeight(QTextDocument& document)
+{
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    // Each paragraph's place asks Qt to lay out the document only as far as that paragraph.
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF place = layout->blockBoundingRect(block);
+        if (place.bottom() <= DocumentMaxHeight)
+            continue;
+        if (block == document.lastBlock() && block.text() == ShortenedNote)
+            return false; // cut already; the note itself may end a little lower
+        // The lines that fit stay; where none does, the paragraph before ends the text.
+        int cut = block.position() + block.length() - 1; // only its spacing does not fit
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; lines && i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            if (place.top() + line.y() + line.height() > DocumentMaxHeight) {
+                cut = i > 0                        ? block.position() + line.textStart()
+                      : block.previous().isValid() ? block.position() - 1
+                                                   : 0;
+                break;
+            }
+        }
+        QTextCursor cursor(&document);
+        cursor.beginEditBlock();
+        cursor.setPosition(cut);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        AppendShortenedNote(cursor);
+        cursor.endEditBlock();
+        return true;
+    }
+    return false;
 }
