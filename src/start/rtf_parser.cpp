@@ -13,6 +13,12 @@
 namespace {
 
 using CharState = RtfCharFormat;
+
+// The bytes that end a stretch of plain text: groups, control words and line ends.
+constexpr bool IsSpecialByte(char c)
+{
+    return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n';
+}
 using ParaState = RtfParagraphFormat;
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
@@ -294,6 +300,7 @@ private:
     bool SkipsFallback();
 
     void Append(char32_t code);
+    bool AppendPlainText();
     void AppendByte(unsigned char byte);
     void AppendUnicode(int parameter);
     void EndParagraph();
@@ -302,6 +309,8 @@ private:
 
     SymbolFont SymbolFontOf(int number) const
     {
+        if (symbolFonts_.empty())
+            return SymbolFont::None; // the common case, asked for every character
         const auto found = symbolFonts_.find(number < 0 ? document.defaultFont : number);
         return found == symbolFonts_.end() ? SymbolFont::None : found->second;
     }
@@ -313,6 +322,9 @@ private:
     std::vector<GroupState> stack_;
     bool ignorable_ = false; // \* seen: an unknown destination follows
     bool full_ = false;      // the text limits are reached; the rest is not read
+    // A control word or a group's end came since the last character: its format is compared
+    // with the run's only then, not for every character.
+    bool formatMayDiffer_ = false;
     std::size_t characters_ = 0;
     std::size_t paragraphCharacters_ = 0;
     int fallbackLeft_ = 0; // characters still to skip after \uN
@@ -352,12 +364,13 @@ bool Parser::Parse()
             if (stack_.empty())
                 break;
             state_ = std::move(stack_.back());
+            formatMayDiffer_ = true;
             stack_.pop_back();
             if (stack_.empty())
                 break; // the document's group is closed; anything after it is not read
         } else if (c == '\\') {
             ControlWord();
-        } else {
+        } else if (!AppendPlainText()) {
             ++pos_;
             if (c != '\r' && c != '\n')
                 TextByte(static_cast<unsigned char>(c));
@@ -386,12 +399,10 @@ void Parser::ControlWord()
         return;
     }
     // A name longer than any real one is cut; the rest of its letters are still consumed.
-    std::string name;
-    while (pos_ < size_ && isLetter(data_[pos_])) {
-        if (name.size() < 32)
-            name += data_[pos_];
+    const std::size_t start = pos_;
+    while (pos_ < size_ && isLetter(data_[pos_]))
         ++pos_;
-    }
+    const std::string_view name(data_ + start, std::min<std::size_t>(pos_ - start, 32));
     bool hasParameter = false;
     bool negative = false;
     long long value = 0;
@@ -515,6 +526,7 @@ void Parser::Keyword(std::string_view name, bool hasParameter, int parameter)
     const auto twips = [&] {
         return std::clamp(parameter, -31680, 31680);
     };
+    formatMayDiffer_ = true;
     CharState& chars = state_.chars;
     ParaState& para = state_.para;
     switch (word) {
@@ -730,6 +742,39 @@ void Parser::AppendUnicode(int parameter)
     Append(code);
 }
 
+// Takes the ordinary bytes from pos_ on in one step where nothing but their own value decides
+// what they show, which is most of a file's text; false where they are to be read one by one.
+bool Parser::AppendPlainText()
+{
+    if (state_.destination != Destination::Text || fallbackLeft_ != 0 || highSurrogate_ != 0 ||
+        state_.chars.hidden || SymbolFontOf(state_.chars.font) != SymbolFont::None)
+        return false;
+    std::size_t end = pos_;
+    while (end < size_ && !IsSpecialByte(data_[end]))
+        ++end;
+    const std::size_t count = end - pos_;
+    if (count < 2 || characters_ + count > std::size_t(TextMaxCharacters) ||
+        paragraphCharacters_ + count > std::size_t(ParagraphMaxCharacters))
+        return false;
+    std::u16string* text = nullptr;
+    for (; pos_ < end; ++pos_) {
+        const char32_t code = Cp1252ToUnicode(static_cast<unsigned char>(data_[pos_]));
+        if ((code < 0x20 && code != U'\t') || (code >= 0x7F && code < 0xA0))
+            continue; // control characters show nothing
+        if (!text) {
+            if (runs_.empty() || (formatMayDiffer_ && !(runs_.back().format == state_.chars) &&
+                                  runs_.size() < std::size_t(ParagraphMaxRuns)))
+                runs_.push_back({std::u16string(), state_.chars});
+            formatMayDiffer_ = false;
+            text = &runs_.back().text;
+        }
+        *text += char16_t(code);
+        ++characters_;
+        ++paragraphCharacters_;
+    }
+    return true;
+}
+
 void Parser::Append(char32_t code)
 {
     if (highSurrogate_ != 0) {
@@ -760,9 +805,10 @@ void Parser::Append(char32_t code)
     characters_ += units;
     paragraphCharacters_ += units;
     // Beyond the run limit the text keeps the paragraph's last format.
-    if (runs_.empty() ||
-        (!(runs_.back().format == state_.chars) && runs_.size() < std::size_t(ParagraphMaxRuns)))
+    if (runs_.empty() || (formatMayDiffer_ && !(runs_.back().format == state_.chars) &&
+                          runs_.size() < std::size_t(ParagraphMaxRuns)))
         runs_.push_back({std::u16string(), state_.chars});
+    formatMayDiffer_ = false;
     std::u16string& text = runs_.back().text;
     if (code > 0xFFFF) {
         text += char16_t(0xD800 + ((code - 0x10000) >> 10));
