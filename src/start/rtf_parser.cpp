@@ -749,12 +749,16 @@ bool Parser::AppendPlainText()
     if (state_.destination != Destination::Text || fallbackLeft_ != 0 || highSurrogate_ != 0 ||
         state_.chars.hidden || SymbolFontOf(state_.chars.font) != SymbolFont::None)
         return false;
+    // As much as the text limits leave room for; the byte that meets a limit is read alone.
+    const std::size_t room = std::min(
+        std::size_t(TextMaxCharacters) - std::min<std::size_t>(characters_, TextMaxCharacters),
+        std::size_t(ParagraphMaxCharacters) -
+            std::min<std::size_t>(paragraphCharacters_, ParagraphMaxCharacters));
+    const std::size_t last = pos_ + std::min(room, size_ - pos_);
     std::size_t end = pos_;
-    while (end < size_ && !IsSpecialByte(data_[end]))
+    while (end < last && !IsSpecialByte(data_[end]))
         ++end;
-    const std::size_t count = end - pos_;
-    if (count < 2 || characters_ + count > std::size_t(TextMaxCharacters) ||
-        paragraphCharacters_ + count > std::size_t(ParagraphMaxCharacters))
+    if (end - pos_ < 2)
         return false;
     std::u16string* text = nullptr;
     for (; pos_ < end; ++pos_) {
