@@ -1,9 +1,11 @@
 // The RTF reader on files written by other programs and on hand-made edge cases.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <memory>
 #include <string>
 #include <vector>
@@ -296,6 +298,86 @@ TEST(RtfReader, HangingIndentsLineUpBulletText)
     EXPECT_DOUBLE_EQ(format.textIndent(), -24.0);
     ASSERT_EQ(format.tabPositions().size(), 1);
     EXPECT_DOUBLE_EQ(format.tabPositions().front().position, 24.0);
+}
+
+// Lays the document out in the info box's width, without margin, and tells where the first
+// character of text lies: x in pixels from the document's left edge, and the number of its line
+// in its paragraph.
+struct Place
+{
+    qreal x = -1;
+    int line = -1;
+};
+
+Place PlaceOf(QTextDocument& document, int position)
+{
+    document.setDocumentMargin(0);
+    document.setTextWidth(229);
+    const QTextBlock block = document.findBlock(position);
+    const QRectF rect = document.documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    if (!line.isValid())
+        return {};
+    return {rect.x() + line.cursorToX(position - block.position()), line.lineNumber()};
+}
+
+Place PlaceOf(QTextDocument& document, const char* text)
+{
+    const QTextCursor found = document.find(QString::fromUtf8(text), 0, WholeWord);
+    EXPECT_FALSE(found.isNull()) << text;
+    return found.isNull() ? Place{} : PlaceOf(document, found.selectionStart());
+}
+
+TEST(RtfReader, TabStopsCountFromTheParagraphsZeroAsDrawn)
+{
+    struct Case
+    {
+        const char* name;
+        const char* rtf;
+        const char* word;
+        qreal x; // pixels, 15 twips each
+    } const cases[] = {
+        {"a stop in an indented paragraph", R"({\rtf1\pard\li720\tx1440 A\tab B\par})", "B", 96},
+        {"a stop after a first-line indent", R"({\rtf1\pard\li720\fi360\tx2160 A\tab B\par})", "B",
+         144},
+        {"a bullet's text at the hanging indent",
+         R"({\rtf1\pard\fi-360\li720 \bullet\tab item\par})", "item", 48},
+        {"a bullet's explicit stop", R"({\rtf1\pard\fi-360\li720\tx720 \bullet\tab item\par})",
+         "item", 48},
+        {"a later stop in a bullet's line",
+         R"({\rtf1\pard\fi-360\li720\tx2880 \bullet\tab a\tab b\par})", "b", 192},
+        {"no indent", R"({\rtf1\pard\tx1440 A\tab B\par})", "B", 96},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto document = Read(c.rtf);
+        EXPECT_NEAR(PlaceOf(*document, c.word).x, c.x, 0.5);
+    }
+}
+
+TEST(RtfReader, BulletTextLinesUpWithItsWrappedLinesAsDrawn)
+{
+    // Lists as word processors write them: the first line's text starts where the wrapped lines
+    // start.
+    int bullets = 0;
+    for (const char* file : {"libreoffice.rtf", "word-style.rtf", "abiword.rtf"}) {
+        const auto document = Read(Fixture(file));
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const int tab = block.text().indexOf(QLatin1Char('\t'));
+            if (!block.text().startsWith(QStringLiteral("\u2022\t")))
+                continue;
+            SCOPED_TRACE(file + (": " + block.text().toStdString()));
+            ++bullets;
+            const Place text = PlaceOf(*document, block.position() + tab + 1);
+            EXPECT_EQ(text.line, 0);
+            EXPECT_NEAR(text.x, block.blockFormat().leftMargin(), 0.5);
+            // A wrapped line starts at the left margin too.
+            const QTextLine second = block.layout()->lineAt(1);
+            if (second.isValid())
+                EXPECT_NEAR(second.x(), text.x, 0.5);
+        }
+    }
+    EXPECT_GE(bullets, 6);
 }
 
 TEST(RtfReader, RefusesWhatItCannotRead)

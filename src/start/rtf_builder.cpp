@@ -97,8 +97,12 @@ QTextBlockFormat BlockFormat(const RtfParagraphFormat& para)
     format.setTextIndent(Pixels(std::max(para.firstLine, -left)));
     format.setTopMargin(Pixels(std::max(para.before, 0)));
     format.setBottomMargin(Pixels(std::max(para.after, 0)));
-    // Tab stops count from the left edge of the text, in RTF as in Qt; a hanging indent is a
-    // tab stop too, so a bullet's tab reaches the indented text.
+    // RTF measures tab stops from the paragraph's zero, where an unindented line starts; Qt from
+    // where the line starts, its indents included. They are placed for the first line, where
+    // tabs are written: in a paragraph with a first-line indent, the tabs of its later lines are
+    // off by that indent. A hanging indent is a tab stop too, so a bullet's tab reaches the
+    // indented text.
+    const int firstLineStart = left + std::max(para.firstLine, -left);
     std::vector<int> stops = para.tabs;
     if (para.firstLine < 0 && left > 0)
         stops.push_back(left);
@@ -106,8 +110,8 @@ QTextBlockFormat BlockFormat(const RtfParagraphFormat& para)
     stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
     QList<QTextOption::Tab> tabs;
     for (const int stop : stops)
-        if (stop > 0)
-            tabs.append(QTextOption::Tab(Pixels(stop), QTextOption::LeftTab));
+        if (stop > firstLineStart)
+            tabs.append(QTextOption::Tab(Pixels(stop - firstLineStart), QTextOption::LeftTab));
     if (!tabs.isEmpty())
         format.setTabPositions(tabs);
     return format;
