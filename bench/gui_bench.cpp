@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -174,6 +176,47 @@ void BM_Pick(benchmark::State& state)
     DeleteWindows();
 }
 BENCHMARK(BM_Pick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// "Info" on hostile info texts until the box is painted: the text is read, built, cut where it
+// grows too tall to lay out, and laid out. Arg 0: 4,254 paragraphs with 22 inches of space around
+// each (25 KB); arg 1: 40,000 paragraphs at 200 pt (240 KB).
+void BM_InfoHostile(benchmark::State& state)
+{
+    const QByteArray paragraphs =
+        QByteArray("x\\par ").repeated(state.range(0) == 0 ? 4254 : 40'000);
+    const QByteArray text = "{\\rtf1\\ansi" +
+                            QByteArray(state.range(0) == 0 ? "\\sb31680\\sa31680 " : "\\fs400 ") +
+                            paragraphs + "}";
+    std::ofstream("info.rtf", std::ios::binary | std::ios::trunc) << text.toStdString();
+    PaintLog log;
+    CreateForms();
+    Form3->show();
+    ProcessUntil([&log] { return log.Painted(Form3); });
+    std::vector<double> samples;
+    for (auto _ : state) {
+        log.Reset();
+        Measured measured;
+        Form3->BitBtn1Click();
+        const bool painted =
+            ProcessUntil([&log] { return log.Painted(Form3->RichEdit1->viewport()); });
+        const double elapsed = measured.Stop();
+        samples.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        if (!painted) {
+            state.SkipWithError("the info box was not painted");
+            break;
+        }
+    }
+    ReportSamples(state, samples);
+    DeleteWindows();
+    std::filesystem::remove("info.rtf");
+}
+BENCHMARK(BM_InfoHostile)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

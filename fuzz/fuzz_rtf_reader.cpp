@@ -1,5 +1,5 @@
-// Reads arbitrary bytes as the info text is read (rich text, else plain text), then lays out and
-// paints the document in the start screen's box.
+// Reads arbitrary bytes as the info text is read (rich text, else plain text), then cuts, lays
+// out and paints the document in the start screen's box. Slow: fuzz_rtf_parser covers the parser.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "start/rtf_builder.h"
 #include "start/rtf_reader.h"
 
 namespace {
@@ -28,8 +29,10 @@ void CheckLimits(const QTextDocument& document)
 void LayOutAndPaint(QTextDocument& document)
 {
     document.setTextWidth(BoxWidth);
+    // As the box does: what is too tall to lay out is cut first.
+    CutToHeight(document);
     const QSizeF size = document.size();
-    if (!(size.width() >= 0 && size.height() >= 0))
+    if (!(size.width() >= 0 && size.height() >= 0 && size.height() < 2 * DocumentMaxHeight))
         std::abort();
     static QImage image = [] {
         QImage blank(BoxWidth, BoxHeight, QImage::Format_RGB32);

@@ -1,13 +1,16 @@
 // The RTF reader on files written by other programs and on hand-made edge cases.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "start/rtf_builder.h"
 #include "start/rtf_reader.h"
 #include "test_support.h"
 
@@ -302,6 +305,86 @@ TEST(RtfReader, HangingIndentsLineUpBulletText)
     EXPECT_DOUBLE_EQ(format.tabPositions().front().position, 24.0);
 }
 
+// Lays the document out in the info box's width, without margin, and tells where the first
+// character of text lies: x in pixels from the document's left edge, and the number of its line
+// in its paragraph.
+struct Place
+{
+    qreal x = -1;
+    int line = -1;
+};
+
+Place PlaceOf(QTextDocument& document, int position)
+{
+    document.setDocumentMargin(0);
+    document.setTextWidth(229);
+    const QTextBlock block = document.findBlock(position);
+    const QRectF rect = document.documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    if (!line.isValid())
+        return {};
+    return {rect.x() + line.cursorToX(position - block.position()), line.lineNumber()};
+}
+
+Place PlaceOf(QTextDocument& document, const char* text)
+{
+    const QTextCursor found = document.find(QString::fromUtf8(text), 0, WholeWord);
+    EXPECT_FALSE(found.isNull()) << text;
+    return found.isNull() ? Place{} : PlaceOf(document, found.selectionStart());
+}
+
+TEST(RtfReader, TabStopsCountFromTheParagraphsZeroAsDrawn)
+{
+    struct Case
+    {
+        const char* name;
+        const char* rtf;
+        const char* word;
+        qreal x; // pixels, 15 twips each
+    } const cases[] = {
+        {"a stop in an indented paragraph", R"({\rtf1\pard\li720\tx1440 A\tab B\par})", "B", 96},
+        {"a stop after a first-line indent", R"({\rtf1\pard\li720\fi360\tx2160 A\tab B\par})", "B",
+         144},
+        {"a bullet's text at the hanging indent",
+         R"({\rtf1\pard\fi-360\li720 \bullet\tab item\par})", "item", 48},
+        {"a bullet's explicit stop", R"({\rtf1\pard\fi-360\li720\tx720 \bullet\tab item\par})",
+         "item", 48},
+        {"a later stop in a bullet's line",
+         R"({\rtf1\pard\fi-360\li720\tx2880 \bullet\tab a\tab b\par})", "b", 192},
+        {"no indent", R"({\rtf1\pard\tx1440 A\tab B\par})", "B", 96},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto document = Read(c.rtf);
+        EXPECT_NEAR(PlaceOf(*document, c.word).x, c.x, 0.5);
+    }
+}
+
+TEST(RtfReader, BulletTextLinesUpWithItsWrappedLinesAsDrawn)
+{
+    // Lists as word processors write them: the first line's text starts where the wrapped lines
+    // start.
+    int bullets = 0;
+    for (const char* file : {"libreoffice.rtf", "word-style.rtf", "abiword.rtf"}) {
+        const auto document = Read(Fixture(file));
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const int tab = block.text().indexOf(QLatin1Char('\t'));
+            if (!block.text().startsWith(QStringLiteral("\u2022\t")))
+                continue;
+            SCOPED_TRACE(file + (": " + block.text().toStdString()));
+            ++bullets;
+            const Place text = PlaceOf(*document, block.position() + tab + 1);
+            EXPECT_EQ(text.line, 0);
+            EXPECT_NEAR(text.x, block.blockFormat().leftMargin(), 0.5);
+            // A wrapped line starts at the left margin too.
+            const QTextLine second = block.layout()->lineAt(1);
+            if (second.isValid())
+                EXPECT_NEAR(second.x(), text.x, 0.5);
+        }
+    }
+    EXPECT_GE(bullets, 6);
+}
+
 TEST(RtfReader, RefusesWhatItCannotRead)
 {
     auto document = std::make_unique<QTextDocument>();
@@ -386,4 +469,43 @@ TEST(RtfReader, KeepsEveryParagraphQuickToLayOut)
     EXPECT_EQ(Text(document), split);
     ReadPlainText(word + "\r\nEnde", document);
     EXPECT_EQ(Text(document), split);
+}
+
+TEST(RtfReader, CutsWhatIsTooTallToLayOutWithANote)
+{
+    // Qt's layout does not finish a document taller than about 2^23 pixels: the box would hang.
+    const auto repeated = [](const char* start, const QByteArray& part, int count) {
+        return "{\\rtf1\\ansi" + QByteArray(start) + ' ' + part.repeated(count) + '}';
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray rtf;
+        const char* word; // the text's first word
+    } const cases[] = {
+        {"4,254 paragraphs with 22 inches of space around each (25 KB)",
+         repeated("\\sb31680\\sa31680", "x\\par ", 4254), "x"},
+        {"40,000 paragraphs at 200 pt", repeated("\\fs400", "x\\par ", 40'000), "x"},
+        {"long paragraphs of words at 200 pt, a line each", repeated("\\fs400", "WW ", 20'000),
+         "WW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        ASSERT_TRUE(ReadRtf(c.rtf, document));
+        document.setTextWidth(229); // the info box's
+        CutToHeight(document);
+        // Asked for its size, Qt lays out the whole document, which finishes only when the
+        // document is not too tall.
+        ASSERT_LT(document.blockCount(), 25'000);
+        // The last paragraph's space after it, 22 inches at most, and the note may lie below.
+        EXPECT_LE(document.size().height(), DocumentMaxHeight + 31680 / 15 + 100);
+        EXPECT_GT(document.size().height(), DocumentMaxHeight / 2);
+        EXPECT_EQ(document.lastBlock().text(), ShortenedNote);
+        // The text up to the note is kept, down to the last line that fits.
+        EXPECT_TRUE(document.lastBlock().previous().text().startsWith(QLatin1Char(c.word[0])));
+        // Large letters are drawn at 72 pt, no larger.
+        EXPECT_EQ(FormatOf(document, c.word).intProperty(QTextFormat::FontPixelSize),
+                  c.rtf.contains("fs400") ? FontMaxPixelSize : 16);
+    }
 }

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <filesystem>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "app/program.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
+#include "start/rtf_builder.h"
 #include "start/tform3.h"
 #include "test_support.h"
 
@@ -260,6 +263,26 @@ TEST_F(StartScreen, TheInfoBoxShowsTheTextWithoutScrollBars)
     // The shipped text fits the box: nothing is cut at the bottom or the side.
     EXPECT_LE(box->document()->size().height(), box->viewport()->height());
     EXPECT_LE(box->document()->size().width(), box->viewport()->width());
+}
+
+TEST_F(StartScreen, InfoShowsATextTooTallToLayOutCutWithANote)
+{
+    // Qt's layout does not finish past about 2^23 pixels of height; this file is 18 million
+    // pixels tall and hung the program for good.
+    const std::string paragraphs = "{\\rtf1\\ansi\\sb31680\\sa31680 " +
+                                   QByteArray("x\\par ").repeated(4254).toStdString() + "}";
+    ASSERT_EQ(paragraphs.size(), 25'553u);
+    WriteBytes("info.rtf", paragraphs);
+    Click("BitBtn1");
+    auto* box = Control<QTextEdit>("RichEdit1");
+    ASSERT_LT(box->document()->blockCount(), 4254);
+    QTest::qWait(50); // the box is repainted; the program goes on
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
+    // The last paragraph's space after it and the note may lie below the height limit.
+    EXPECT_LE(box->document()->size().height(), DocumentMaxHeight + 31680 / 15 + 100);
+    EXPECT_EQ(box->document()->lastBlock().text(), ShortenedNote);
+    EXPECT_TRUE(InfoText().startsWith(QStringLiteral("x\nx\n")));
 }
 
 TEST_F(StartScreen, HilfenRevealsTheHelpSwitchForGood)

@@ -23,6 +23,7 @@
 #include "editor/tform2.h"
 #include "game/tform1.h"
 #include "measures/file_descriptor.h"
+#include "rtf_builder.h"
 #include "rtf_reader.h"
 
 namespace {
@@ -190,6 +191,9 @@ void TForm3::BitBtn1Click()
     document->setDocumentMargin(2);
     if (!ReadRtf(content, *document))
         ReadPlainText(content, *document);
+    // Laid out at the box's width, the text is cut where it grows too tall to lay out at all.
+    document->setTextWidth(RichEdit1->width() - 2 * RichEdit1->frameWidth());
+    CutToHeight(*document);
     RichEdit1->setDocument(document);
     RichEdit1->show();
 }

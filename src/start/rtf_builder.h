@@ -1,0 +1,29 @@
+// Turns a parsed rich-text document into a QTextDocument for the info box.
+#pragma once
+
+#include <QString>
+
+#include "rtf_document.h"
+
+class QTextDocument;
+
+// Replaces the document's content with source's paragraphs. Fonts larger than FontMaxPixelSize are
+// drawn at that size. Paragraphs that would surely lie below DocumentMaxHeight are left out, and
+// ShortenedNote ends the document instead; CutToHeight finds the exact place once the document
+// has its width.
+void BuildRtfDocument(const RtfDocument& source, QTextDocument& document);
+
+// Lays the document out at its text width as far as DocumentMaxHeight and, where its content goes
+// on below, removes the rest and ends it with ShortenedNote. Qt's text layout does not finish a
+// document taller than about 2^23 pixels, so a box lays out nothing taller. Returns whether
+// anything was removed.
+bool CutToHeight(QTextDocument& document);
+
+// 72 points, the largest size word processors offer in their lists: larger letters do not fit
+// the box.
+inline constexpr int FontMaxPixelSize = 96;
+// Thousands of pages, and an eighth of the height at which Qt's layout stops finishing.
+inline constexpr qreal DocumentMaxHeight = 1 << 20;
+// The last line of a document that was cut.
+inline const QString ShortenedNote =
+    QStringLiteral("[Der Text ist zu lang für das Infofeld und wurde hier gekürzt.]");

@@ -1,0 +1,874 @@
+#include "rtf_parser.h"
+
+#include <algorithm>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "measures/cp1252.h"
+
+namespace {
+
+using CharState = RtfCharFormat;
+
+// The bytes that end a stretch of plain text: groups, control words and line ends.
+constexpr bool IsSpecialByte(char c)
+{
+    return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n';
+}
+using ParaState = RtfParagraphFormat;
+
+constexpr char32_t ReplacementCharacter = 0xFFFD;
+
+bool IsHighSurrogate(char32_t code)
+{
+    return code >= 0xD800 && code <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char32_t code)
+{
+    return code >= 0xDC00 && code <= 0xDFFF;
+}
+
+enum class Destination
+{
+    Text,
+    Skip,
+    FontTable,
+    ColourTable
+};
+
+struct GroupState
+{
+    Destination destination = Destination::Text;
+    CharState chars;
+    ParaState para;
+    int unicodeSkip = 1; // \ucN: fallback characters after each \uN
+};
+
+enum class SymbolFont
+{
+    None,
+    Symbol,
+    Wingdings
+};
+
+// Bullets and arrows of the two symbol fonts that bulleted lists use; the fonts themselves are not
+// on the system, so their glyphs are shown as the Unicode characters they look like.
+struct SymbolGlyph
+{
+    unsigned char byte;
+    char32_t code;
+};
+
+// clang-format off
+constexpr SymbolGlyph SymbolGlyphs[] = {
+    {0x2D, U'\u2212'}, {0xA3, U'\u2264'}, {0xA5, U'\u221E'}, {0xAC, U'\u2190'}, {0xAD, U'\u2191'},
+    {0xAE, U'\u2192'}, {0xAF, U'\u2193'}, {0xB0, U'\u00B0'}, {0xB1, U'\u00B1'}, {0xB3, U'\u2265'},
+    {0xB4, U'\u00D7'}, {0xB7, U'\u2022'}, {0xB8, U'\u00F7'}, {0xB9, U'\u2260'}, {0xBB, U'\u2248'},
+    {0xDB, U'\u21D4'}, {0xDE, U'\u21D2'},
+};
+constexpr SymbolGlyph WingdingsGlyphs[] = {
+    {0x6C, U'\u25CF'}, {0x6E, U'\u25A0'}, {0x71, U'\u2751'}, {0x75, U'\u25C6'}, {0x76, U'\u2756'},
+    {0xA7, U'\u25AA'}, {0xD8, U'\u27A2'}, {0xE8, U'\u2794'}, {0xFC, U'\u2713'},
+};
+// clang-format on
+
+// Symbol keeps ASCII where it is plain text (digits, brackets); anything else unknown becomes
+// a bullet, the likeliest use of a symbol font in a text.
+char32_t SymbolToUnicode(SymbolFont font, unsigned char byte)
+{
+    const bool symbol = font == SymbolFont::Symbol;
+    for (const SymbolGlyph& glyph : symbol ? std::span<const SymbolGlyph>(SymbolGlyphs)
+                                           : std::span<const SymbolGlyph>(WingdingsGlyphs))
+        if (glyph.byte == byte)
+            return glyph.code;
+    return symbol && byte < 0x80 ? char32_t(byte) : U'\u2022';
+}
+
+bool StartsWithIgnoringCase(const std::u16string& text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    const auto lower = [](char16_t c) {
+        return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+    };
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (lower(text[i]) != lower(char16_t(prefix[i])))
+            return false;
+    return true;
+}
+
+SymbolFont SymbolFontFor(const std::u16string& name, int charset)
+{
+    if (StartsWithIgnoringCase(name, "Wingdings"))
+        return SymbolFont::Wingdings;
+    if (charset == 2 || StartsWithIgnoringCase(name, "Symbol"))
+        return SymbolFont::Symbol;
+    return SymbolFont::None;
+}
+
+bool IsSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\u0085' || c == u'\u00A0';
+}
+
+std::u16string Trimmed(const std::u16string& text)
+{
+    std::size_t from = 0;
+    std::size_t to = text.size();
+    while (from < to && IsSpace(text[from]))
+        ++from;
+    while (to > from && IsSpace(text[to - 1]))
+        --to;
+    return text.substr(from, to - from);
+}
+
+enum class Word
+{
+    Skip, // a destination whose text is not shown
+    FontTable,
+    ColourTable,
+    DefaultFont,
+    Charset,
+    Red,
+    Green,
+    Blue,
+    ParagraphEnd,
+    LineBreak,
+    Tab,
+    Character,
+    Unicode,
+    UnicodeSkip,
+    Binary,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    Hidden,
+    Plain,
+    Font,
+    FontSize,
+    Colour,
+    Highlight,
+    Superscript,
+    Subscript,
+    NoSuperSub,
+    ParagraphDefault,
+    AlignLeft,
+    AlignCentre,
+    AlignRight,
+    AlignJustify,
+    LeftIndent,
+    RightIndent,
+    FirstIndent,
+    SpaceBefore,
+    SpaceAfter,
+    TabStop,
+};
+
+struct WordInfo
+{
+    Word word;
+    char16_t character = 0; // for Word::Character
+};
+
+const std::unordered_map<std::string_view, WordInfo>& Words()
+{
+    static const std::unordered_map<std::string_view, WordInfo> words = [] {
+        std::unordered_map<std::string_view, WordInfo> table = {
+            {"fonttbl", {Word::FontTable}},
+            {"colortbl", {Word::ColourTable}},
+            {"deff", {Word::DefaultFont}},
+            {"fcharset", {Word::Charset}},
+            {"red", {Word::Red}},
+            {"green", {Word::Green}},
+            {"blue", {Word::Blue}},
+            {"par", {Word::ParagraphEnd}},
+            {"sect", {Word::ParagraphEnd}},
+            {"page", {Word::ParagraphEnd}},
+            {"row", {Word::ParagraphEnd}},
+            {"nestrow", {Word::ParagraphEnd}},
+            {"line", {Word::LineBreak}},
+            {"tab", {Word::Tab}},
+            {"cell", {Word::Tab}},
+            {"nestcell", {Word::Tab}},
+            {"bullet", {Word::Character, u'\u2022'}},
+            {"endash", {Word::Character, u'\u2013'}},
+            {"emdash", {Word::Character, u'\u2014'}},
+            {"lquote", {Word::Character, u'\u2018'}},
+            {"rquote", {Word::Character, u'\u2019'}},
+            {"ldblquote", {Word::Character, u'\u201C'}},
+            {"rdblquote", {Word::Character, u'\u201D'}},
+            {"emspace", {Word::Character, u'\u2003'}},
+            {"enspace", {Word::Character, u'\u2002'}},
+            {"qmspace", {Word::Character, u'\u2005'}},
+            {"zwj", {Word::Character, u'\u200D'}},
+            {"zwnj", {Word::Character, u'\u200C'}},
+            {"u", {Word::Unicode}},
+            {"uc", {Word::UnicodeSkip}},
+            {"bin", {Word::Binary}},
+            {"b", {Word::Bold}},
+            {"i", {Word::Italic}},
+            {"ul", {Word::Underline}},
+            {"uld", {Word::Underline}},
+            {"uldb", {Word::Underline}},
+            {"uldash", {Word::Underline}},
+            {"uldashd", {Word::Underline}},
+            {"uldashdd", {Word::Underline}},
+            {"ulhwave", {Word::Underline}},
+            {"ulldash", {Word::Underline}},
+            {"ulth", {Word::Underline}},
+            {"ulthd", {Word::Underline}},
+            {"ulw", {Word::Underline}},
+            {"ulwave", {Word::Underline}},
+            {"ulnone", {Word::UnderlineNone}},
+            {"strike", {Word::Strike}},
+            {"striked", {Word::Strike}},
+            {"v", {Word::Hidden}},
+            {"plain", {Word::Plain}},
+            {"f", {Word::Font}},
+            {"fs", {Word::FontSize}},
+            {"cf", {Word::Colour}},
+            {"highlight", {Word::Highlight}},
+            {"cb", {Word::Highlight}},
+            {"super", {Word::Superscript}},
+            {"sub", {Word::Subscript}},
+            {"nosupersub", {Word::NoSuperSub}},
+            {"pard", {Word::ParagraphDefault}},
+            {"ql", {Word::AlignLeft}},
+            {"qc", {Word::AlignCentre}},
+            {"qr", {Word::AlignRight}},
+            {"qj", {Word::AlignJustify}},
+            {"qd", {Word::AlignJustify}},
+            {"li", {Word::LeftIndent}},
+            {"ri", {Word::RightIndent}},
+            {"fi", {Word::FirstIndent}},
+            {"sb", {Word::SpaceBefore}},
+            {"sa", {Word::SpaceAfter}},
+            {"tx", {Word::TabStop}},
+            {"tb", {Word::TabStop}},
+        };
+        // Destinations whose content is not part of the text: document properties, styles,
+        // pictures, page headers and footers, footnotes, list definitions (the visible bullet
+        // comes from \listtext or \pntext, which are read), field instructions (the result is
+        // read), drawing objects and the tables of newer word processors.
+        // clang-format off
+        for (std::string_view name : {
+                 "info", "stylesheet", "pict", "header", "headerl", "headerr", "headerf",
+                 "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid",
+                 "atnauthor", "listtable", "listoverridetable", "listpicture", "generator",
+                 "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl",
+                 "rsidtbl", "revtbl", "filetbl", "pgdsctbl", "pn", "fldinst", "datafield",
+                 "objdata", "objclass", "objname", "shp", "shpinst", "shprslt", "nonshppict",
+                 "do", "xe", "tc", "txe", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn",
+                 "aftncn", "template", "userprops", "docvar", "fontemb", "fontfile", "falt",
+                 "panose", "bkmkstart", "bkmkend", "author", "title", "subject", "operator",
+                 "keywords", "comment", "doccomm", "company", "manager", "category", "hlinkbase",
+                 "buptim", "creatim", "printim", "revtim", "mmathPr", "pgptbl", "protusertbl",
+                 "wgrffmtfilter", "passwordhash", "private", "picprop", "blipuid", "leveltext",
+                 "levelnumbers", "factoidname", "defchp", "defpap"})
+            table.emplace(name, WordInfo{Word::Skip});
+        // clang-format on
+        return table;
+    }();
+    return words;
+}
+
+// Reads the bytes into paragraphs of formatted runs, in one pass; every step moves on by at
+// least one byte, so any input ends in time linear in its size.
+class Parser
+{
+public:
+    explicit Parser(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) {}
+
+    // False when groups nest deeper than RtfMaxDepth.
+    bool Parse();
+
+    RtfDocument document;
+
+private:
+    void ControlWord();
+    void ControlSymbol(char symbol);
+    void Keyword(std::string_view name, bool hasParameter, int parameter);
+    void TextByte(unsigned char byte);
+    void SkipBinary(int count);
+    bool SkipsFallback();
+
+    void Append(char32_t code);
+    bool AppendPlainText();
+    void AppendByte(unsigned char byte);
+    void AppendUnicode(int parameter);
+    void EndParagraph();
+    void CommitFont();
+    void CommitColour();
+
+    SymbolFont SymbolFontOf(int number) const
+    {
+        if (symbolFonts_.empty())
+            return SymbolFont::None; // the common case, asked for every character
+        const auto found = symbolFonts_.find(number < 0 ? document.defaultFont : number);
+        return found == symbolFonts_.end() ? SymbolFont::None : found->second;
+    }
+
+    const char* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+    GroupState state_;
+    std::vector<GroupState> stack_;
+    bool ignorable_ = false; // \* seen: an unknown destination follows
+    bool full_ = false;      // the text limits are reached; the rest is not read
+    // A control word or a group's end came since the last character: its format is compared
+    // with the run's only then, not for every character.
+    bool formatMayDiffer_ = false;
+    std::size_t characters_ = 0;
+    std::size_t paragraphCharacters_ = 0;
+    int fallbackLeft_ = 0; // characters still to skip after \uN
+    char16_t highSurrogate_ = 0;
+    std::vector<RtfRun> runs_;
+    std::map<int, SymbolFont> symbolFonts_; // the fonts of the table that are symbol fonts
+
+    // The font table entry being read.
+    bool fontOpen_ = false;
+    int fontNumber_ = 0;
+    int fontCharset_ = 0;
+    std::u16string fontName_;
+    // The colour table entry being read.
+    bool colourSet_ = false;
+    int red_ = 0;
+    int green_ = 0;
+    int blue_ = 0;
+};
+
+bool Parser::Parse()
+{
+    while (pos_ < size_ && !full_) {
+        const char c = data_[pos_];
+        if (c == '{') {
+            ++pos_;
+            if (stack_.size() >= std::size_t(RtfMaxDepth))
+                return false;
+            stack_.push_back(state_);
+            ignorable_ = false;
+            fallbackLeft_ = 0;
+        } else if (c == '}') {
+            ++pos_;
+            ignorable_ = false;
+            fallbackLeft_ = 0;
+            if (state_.destination == Destination::FontTable)
+                CommitFont();
+            if (stack_.empty())
+                break;
+            state_ = std::move(stack_.back());
+            formatMayDiffer_ = true;
+            stack_.pop_back();
+            if (stack_.empty())
+                break; // the document's group is closed; anything after it is not read
+        } else if (c == '\\') {
+            ControlWord();
+        } else if (!AppendPlainText()) {
+            ++pos_;
+            if (c != '\r' && c != '\n')
+                TextByte(static_cast<unsigned char>(c));
+        }
+    }
+    if (highSurrogate_ != 0)
+        Append(ReplacementCharacter); // a high surrogate without its low half
+    if (!runs_.empty())
+        EndParagraph();
+    return true;
+}
+
+void Parser::ControlWord()
+{
+    ++pos_; // the backslash
+    if (pos_ >= size_)
+        return;
+    const auto isLetter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    const auto isDigit = [](char c) {
+        return c >= '0' && c <= '9';
+    };
+    if (!isLetter(data_[pos_])) {
+        ControlSymbol(data_[pos_++]);
+        return;
+    }
+    // A name longer than any real one is cut; the rest of its letters are still consumed.
+    const std::size_t start = pos_;
+    while (pos_ < size_ && isLetter(data_[pos_]))
+        ++pos_;
+    const std::string_view name(data_ + start, std::min<std::size_t>(pos_ - start, 32));
+    bool hasParameter = false;
+    bool negative = false;
+    long long value = 0;
+    if (pos_ + 1 < size_ && data_[pos_] == '-' && isDigit(data_[pos_ + 1])) {
+        negative = true;
+        ++pos_;
+    }
+    while (pos_ < size_ && isDigit(data_[pos_])) {
+        hasParameter = true;
+        value = std::min(value * 10 + (data_[pos_] - '0'), 1'000'000'000LL);
+        ++pos_;
+    }
+    if (pos_ < size_ && data_[pos_] == ' ')
+        ++pos_; // the delimiting space belongs to the word
+    Keyword(name, hasParameter, int(negative ? -value : value));
+}
+
+bool Parser::SkipsFallback()
+{
+    if (fallbackLeft_ <= 0)
+        return false;
+    --fallbackLeft_;
+    return true;
+}
+
+void Parser::ControlSymbol(char symbol)
+{
+    if (symbol == '\'') {
+        // \'hh: one byte in hexadecimal; an incomplete escape is dropped.
+        const auto hex = [](char c) {
+            if (c >= '0' && c <= '9')
+                return c - '0';
+            if (c >= 'a' && c <= 'f')
+                return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F')
+                return c - 'A' + 10;
+            return -1;
+        };
+        int value = 0;
+        for (int digit = 0; digit < 2; ++digit) {
+            const int d = pos_ < size_ ? hex(data_[pos_]) : -1;
+            if (d < 0)
+                return;
+            value = value * 16 + d;
+            ++pos_;
+        }
+        if (state_.destination == Destination::Skip || SkipsFallback())
+            return;
+        if (state_.destination == Destination::Text)
+            AppendByte(static_cast<unsigned char>(value));
+        else if (state_.destination == Destination::FontTable)
+            TextByte(static_cast<unsigned char>(value));
+        return;
+    }
+    if (symbol == '*') {
+        ignorable_ = true;
+        return;
+    }
+    if (state_.destination == Destination::Skip || SkipsFallback())
+        return;
+    switch (symbol) {
+    case '\\':
+    case '{':
+    case '}':
+        TextByte(static_cast<unsigned char>(symbol));
+        break;
+    case '~':
+        if (state_.destination == Destination::Text)
+            Append(U'\u00A0');
+        break;
+    case '-':
+        if (state_.destination == Destination::Text)
+            Append(U'\u00AD');
+        break;
+    case '_':
+        if (state_.destination == Destination::Text)
+            Append(U'\u2011');
+        break;
+    case '\r':
+    case '\n':
+        if (state_.destination == Destination::Text)
+            EndParagraph();
+        break;
+    default:
+        break; // \| \: and unknown symbols show nothing
+    }
+}
+
+void Parser::SkipBinary(int count)
+{
+    if (count > 0)
+        pos_ += std::min<std::size_t>(std::size_t(count), size_ - pos_);
+}
+
+void Parser::Keyword(std::string_view name, bool hasParameter, int parameter)
+{
+    const auto& words = Words();
+    const auto found = words.find(name);
+    const bool known = found != words.end();
+    const Word word = known ? found->second.word : Word::Skip;
+
+    if (ignorable_) {
+        // \*\word: a destination that readers may ignore; none of them holds visible text.
+        ignorable_ = false;
+        if (known && word == Word::Binary)
+            SkipBinary(parameter);
+        state_.destination = Destination::Skip;
+        return;
+    }
+    if (known && word == Word::Binary) {
+        // The data counts as one character of a \uN fallback, and is never text.
+        if (state_.destination != Destination::Skip)
+            SkipsFallback();
+        SkipBinary(parameter);
+        return;
+    }
+    if (state_.destination == Destination::Skip || SkipsFallback() || !known)
+        return;
+
+    const bool on = !hasParameter || parameter != 0;
+    const auto twips = [&] {
+        return std::clamp(parameter, -31680, 31680);
+    };
+    formatMayDiffer_ = true;
+    CharState& chars = state_.chars;
+    ParaState& para = state_.para;
+    switch (word) {
+    case Word::Skip:
+        state_.destination = Destination::Skip;
+        return;
+    case Word::FontTable:
+        state_.destination = Destination::FontTable;
+        fontOpen_ = false;
+        return;
+    case Word::ColourTable:
+        state_.destination = Destination::ColourTable;
+        colourSet_ = false;
+        red_ = green_ = blue_ = 0;
+        return;
+    case Word::DefaultFont:
+        document.defaultFont = parameter;
+        return;
+    case Word::UnicodeSkip:
+        state_.unicodeSkip = std::clamp(parameter, 0, 255);
+        return;
+    default:
+        break;
+    }
+
+    if (state_.destination == Destination::FontTable) {
+        if (word == Word::Font) {
+            CommitFont();
+            fontOpen_ = true;
+            fontNumber_ = parameter;
+            fontCharset_ = 0;
+            fontName_.clear();
+        } else if (word == Word::Charset) {
+            fontCharset_ = parameter;
+        } else if (word == Word::Unicode) {
+            if (fontOpen_ && parameter > 0 && fontName_.size() < 256)
+                fontName_ += char16_t(parameter);
+            fallbackLeft_ = state_.unicodeSkip;
+        }
+        return;
+    }
+    if (state_.destination == Destination::ColourTable) {
+        const int component = std::clamp(parameter, 0, 255);
+        if (word == Word::Red || word == Word::Green || word == Word::Blue) {
+            colourSet_ = true;
+            (word == Word::Red ? red_ : word == Word::Green ? green_ : blue_) = component;
+        }
+        return;
+    }
+
+    switch (word) {
+    case Word::ParagraphEnd:
+        EndParagraph();
+        break;
+    case Word::LineBreak:
+        Append(U'\u2028');
+        break;
+    case Word::Tab:
+        Append(U'\t');
+        break;
+    case Word::Character:
+        Append(found->second.character);
+        break;
+    case Word::Unicode:
+        AppendUnicode(parameter);
+        fallbackLeft_ = state_.unicodeSkip;
+        break;
+    case Word::Bold:
+        chars.bold = on;
+        break;
+    case Word::Italic:
+        chars.italic = on;
+        break;
+    case Word::Underline:
+        chars.underline = on;
+        break;
+    case Word::UnderlineNone:
+        chars.underline = false;
+        break;
+    case Word::Strike:
+        chars.strike = on;
+        break;
+    case Word::Hidden:
+        chars.hidden = on;
+        break;
+    case Word::Plain:
+        chars = CharState{};
+        break;
+    case Word::Font:
+        chars.font = parameter;
+        break;
+    case Word::FontSize:
+        if (parameter > 0)
+            chars.halfPoints = std::clamp(parameter, 2, 400);
+        break;
+    case Word::Colour:
+        chars.colour = parameter;
+        break;
+    case Word::Highlight:
+        chars.highlight = parameter;
+        break;
+    case Word::Superscript:
+        chars.vertical = 1;
+        break;
+    case Word::Subscript:
+        chars.vertical = -1;
+        break;
+    case Word::NoSuperSub:
+        chars.vertical = 0;
+        break;
+    case Word::ParagraphDefault:
+        para = ParaState{};
+        break;
+    case Word::AlignLeft:
+        para.alignment = RtfAlignment::Left;
+        break;
+    case Word::AlignCentre:
+        para.alignment = RtfAlignment::Centre;
+        break;
+    case Word::AlignRight:
+        para.alignment = RtfAlignment::Right;
+        break;
+    case Word::AlignJustify:
+        para.alignment = RtfAlignment::Justify;
+        break;
+    case Word::LeftIndent:
+        para.left = twips();
+        break;
+    case Word::RightIndent:
+        para.right = twips();
+        break;
+    case Word::FirstIndent:
+        para.firstLine = twips();
+        break;
+    case Word::SpaceBefore:
+        para.before = twips();
+        break;
+    case Word::SpaceAfter:
+        para.after = twips();
+        break;
+    case Word::TabStop:
+        if (para.tabs.size() < 64 && parameter >= 0)
+            para.tabs.push_back(twips());
+        break;
+    default:
+        break;
+    }
+}
+
+void Parser::TextByte(unsigned char byte)
+{
+    if (state_.destination == Destination::Skip || SkipsFallback())
+        return;
+    switch (state_.destination) {
+    case Destination::Text:
+        AppendByte(byte);
+        break;
+    case Destination::FontTable:
+        if (byte == ';')
+            CommitFont();
+        else if (fontOpen_ && fontName_.size() < 256)
+            fontName_ += char16_t(Cp1252ToUnicode(byte));
+        break;
+    case Destination::ColourTable:
+        if (byte == ';')
+            CommitColour();
+        break;
+    case Destination::Skip:
+        break;
+    }
+}
+
+void Parser::AppendByte(unsigned char byte)
+{
+    const SymbolFont symbol = SymbolFontOf(state_.chars.font);
+    if (symbol != SymbolFont::None && byte >= 0x20)
+        Append(SymbolToUnicode(symbol, byte));
+    else
+        Append(Cp1252ToUnicode(byte));
+}
+
+void Parser::AppendUnicode(int parameter)
+{
+    // \uN is a signed 16-bit number: negative values stand for the upper half.
+    const long long value = parameter < 0 ? parameter + 65536LL : parameter;
+    if (value < 0 || value > 0x10FFFF) {
+        Append(ReplacementCharacter);
+        return;
+    }
+    const auto code = char32_t(value);
+    const SymbolFont symbol = SymbolFontOf(state_.chars.font);
+    if (symbol != SymbolFont::None && code >= 0xF020 && code <= 0xF0FF) {
+        Append(SymbolToUnicode(symbol, static_cast<unsigned char>(code - 0xF000)));
+        return;
+    }
+    if (IsHighSurrogate(code)) {
+        if (highSurrogate_ != 0)
+            Append(ReplacementCharacter);
+        highSurrogate_ = char16_t(code);
+        return;
+    }
+    if (IsLowSurrogate(code)) {
+        if (highSurrogate_ == 0) {
+            Append(ReplacementCharacter);
+            return;
+        }
+        const char32_t pair =
+            0x10000 + ((char32_t(highSurrogate_) - 0xD800) << 10) + (code - 0xDC00);
+        highSurrogate_ = 0;
+        Append(pair);
+        return;
+    }
+    Append(code);
+}
+
+// Takes the ordinary bytes from pos_ on in one step where nothing but their own value decides
+// what they show, which is most of a file's text; false where they are to be read one by one.
+bool Parser::AppendPlainText()
+{
+    if (state_.destination != Destination::Text || fallbackLeft_ != 0 || highSurrogate_ != 0 ||
+        state_.chars.hidden || SymbolFontOf(state_.chars.font) != SymbolFont::None)
+        return false;
+    // As much as the text limits leave room for; the byte that meets a limit is read alone.
+    const std::size_t room = std::min(
+        std::size_t(TextMaxCharacters) - std::min<std::size_t>(characters_, TextMaxCharacters),
+        std::size_t(ParagraphMaxCharacters) -
+            std::min<std::size_t>(paragraphCharacters_, ParagraphMaxCharacters));
+    const std::size_t last = pos_ + std::min(room, size_ - pos_);
+    std::size_t end = pos_;
+    while (end < last && !IsSpecialByte(data_[end]))
+        ++end;
+    if (end - pos_ < 2)
+        return false;
+    std::u16string* text = nullptr;
+    for (; pos_ < end; ++pos_) {
+        const char32_t code = Cp1252ToUnicode(static_cast<unsigned char>(data_[pos_]));
+        if ((code < 0x20 && code != U'\t') || (code >= 0x7F && code < 0xA0))
+            continue; // control characters show nothing
+        if (!text) {
+            if (runs_.empty() || (formatMayDiffer_ && !(runs_.back().format == state_.chars) &&
+                                  runs_.size() < std::size_t(ParagraphMaxRuns)))
+                runs_.push_back({std::u16string(), state_.chars});
+            formatMayDiffer_ = false;
+            text = &runs_.back().text;
+        }
+        *text += char16_t(code);
+        ++characters_;
+        ++paragraphCharacters_;
+    }
+    return true;
+}
+
+void Parser::Append(char32_t code)
+{
+    if (highSurrogate_ != 0) {
+        highSurrogate_ = 0;
+        if (code != ReplacementCharacter)
+            Append(ReplacementCharacter);
+    }
+    if (state_.chars.hidden)
+        return;
+    // Control characters show nothing; a line or paragraph separator inside a run would split
+    // the block, so both become line breaks.
+    if (code < 0x20 && code != U'\t')
+        return;
+    if ((code >= 0x7F && code < 0xA0) || code == 0xFFFE || code == 0xFFFF)
+        return;
+    if (code == U'\u2029')
+        code = U'\u2028';
+    if (characters_ >= TextMaxCharacters) {
+        full_ = true;
+        return;
+    }
+    if (paragraphCharacters_ >= ParagraphMaxCharacters) {
+        EndParagraph(); // the text goes on in a new paragraph
+        if (full_)
+            return;
+    }
+    const int units = code > 0xFFFF ? 2 : 1;
+    characters_ += units;
+    paragraphCharacters_ += units;
+    // Beyond the run limit the text keeps the paragraph's last format.
+    if (runs_.empty() || (formatMayDiffer_ && !(runs_.back().format == state_.chars) &&
+                          runs_.size() < std::size_t(ParagraphMaxRuns)))
+        runs_.push_back({std::u16string(), state_.chars});
+    formatMayDiffer_ = false;
+    std::u16string& text = runs_.back().text;
+    if (code > 0xFFFF) {
+        text += char16_t(0xD800 + ((code - 0x10000) >> 10));
+        text += char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+        text += char16_t(code);
+    }
+}
+
+void Parser::EndParagraph()
+{
+    std::vector<RtfParagraph>& paragraphs = document.paragraphs;
+    if (paragraphs.size() + 1 >= std::size_t(TextMaxParagraphs))
+        full_ = true; // this one is the last
+    if (paragraphs.size() >= std::size_t(TextMaxParagraphs))
+        return;
+    paragraphs.push_back({state_.para, state_.chars, std::move(runs_)});
+    runs_.clear();
+    paragraphCharacters_ = 0;
+}
+
+void Parser::CommitFont()
+{
+    if (!fontOpen_)
+        return;
+    fontOpen_ = false;
+    std::u16string name = Trimmed(fontName_);
+    const SymbolFont symbol = SymbolFontFor(name, fontCharset_);
+    if (symbol == SymbolFont::None) {
+        document.fonts[fontNumber_] = {std::move(name)};
+        symbolFonts_.erase(fontNumber_);
+    } else {
+        document.fonts.erase(fontNumber_);
+        symbolFonts_[fontNumber_] = symbol;
+    }
+    fontName_.clear();
+}
+
+void Parser::CommitColour()
+{
+    RtfColour entry;
+    if (colourSet_)
+        entry = {false, std::uint8_t(red_), std::uint8_t(green_), std::uint8_t(blue_)};
+    document.colours.push_back(entry);
+    colourSet_ = false;
+    red_ = green_ = blue_ = 0;
+}
+
+} // namespace
+
+std::optional<RtfDocument> ParseRtf(std::string_view bytes)
+{
+    if (!bytes.starts_with("{\\rtf"))
+        return std::nullopt;
+    Parser parser(bytes);
+    if (!parser.Parse())
+        return std::nullopt;
+    return std::move(parser.document);
+}
