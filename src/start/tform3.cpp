@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResource>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QtEndian>
+#include <cstring>
 #include <stdexcept>
 
 #include <cerrno>
@@ -24,6 +27,7 @@
 #include "game/tform1.h"
 #include "measures/file_descriptor.h"
 #include "rtf_reader.h"
+#include "title_picture.h"
 
 namespace {
 
@@ -59,6 +63,34 @@ QByteArray ReadInfoFile()
     return content;
 }
 
+// The title picture as the build decoded it. Its colour indexes are read where the resource
+// lies; the pixmap is the only copy.
+QPixmap TitlePicture()
+{
+    const QResource resource(QStringLiteral(":/start/title_picture.raw"));
+    const uchar* data = resource.data();
+    TitlePictureHeader header;
+    if (!data || resource.compressionAlgorithm() != QResource::NoCompression ||
+        resource.size() < qint64(sizeof header))
+        return {};
+    std::memcpy(&header, data, sizeof header);
+    const qint64 width = qFromLittleEndian(header.width);
+    const qint64 height = qFromLittleEndian(header.height);
+    const qint64 bytesPerLine = qFromLittleEndian(header.bytesPerLine);
+    const qint64 colorCount = qFromLittleEndian(header.colorCount);
+    const qint64 pixels = qint64(sizeof header) + 4 * colorCount;
+    if (colorCount > 256 || bytesPerLine < width ||
+        resource.size() < pixels + height * bytesPerLine)
+        return {};
+    QList<QRgb> colours(colorCount);
+    for (qint64 i = 0; i < colorCount; ++i)
+        colours[i] = qFromLittleEndian<quint32>(data + sizeof header + 4 * i);
+    QImage image(data + pixels, int(width), int(height), int(bytesPerLine),
+                 QImage::Format_Indexed8);
+    image.setColorTable(colours);
+    return QPixmap::fromImage(image);
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int top)
 {
     auto* button = new QPushButton(text, parent);
@@ -87,7 +119,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 585, 523);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/start/title_picture.png")));
+    Image1->setPixmap(TitlePicture());
 
     BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Info"), 8);
     Button1 = MakeButton(this, "Button1", QStringLiteral("Hilfen"), 40);
