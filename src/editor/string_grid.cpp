@@ -204,11 +204,14 @@ private:
     StringGrid* grid_;
 };
 
-StringGrid::StringGrid(int cols, int rows, QWidget* parent)
-    : QTableWidget(rows - 1, cols - 1, parent)
+StringGrid::StringGrid(int cols, int rows, QWidget* parent) : QTableWidget(parent)
 {
     setHorizontalHeader(new FixedCellHeader(Qt::Horizontal, this));
     setVerticalHeader(new FixedCellHeader(Qt::Vertical, this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setRowCount(rows - 1);
+    setColumnCount(cols - 1);
     SetColWidth(0, DefaultColWidth);
     SetRowHeight(0, DefaultRowHeight);
     for (int c = 0; c < columnCount(); ++c) {
@@ -237,6 +240,8 @@ StringGrid::StringGrid(int cols, int rows, QWidget* parent)
     if (corner_)
         corner_->installEventFilter(this);
     setCurrentCell(0, 0);
+    horizontalHeader()->show();
+    verticalHeader()->show();
 }
 
 QTableWidgetItem* StringGrid::ItemAt(int col, int row) const
