@@ -63,8 +63,8 @@ QByteArray ReadInfoFile()
     return content;
 }
 
-// The title picture as the build decoded it. Its colour indexes are read where the resource
-// lies; the pixmap is the only copy.
+// The title picture as the build decoded it. The pixmap shows the pixels where the resource
+// lies, without a copy of its own.
 QPixmap TitlePicture()
 {
     const QResource resource(QStringLiteral(":/start/title_picture.raw"));
@@ -77,18 +77,14 @@ QPixmap TitlePicture()
     const qint64 width = qFromLittleEndian(header.width);
     const qint64 height = qFromLittleEndian(header.height);
     const qint64 bytesPerLine = qFromLittleEndian(header.bytesPerLine);
-    const qint64 colorCount = qFromLittleEndian(header.colorCount);
-    const qint64 pixels = qint64(sizeof header) + 4 * colorCount;
-    if (colorCount > 256 || bytesPerLine < width ||
-        resource.size() < pixels + height * bytesPerLine)
+    if (bytesPerLine < 4 * width || resource.size() < qint64(sizeof header) + height * bytesPerLine)
         return {};
-    QList<QRgb> colours(colorCount);
-    for (qint64 i = 0; i < colorCount; ++i)
-        colours[i] = qFromLittleEndian<quint32>(data + sizeof header + 4 * i);
-    QImage image(data + pixels, int(width), int(height), int(bytesPerLine),
-                 QImage::Format_Indexed8);
-    image.setColorTable(colours);
-    return QPixmap::fromImage(image);
+    const uchar* pixels = data + sizeof header;
+    QImage image(pixels, int(width), int(height), int(bytesPerLine), QImage::Format_RGB32);
+    // Pixels are read as 32-bit words; where the resource lies unaligned, they are copied.
+    if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) != 0)
+        image = image.copy();
+    return QPixmap::fromImage(std::move(image));
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int top)

@@ -3,13 +3,12 @@
 
 #include <QtGlobal>
 
-// The header, then colorCount colours (ARGB), then height rows of colour indexes, bytesPerLine
-// apart. Numbers are 32-bit little-endian.
+// The header, then height rows of 32-bit pixels (QImage::Format_RGB32), bytesPerLine apart.
+// Numbers in the header are 32-bit little-endian; 16 bytes keep the pixels aligned.
 struct TitlePictureHeader
 {
-    char magic[4] = {'P', 'A', 'L', '8'};
+    char magic[4] = {'X', 'R', 'G', 'B'};
     quint32 width = 0;
     quint32 height = 0;
     quint32 bytesPerLine = 0;
-    quint32 colorCount = 0;
 };
