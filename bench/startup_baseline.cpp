@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "first_paint.h"
+
 namespace {
 
 class QuitAfterFirstPaint : public QObject
@@ -15,7 +17,12 @@ public:
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
             QMetaObject::invokeMethod(
-                watched, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+                watched,
+                [] {
+                    FirstPainted();
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

@@ -2,8 +2,12 @@
 #include <QCoreApplication>
 
 #include "app/program.h"
+#include "first_paint.h"
 
 int main(int argc, char** argv)
 {
-    return RunProgram(argc, argv, [](QWidget*) { QCoreApplication::quit(); });
+    return RunProgram(argc, argv, [](QWidget*) {
+        FirstPainted();
+        QCoreApplication::quit();
+    });
 }

@@ -119,14 +119,24 @@ TEST_F(StartScreen, ControlsSitWhereTheLayoutPutsThem)
 
 TEST_F(StartScreen, ThePictureHas256ColoursAndIsDrawnUnscaledFromTheTopLeft)
 {
-    const QImage picture(QStringLiteral(":/start/title_picture.png"));
+    const QImage picture(QStringLiteral(TITLE_PICTURE_PNG));
     EXPECT_EQ(picture.size(), QSize(585, 545));
     EXPECT_EQ(picture.format(), QImage::Format_Indexed8);
     EXPECT_EQ(picture.colorCount(), 256);
+    const QImage original = picture.convertToFormat(QImage::Format_RGB32);
+
+    // The window holds the drawn picture pixel for pixel, the rows out of sight included.
+    const QImage held =
+        Control<QLabel>("Image1")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(held.size(), original.size());
+    int differentHeld = 0;
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x)
+            differentHeld += held.pixel(x, y) != original.pixel(x, y);
+    EXPECT_EQ(differentHeld, 0);
 
     // A free stretch of the skyline, pixel for pixel as in the picture.
     const QImage shown = Form3->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage original = picture.convertToFormat(QImage::Format_RGB32);
     int different = 0;
     for (int y = 300; y < 523; y += 3)
         for (int x = 260; x < 580; x += 3)

@@ -204,20 +204,16 @@ private:
     StringGrid* grid_;
 };
 
-StringGrid::StringGrid(int cols, int rows, QWidget* parent)
-    : QTableWidget(rows - 1, cols - 1, parent)
+StringGrid::StringGrid(int cols, int rows, QWidget* parent) : QTableWidget(parent)
 {
     setHorizontalHeader(new FixedCellHeader(Qt::Horizontal, this));
     setVerticalHeader(new FixedCellHeader(Qt::Vertical, this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setRowCount(rows - 1);
+    setColumnCount(cols - 1);
     SetColWidth(0, DefaultColWidth);
     SetRowHeight(0, DefaultRowHeight);
-    for (int c = 0; c < columnCount(); ++c) {
-        setHorizontalHeaderItem(c, new QTableWidgetItem);
-        for (int r = 0; r < rowCount(); ++r)
-            setItem(r, c, new QTableWidgetItem);
-    }
-    for (int r = 0; r < rowCount(); ++r)
-        setVerticalHeaderItem(r, new QTableWidgetItem);
 
     // Beyond the last row and column the grid shows its own white, headers included.
     QPalette blank = palette();
@@ -237,6 +233,8 @@ StringGrid::StringGrid(int cols, int rows, QWidget* parent)
     if (corner_)
         corner_->installEventFilter(this);
     setCurrentCell(0, 0);
+    horizontalHeader()->show();
+    verticalHeader()->show();
 }
 
 QTableWidgetItem* StringGrid::ItemAt(int col, int row) const
@@ -258,8 +256,19 @@ QString StringGrid::Cell(int col, int row) const
 
 void StringGrid::SetCell(int col, int row, const QString& text)
 {
-    if (QTableWidgetItem* cell = ItemAt(col, row))
+    if (QTableWidgetItem* cell = ItemAt(col, row)) {
         cell->setText(text);
+        return;
+    }
+    // A cell gets its item when it is first written (or edited): the grid of an editor that was
+    // never opened holds none.
+    const bool inside = col < ColCount() && row < RowCount();
+    if (row == 0 && col > 0 && inside)
+        setHorizontalHeaderItem(col - 1, new QTableWidgetItem(text));
+    else if (col == 0 && row > 0 && inside)
+        setVerticalHeaderItem(row - 1, new QTableWidgetItem(text));
+    else if (col > 0 && row > 0 && inside)
+        setItem(row - 1, col - 1, new QTableWidgetItem(text));
 }
 
 int StringGrid::ColWidth(int col) const

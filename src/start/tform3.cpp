@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResource>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QtEndian>
+#include <cstring>
 #include <stdexcept>
 
 #include <cerrno>
@@ -25,6 +28,7 @@
 #include "measures/file_descriptor.h"
 #include "rtf_builder.h"
 #include "rtf_reader.h"
+#include "title_picture.h"
 
 namespace {
 
@@ -60,6 +64,30 @@ QByteArray ReadInfoFile()
     return content;
 }
 
+// The title picture as the build decoded it. The pixmap shows the pixels where the resource
+// lies, without a copy of its own.
+QPixmap TitlePicture()
+{
+    const QResource resource(QStringLiteral(":/start/title_picture.raw"));
+    const uchar* data = resource.data();
+    TitlePictureHeader header;
+    if (!data || resource.compressionAlgorithm() != QResource::NoCompression ||
+        resource.size() < qint64(sizeof header))
+        return {};
+    std::memcpy(&header, data, sizeof header);
+    const qint64 width = qFromLittleEndian(header.width);
+    const qint64 height = qFromLittleEndian(header.height);
+    const qint64 bytesPerLine = qFromLittleEndian(header.bytesPerLine);
+    if (bytesPerLine < 4 * width || resource.size() < qint64(sizeof header) + height * bytesPerLine)
+        return {};
+    const uchar* pixels = data + sizeof header;
+    QImage image(pixels, int(width), int(height), int(bytesPerLine), QImage::Format_RGB32);
+    // Pixels are read as 32-bit words; where the resource lies unaligned, they are copied.
+    if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) != 0)
+        image = image.copy();
+    return QPixmap::fromImage(std::move(image));
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int top)
 {
     auto* button = new QPushButton(text, parent);
@@ -88,7 +116,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 585, 523);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/start/title_picture.png")));
+    Image1->setPixmap(TitlePicture());
 
     BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Info"), 8);
     Button1 = MakeButton(this, "Button1", QStringLiteral("Hilfen"), 40);
