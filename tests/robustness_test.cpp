@@ -849,3 +849,111 @@ TEST_F(Robustness, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
     WriteListFile(BigList("", 0), OwnListFile);
     EXPECT_FALSE(fs::exists("eigenliste.txt.tmp-" + alive + "-0"));
 }
+
+TEST_F(Robustness, SavingThroughALinkWritesTheListItPointsTo)
+{
+    const std::string old = ListBytes(ValidLines("Alt "));
+    std::vector<std::string> edited = ValidLines("Alt ");
+    edited[NameLine(1)] = "Neu";
+    std::vector<std::string> created = ValidLines();
+    created[NameLine(1)] = "Neu";
+
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links; // name, what it points to
+        const char* list;   // the file the last link names, in the folder "geteilt"
+        bool listExists;    // else the list is read from the standard list
+        bool protectFolder; // "geteilt" is made unwritable
+        const char* error;  // the error box's text, or null
+    } cases[] = {
+        {"a relative link to a list in another folder",
+         {{"eigenliste.txt", "geteilt/liste.txt"}},
+         "geteilt/liste.txt",
+         true,
+         false,
+         nullptr},
+        {"an absolute link",
+         {{"eigenliste.txt", "@/geteilt/liste.txt"}},
+         "geteilt/liste.txt",
+         true,
+         false,
+         nullptr},
+        {"a link to a link, each relative to its own folder",
+         {{"eigenliste.txt", "geteilt/zwischen.txt"}, {"geteilt/zwischen.txt", "liste.txt"}},
+         "geteilt/liste.txt",
+         true,
+         false,
+         nullptr},
+        {"a link to a list not there yet, which the save creates",
+         {{"eigenliste.txt", "geteilt/liste.txt"}},
+         "geteilt/liste.txt",
+         false,
+         false,
+         nullptr},
+        {"a link into a folder that may not be written",
+         {{"eigenliste.txt", "geteilt/liste.txt"}},
+         "geteilt/liste.txt",
+         true,
+         true,
+         "Cannot create file eigenliste.txt."},
+        {"a link into a folder that does not exist",
+         {{"eigenliste.txt", "fehlt/liste.txt"}},
+         nullptr,
+         false,
+         false,
+         "Cannot create file eigenliste.txt."},
+        {"two links pointing at each other",
+         {{"eigenliste.txt", "geteilt/zwischen.txt"},
+          {"geteilt/zwischen.txt", "../eigenliste.txt"}},
+         nullptr,
+         false,
+         false,
+         "Cannot create file eigenliste.txt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryWorkingDirectory caseFolder;
+        fs::create_directory("geteilt");
+        WriteBytes(StandardListFile, ListBytes(ValidLines()));
+        if (c.listExists)
+            WriteBytes(c.list, old);
+        for (const auto& [name, target] : c.links) {
+            std::string to = target;
+            if (to.front() == '@')
+                to.replace(0, 1, caseFolder.Path().string());
+            fs::create_symlink(to, name);
+        }
+        Dialogs::Recorded().clear();
+        Werte();
+        TypeIntoCell(1, 1, "Neu");
+        {
+            std::optional<WriteProtection> protection;
+            if (c.protectFolder) {
+                protection.emplace("geteilt");
+                if (!protection->Works()) {
+                    std::cout << "[   INFO   ] " << c.what << ": not possible for this user\n";
+                    continue;
+                }
+            }
+            Speichern();
+        }
+        EXPECT_EQ(Dialogs::Recorded(),
+                  c.error ? Errors(QString::fromLatin1(c.error)) : QStringList{});
+        // The links stay links, pointing where they did.
+        for (const auto& [name, target] : c.links) {
+            ASSERT_TRUE(fs::is_symlink(name)) << name;
+            if (target[0] != '@')
+                EXPECT_EQ(fs::read_symlink(name), target);
+        }
+        if (c.list) {
+            const std::string want = c.error ? old : ListBytes(c.listExists ? edited : created);
+            EXPECT_EQ(ReadBytes(c.list), want);
+            if (!c.error) // the game and the editor read the shared list through the link
+                EXPECT_EQ(ReadListFile(ChooseListFile()).Line(NameLine(1)), "Neu");
+        }
+        EXPECT_EQ(Form2->StringGrid1->Cell(1, 1), "Neu") << "the edit is kept";
+        EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt."), std::vector<std::string>{});
+        EXPECT_EQ(FilesStartingWith("geteilt", "liste.txt."), std::vector<std::string>{});
+    }
+}

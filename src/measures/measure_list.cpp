@@ -17,6 +17,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -516,6 +517,30 @@ void RemoveStaleTemporaries(const std::string& fileName)
     ::closedir(directory);
 }
 
+// The file a save of fileName replaces. Where fileName is a symbolic link (or a chain of them),
+// that is the file the last link names, so the link stays and the list it shares gets the new
+// lines; the file need not exist yet. Empty for a loop or a chain too long to follow.
+std::string SaveTarget(const std::string& fileName)
+{
+    std::string path = fileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(std::size_t(PATH_MAX), '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || std::size_t(length) >= target.size())
+            return {};
+        target.resize(std::size_t(length));
+        // A relative link is relative to the folder that holds it.
+        const auto slash = path.rfind('/');
+        if (target.front() != '/' && slash != std::string::npos)
+            target.insert(0, path, 0, slash + 1);
+        path = std::move(target);
+    }
+    return {};
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
     std::size_t done = 0;
@@ -611,19 +636,26 @@ void WriteListFile(const MeasureList& list, const std::string& fileName)
         return out.Flush();
     };
 
+    // Through a symbolic link the save goes to the file the link points to, beside it.
+    const std::string target = SaveTarget(fileName);
+    if (target.empty())
+        Fail("Cannot create file %s", fileName);
+
     // A target that exists must be a file we may write: a read-only own list stays read-only.
     mode_t mode = 0666;
+    gid_t group = gid_t(-1);
     struct stat info;
-    if (::stat(fileName.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode) || ::access(fileName.c_str(), W_OK) != 0)
+    if (::stat(target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0)
             Fail("Cannot create file %s", fileName);
         mode = info.st_mode & 07777;
+        group = info.st_gid;
     }
 
     std::string temporary;
     int rawFd = -1;
     for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        temporary = TemporaryNameFor(fileName);
+        temporary = TemporaryNameFor(target);
         rawFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (rawFd < 0 && errno != EEXIST)
             break;
@@ -631,6 +663,10 @@ void WriteListFile(const MeasureList& list, const std::string& fileName)
     if (rawFd < 0)
         Fail("Cannot create file %s", fileName);
     FileDescriptor fd(rawFd);
+    if (group != gid_t(-1) && ::fchown(fd.Get(), uid_t(-1), group) != 0) {
+        // Not a member of the list's group: the new file keeps ours, all the system allows.
+        // Where it works, a list shared by a group stays writable for the group.
+    }
     if (mode != 0666)
         ::fchmod(fd.Get(), mode);
 
@@ -638,9 +674,9 @@ void WriteListFile(const MeasureList& list, const std::string& fileName)
         ::unlink(temporary.c_str());
         throw std::runtime_error("Stream write error");
     }
-    if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         Fail("Cannot create file %s", fileName);
     }
-    RemoveStaleTemporaries(fileName);
+    RemoveStaleTemporaries(target);
 }

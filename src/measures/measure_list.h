@@ -1,3 +1,9 @@
+// Writes each line followed by CR LF. The content goes to a temporary file beside the target,
+// which replaces the target only after a complete, flushed write, so a failure leaves the old
+// file whole. Where fileName is a symbolic link, the target is the file it points to (created
+// if missing) and the link stays. A successful save also removes the temporary files that
+// saves of processes no longer running left beside the target. Fails with
+// "Cannot create file %s" or "Stream write error".
 // The measure list: 90 lines of Windows-1252 text in five blocks of 18, and its file.
 #pragma once
 
@@ -148,7 +154,8 @@ MeasureList ReadListFile(const std::string& fileName);
 
 // Writes each line followed by CR LF. The content goes to a temporary file beside the target,
 // which replaces the target only after a complete, flushed write, so a failure leaves the old
-// file whole. A successful save also removes the temporary files that saves of processes no
-// longer running left beside the target. Fails with "Cannot create file %s" or
-// "Stream write error".
+// file whole. Where fileName is a symbolic link, the target is the file it points to (created
+// if missing) and the link stays. A successful save also removes the temporary files that saves of
+// processes no longer running left beside the target. Fails with "Cannot create file %s" or "Stream
+// write error".
 void WriteListFile(const MeasureList& list, const std::string& fileName);
