@@ -92,6 +92,18 @@ bool Run(std::vector<std::string> arguments, long long* peakBytes = nullptr)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// About 100 MB of nothing but line ends, the file with the most lines for its size; the shape
+// that costs a list the most memory beside the file.
+const std::string& LineEndsFile()
+{
+    static const std::string path = [] {
+        const std::string file = (Folder() / "line-ends.txt").string();
+        std::ofstream(file, std::ios::binary) << std::string(100'000'000, '\n');
+        return file;
+    }();
+    return path;
+}
+
 void SetBigBytes(benchmark::State& state, const std::string& file)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) *
@@ -199,10 +211,23 @@ void BM_Baseline_CpSync100MB(benchmark::State& state)
 }
 BENCHMARK(BM_Baseline_CpSync100MB)->Apply([](auto* b) { Big(b, 2); });
 
-// Peak memory of a process that reads the 100 MB list and keeps it, beside the file's size.
-void BM_PeakMemoryRead100MB(benchmark::State& state)
+void BM_ReadLineEnds100MB(benchmark::State& state)
 {
-    const std::string& file = BigFile();
+    const std::string& file = LineEndsFile();
+    for (auto _ : state) {
+        MeasureList list = ReadListFile(file);
+        benchmark::DoNotOptimize(list);
+        state.PauseTiming();
+        list = MeasureList();
+        state.ResumeTiming();
+    }
+    SetBigBytes(state, file);
+}
+BENCHMARK(BM_ReadLineEnds100MB)->Apply([](auto* b) { Big(b, 2); });
+
+// Peak memory of a process that reads a 100 MB list and keeps it, beside the file's size.
+void PeakMemoryRead(benchmark::State& state, const std::string& file)
+{
     long long peak = 0;
     for (auto _ : state) {
         if (!Run({LIST_PEAK_MEMORY, file}, &peak))
@@ -211,7 +236,21 @@ void BM_PeakMemoryRead100MB(benchmark::State& state)
     state.counters["peak_rss_MB"] = double(peak) / 1e6;
     state.counters["file_MB"] = double(std::filesystem::file_size(file)) / 1e6;
 }
+
+void BM_PeakMemoryRead100MB(benchmark::State& state)
+{
+    PeakMemoryRead(state, BigFile());
+}
 BENCHMARK(BM_PeakMemoryRead100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_PeakMemoryReadLineEnds100MB(benchmark::State& state)
+{
+    PeakMemoryRead(state, LineEndsFile());
+}
+BENCHMARK(BM_PeakMemoryReadLineEnds100MB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 const float Values[] = {35.294117f, 0.125f, -0.006f, 123.456f, 9999.5f, 2.0f, -20000.0f, 0.995f};
 
