@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -638,7 +639,10 @@ pid_t TemporaryOwner(std::string_view name, std::string_view base)
 }
 
 // Removes the temporary files that saves of this file left behind when their process was
-// killed midway. A file whose process still runs, or may run, can be a save under way and stays.
+// killed midway. Only files named as ours are touched, and only where no save can still be
+// under way: the process in the name no longer runs here, and no process holds the lock that a
+// save keeps on its temporary file until it is in place (which also covers a save from another
+// machine into a shared folder, whose process numbers mean nothing here).
 void RemoveStaleTemporaries(const std::string& fileName)
 {
     const auto slash = fileName.rfind('/');
@@ -655,6 +659,12 @@ void RemoveStaleTemporaries(const std::string& fileName)
             continue;
         if (::kill(owner, 0) == 0 || errno != ESRCH)
             continue; // alive, or not ours to tell
+        FileDescriptor file(::openat(::dirfd(directory), entry->d_name,
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        struct stat info;
+        if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue; // a link or something else of that name, or a save under way elsewhere
         ::unlinkat(::dirfd(directory), entry->d_name, 0);
     }
     ::closedir(directory);
@@ -808,6 +818,10 @@ void WriteListFile(const MeasureList& list, const std::string& fileName)
     if (rawFd < 0)
         Fail("Cannot create file %s", fileName);
     FileDescriptor fd(rawFd);
+    // Locked until the file is in place, through a second descriptor that outlives the close
+    // below: a save under way is never taken for the remains of a killed one.
+    ::flock(fd.Get(), LOCK_EX | LOCK_NB);
+    const FileDescriptor lock(::dup(fd.Get()));
     if (group != gid_t(-1) && ::fchown(fd.Get(), uid_t(-1), group) != 0) {
         // Not a member of the list's group: the new file keeps ours, all the system allows.
         // Where it works, a list shared by a group stays writable for the group.
@@ -824,4 +838,11 @@ void WriteListFile(const MeasureList& list, const std::string& fileName)
         Fail("Cannot create file %s", fileName);
     }
     RemoveStaleTemporaries(target);
+}
+
+void RemoveStaleSaves(const std::string& fileName)
+{
+    const std::string target = SaveTarget(fileName);
+    if (!target.empty())
+        RemoveStaleTemporaries(target);
 }

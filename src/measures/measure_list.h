@@ -179,3 +179,8 @@ MeasureList ReadListFile(const std::string& fileName);
 // processes no longer running left beside the target. Fails with "Cannot create file %s" or "Stream
 // write error".
 void WriteListFile(const MeasureList& list, const std::string& fileName);
+
+// Removes what saves of fileName (or of the file its link points to) left behind when their
+// process was killed: temporary files named as ours, of processes that no longer run, which no
+// process holds locked.
+void RemoveStaleSaves(const std::string& fileName);
