@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,27 +68,43 @@ const std::string& BigLfFile()
     return path;
 }
 
-// Runs a program directly (no shell), its output thrown away; true when it succeeded. Its
-// peak memory goes to peakBytes where given.
-bool Run(std::vector<std::string> arguments, long long* peakBytes = nullptr)
+// Runs a program directly (no shell); true when it succeeded. Its output goes to output where
+// given, else it is thrown away.
+bool Run(std::vector<std::string> arguments, std::string* output = nullptr)
 {
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    const std::string outputFile = (Folder() / "output.txt").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
+                                     output ? outputFile.c_str() : "/dev/null",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
     const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    rusage usage{};
-    if (failed != 0 || ::wait4(child, &status, 0, &usage) != child)
+    if (failed != 0 || ::waitpid(child, &status, 0) != child)
         return false;
-    if (peakBytes)
-        *peakBytes = usage.ru_maxrss * 1024LL;
+    if (output) {
+        std::ifstream in(outputFile);
+        output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// About 100 MB of nothing but line ends, the file with the most lines for its size; the shape
+// that costs a list the most memory beside the file.
+const std::string& LineEndsFile()
+{
+    static const std::string path = [] {
+        const std::string file = (Folder() / "line-ends.txt").string();
+        std::ofstream(file, std::ios::binary) << std::string(100'000'000, '\n');
+        return file;
+    }();
+    return path;
 }
 
 void SetBigBytes(benchmark::State& state, const std::string& file)
@@ -199,19 +214,52 @@ void BM_Baseline_CpSync100MB(benchmark::State& state)
 }
 BENCHMARK(BM_Baseline_CpSync100MB)->Apply([](auto* b) { Big(b, 2); });
 
-// Peak memory of a process that reads the 100 MB list and keeps it, beside the file's size.
-void BM_PeakMemoryRead100MB(benchmark::State& state)
+void BM_ReadLineEnds100MB(benchmark::State& state)
 {
-    const std::string& file = BigFile();
+    const std::string& file = LineEndsFile();
+    for (auto _ : state) {
+        MeasureList list = ReadListFile(file);
+        benchmark::DoNotOptimize(list);
+        state.PauseTiming();
+        list = MeasureList();
+        state.ResumeTiming();
+    }
+    SetBigBytes(state, file);
+}
+BENCHMARK(BM_ReadLineEnds100MB)->Apply([](auto* b) { Big(b, 2); });
+
+// Peak memory of a process that reads a 100 MB list and keeps it, beside the file's size.
+// The child reports its own peak: the one the system gives a parent counts the memory of the
+// parent too, which a spawned child shares until it runs its program.
+void PeakMemoryRead(benchmark::State& state, const std::string& file)
+{
     long long peak = 0;
     for (auto _ : state) {
-        if (!Run({LIST_PEAK_MEMORY, file}, &peak))
+        std::string output;
+        const bool ran = Run({LIST_PEAK_MEMORY, file}, &output);
+        const auto figure = output.find("peak_rss_bytes");
+        if (!ran || figure == output.npos ||
+            std::sscanf(output.c_str() + figure, "peak_rss_bytes %lld", &peak) != 1)
             state.SkipWithError("list_peak_memory failed");
     }
     state.counters["peak_rss_MB"] = double(peak) / 1e6;
     state.counters["file_MB"] = double(std::filesystem::file_size(file)) / 1e6;
 }
+
+void BM_PeakMemoryRead100MB(benchmark::State& state)
+{
+    PeakMemoryRead(state, BigFile());
+}
 BENCHMARK(BM_PeakMemoryRead100MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_PeakMemoryReadLineEnds100MB(benchmark::State& state)
+{
+    PeakMemoryRead(state, LineEndsFile());
+}
+BENCHMARK(BM_PeakMemoryReadLineEnds100MB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 const float Values[] = {35.294117f, 0.125f, -0.006f, 123.456f, 9999.5f, 2.0f, -20000.0f, 0.995f};
 

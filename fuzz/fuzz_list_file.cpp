@@ -1,7 +1,9 @@
 // Splits arbitrary bytes into list lines, whole and in pieces, and writes them back.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "measures/measure_list.h"
 
@@ -9,9 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view content(reinterpret_cast<const char*>(data), size);
     const MeasureList whole = SplitLines(content);
-    for (const auto& line : whole.Lines()) {
+    const std::vector<std::string> lines = whole.Lines();
+    for (const auto& line : lines) {
         if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
             std::abort(); // a line never holds a line end or NUL
+    }
+    // Each line asked for on its own, the last first, is the one in order.
+    for (int i = whole.Count() - 1; i >= 0; --i) {
+        if (whole.Line(i) != lines[std::size_t(i)])
+            std::abort();
     }
 
     // The same lines whatever the piece boundaries.

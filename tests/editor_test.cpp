@@ -665,3 +665,80 @@ TEST_F(EditorWindow, DecimalSeparatorFollowsALocaleChange)
 }
 
 } // namespace
+
+TEST_F(EditorWindow, ACellTooLongToEditIsRefusedWithAMessageAndSavedWhole)
+{
+    // A comment of several megabytes, and texts just within and just beyond the limit.
+    std::vector<std::string> lines = SampleLines(95);
+    lines[CommentLine(1)] = std::string(4 << 20, 'x');
+    lines[NameLine(2)] = std::string(StringGrid::EditableLength, 'n');
+    lines[CommentLine(2)] = std::string(StringGrid::EditableLength + 1, 'k');
+    OpenWith(lines);
+
+    const struct
+    {
+        const char* what;
+        void (*start)(int col, int row);
+    } triggers[] = {
+        {"a click on the current cell",
+         [](int col, int row) {
+             ClickCell(col, row);
+         }},
+        {"F2",
+         [](int, int) {
+             Press("{F2}");
+         }},
+        {"Enter",
+         [](int, int) {
+             Press("{Enter}");
+         }},
+        {"a typed letter",
+         [](int, int) {
+             Press("a");
+         }},
+        {"a double click",
+         [](int col, int row) {
+             QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, CellCentre(col, row));
+         }},
+    };
+    const struct
+    {
+        int col;
+        int row;
+        const char* length; // as the message gives it
+    } cells[] = {{2, 1, "4.194.304"}, {2, 2, "10.001"}};
+    for (const auto& cell : cells) {
+        for (const auto& trigger : triggers) {
+            SCOPED_TRACE(std::string(trigger.what) + " on a cell of " + cell.length);
+            Grid()->SetCurrent(cell.col, cell.row);
+            Dialogs::Recorded().clear();
+            trigger.start(cell.col, cell.row);
+            EXPECT_FALSE(Grid()->Editing());
+            ASSERT_FALSE(Dialogs::Recorded().isEmpty());
+            for (const QString& entry : Dialogs::Recorded())
+                EXPECT_EQ(entry, QStringLiteral("message: Der Text dieser Zelle ist mit %1 "
+                                                "Zeichen zu lang, um ihn hier zu bearbeiten (bis "
+                                                "10.000 Zeichen geht es).\nEr bleibt unverändert "
+                                                "und wird beim Speichern vollständig übernommen.")
+                                     .arg(QLatin1String(cell.length)));
+            EXPECT_EQ(Cell(cell.col, cell.row), lines[CommentLine(cell.row)]);
+        }
+    }
+
+    // Up to the limit the editor opens as on any cell.
+    Dialogs::Recorded().clear();
+    Grid()->SetCurrent(1, 2);
+    Press("{F2}");
+    ASSERT_TRUE(Grid()->Editing());
+    EXPECT_EQ(Grid()->InplaceEditor()->text().size(), StringGrid::EditableLength);
+    Press("{Esc}");
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+
+    // Nothing was lost: the long texts are saved whole, with the edit made beside them.
+    Grid()->SetCurrent(1, 1);
+    Press("Neu{Enter}");
+    ClickButton("Button2");
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+    lines[NameLine(1)] = "Neu";
+    EXPECT_TRUE(ReadBytes(OwnListFile) == FileBytes(lines));
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -327,6 +328,48 @@ TEST_F(ListFiles, ABigFileRoundTripsWhateverItsLines)
     for (const std::string& line : SplitLines(content).Lines())
         expected += line + "\r\n";
     EXPECT_EQ(ReadBytes("copy.txt"), expected + "letzte\r\n");
+}
+
+TEST_F(ListFiles, EveryLineIsFoundWhateverTheLengthsAndLineEndsAroundIt)
+{
+    // Lines from empty to longer than a memory page, in runs of one length, with every kind of
+    // line end; read from a file, whole from memory, and in pieces that split CR LF pairs.
+    std::mt19937 random(15);
+    std::vector<std::string> lines;
+    std::string content;
+    static const char* const ends[] = {"\r\n", "\r", "\n"};
+    while (content.size() < 2'000'000) {
+        const std::size_t length = std::size_t(1) << std::uniform_int_distribution<>(0, 14)(random);
+        const std::size_t shortened = length - 1 - random() % length;
+        for (int run = std::uniform_int_distribution<>(1, 100)(random); run > 0; --run) {
+            lines.push_back(std::string(shortened, char('a' + lines.size() % 26)));
+            // An empty line's LF right after a CR would join it as CR LF.
+            const bool afterCr = !content.empty() && content.back() == '\r';
+            content += lines.back() + ends[random() % (shortened == 0 && afterCr ? 2 : 3)];
+        }
+    }
+    content += "ohne Ende";
+    lines.push_back("ohne Ende");
+    WriteBytes("liste.txt", content);
+
+    MeasureList pieces;
+    LineSplitter splitter(pieces);
+    for (std::size_t i = 0; i < content.size(); i += 4097)
+        splitter.Feed(std::string_view(content).substr(i, 4097));
+    splitter.Finish();
+    const MeasureList read = ReadListFile("liste.txt");
+    for (const MeasureList* list : {&read, static_cast<const MeasureList*>(&pieces)}) {
+        ASSERT_EQ(list->Count(), int(lines.size()));
+        EXPECT_TRUE(list->Lines() == lines);
+        // Asked for one by one, backwards, each line is found on its own.
+        for (int i = list->Count() - 1; i >= 0; --i)
+            ASSERT_EQ(list->Line(i), lines[std::size_t(i)]) << "line " << i;
+    }
+    std::string written;
+    for (const std::string& line : lines)
+        written += line + "\r\n";
+    WriteListFile(read, "eigenliste.txt");
+    EXPECT_TRUE(ReadBytes("eigenliste.txt") == written);
 }
 
 TEST_F(ListFiles, CopiesAreIndependentAndLinesStayPut)

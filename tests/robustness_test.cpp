@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -848,4 +849,213 @@ TEST_F(Robustness, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
     ASSERT_EQ(::waitpid(running, nullptr, 0), running);
     WriteListFile(BigList("", 0), OwnListFile);
     EXPECT_FALSE(fs::exists("eigenliste.txt.tmp-" + alive + "-0"));
+}
+
+TEST_F(Robustness, SavingThroughALinkWritesTheListItPointsTo)
+{
+    const std::string old = ListBytes(ValidLines("Alt "));
+    std::vector<std::string> edited = ValidLines("Alt ");
+    edited[NameLine(1)] = "Neu";
+    std::vector<std::string> created = ValidLines();
+    created[NameLine(1)] = "Neu";
+
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links; // name, what it points to
+        const char* list;   // the file the last link names, in the folder "geteilt"
+        bool listExists;    // else the list is read from the standard list
+        bool protectFolder; // "geteilt" is made unwritable
+        const char* error;  // the error box's text, or null
+    } cases[] = {
+        {"a relative link to a list in another folder",
+         {{"eigenliste.txt", "geteilt/liste.txt"}},
+         "geteilt/liste.txt",
+         true,
+         false,
+         nullptr},
+        {"an absolute link",
+         {{"eigenliste.txt", "@/geteilt/liste.txt"}},
+         "geteilt/liste.txt",
+         true,
+         false,
+         nullptr},
+        {"a link to a link, each relative to its own folder",
+         {{"eigenliste.txt", "geteilt/zwischen.txt"}, {"geteilt/zwischen.txt", "liste.txt"}},
+         "geteilt/liste.txt",
+         true,
+         false,
+         nullptr},
+        {"a link to a list not there yet, which the save creates",
+         {{"eigenliste.txt", "geteilt/liste.txt"}},
+         "geteilt/liste.txt",
+         false,
+         false,
+         nullptr},
+        {"a link into a folder that may not be written",
+         {{"eigenliste.txt", "geteilt/liste.txt"}},
+         "geteilt/liste.txt",
+         true,
+         true,
+         "Cannot create file eigenliste.txt."},
+        {"a link into a folder that does not exist",
+         {{"eigenliste.txt", "fehlt/liste.txt"}},
+         nullptr,
+         false,
+         false,
+         "Cannot create file eigenliste.txt."},
+        {"two links pointing at each other",
+         {{"eigenliste.txt", "geteilt/zwischen.txt"},
+          {"geteilt/zwischen.txt", "../eigenliste.txt"}},
+         nullptr,
+         false,
+         false,
+         "Cannot create file eigenliste.txt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryWorkingDirectory caseFolder;
+        fs::create_directory("geteilt");
+        WriteBytes(StandardListFile, ListBytes(ValidLines()));
+        if (c.listExists)
+            WriteBytes(c.list, old);
+        for (const auto& [name, target] : c.links) {
+            std::string to = target;
+            if (to.front() == '@')
+                to.replace(0, 1, caseFolder.Path().string());
+            fs::create_symlink(to, name);
+        }
+        Dialogs::Recorded().clear();
+        Werte();
+        TypeIntoCell(1, 1, "Neu");
+        {
+            std::optional<WriteProtection> protection;
+            if (c.protectFolder) {
+                protection.emplace("geteilt");
+                if (!protection->Works()) {
+                    std::cout << "[   INFO   ] " << c.what << ": not possible for this user\n";
+                    continue;
+                }
+            }
+            Speichern();
+        }
+        EXPECT_EQ(Dialogs::Recorded(),
+                  c.error ? Errors(QString::fromLatin1(c.error)) : QStringList{});
+        // The links stay links, pointing where they did.
+        for (const auto& [name, target] : c.links) {
+            ASSERT_TRUE(fs::is_symlink(name)) << name;
+            if (target[0] != '@')
+                EXPECT_EQ(fs::read_symlink(name), target);
+        }
+        if (c.list) {
+            const std::string want = c.error ? old : ListBytes(c.listExists ? edited : created);
+            EXPECT_EQ(ReadBytes(c.list), want);
+            if (!c.error) // the game and the editor read the shared list through the link
+                EXPECT_EQ(ReadListFile(ChooseListFile()).Line(NameLine(1)), "Neu");
+        }
+        EXPECT_EQ(Form2->StringGrid1->Cell(1, 1), "Neu") << "the edit is kept";
+        EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt."), std::vector<std::string>{});
+        EXPECT_EQ(FilesStartingWith("geteilt", "liste.txt."), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Robustness, TheStartRemovesWhatKilledSavesLeftAndNothingElse)
+{
+    // A save that is stopped while it writes holds its temporary file locked; once it is
+    // killed, the next start of the program removes that file.
+    const MeasureList list = BigList("", 50'000);
+    const std::string prefix = std::string(OwnListFile) + ".tmp-";
+    pid_t writer = -1;
+    std::string left;
+    for (int attempt = 0; attempt < 20 && left.empty(); ++attempt) {
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
+        writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            ::close(progress[0]);
+            for (;;) {
+                WriteListFile(list, OwnListFile);
+                if (::write(progress[1], "s", 1) != 1)
+                    ::_exit(1);
+            }
+        }
+        ::close(progress[1]);
+        ::fcntl(progress[0], F_SETFL, O_NONBLOCK);
+        const std::size_t whole = ListBytes(list.Lines()).size();
+        WaitForTemporary(writer, progress[0], Temporary::Growing, whole, whole);
+        ::kill(writer, SIGSTOP);
+        const auto names = FilesStartingWith(".", prefix + std::to_string(writer) + "-");
+        if (!names.empty()) {
+            left = names.front();
+            const int fd = ::open(left.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "a save under way holds its lock";
+            ::close(fd);
+        }
+        ::kill(writer, SIGKILL);
+        ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+        ::close(progress[0]);
+    }
+    ASSERT_FALSE(left.empty()) << "no save was caught while it wrote";
+    ASSERT_TRUE(fs::exists(left));
+
+    // Beside it, files that are not the remains of a killed save of the own list.
+    const pid_t ended = writer;
+    int hold[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t running = ::fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        ::close(hold[1]);
+        char c;
+        while (::read(hold[0], &c, 1) > 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(hold[0]);
+    const std::string dead = std::to_string(ended);
+    fs::create_directory("geteilt");
+    WriteBytes("geteilt/liste.txt", ListBytes(ValidLines()));
+    const struct
+    {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {left, true},
+        {"eigenliste.txt.tmp-" + dead + "-7", true},
+        {"eigenliste.txt.tmp-" + std::to_string(running) + "-0", false}, // a save under way
+        {"eigenliste.txt.tmp-" + dead + "-8", false}, // locked: a save from another machine
+        {"standardliste.txt.tmp-" + dead + "-0", false},
+        {"eigenliste.txt.tmp-" + dead + "-0.txt", false},
+    };
+    for (const auto& f : files) {
+        if (f.name != left)
+            WriteBytes(f.name, "Rest");
+    }
+    const int locked = ::open(("eigenliste.txt.tmp-" + dead + "-8").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(locked, LOCK_EX | LOCK_NB), 0);
+    // A link of our name is not ours: neither it nor what it points to goes.
+    fs::create_symlink("geteilt/liste.txt", "eigenliste.txt.tmp-" + dead + "-9");
+
+    TearDown();
+    SetUp(); // the program's start
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(fs::exists(f.name), !f.removed);
+    }
+    EXPECT_TRUE(fs::is_symlink("eigenliste.txt.tmp-" + dead + "-9"));
+    EXPECT_EQ(ReadBytes("geteilt/liste.txt"), ListBytes(ValidLines()));
+    ::close(locked);
+    ::close(hold[1]);
+    ASSERT_EQ(::waitpid(running, nullptr, 0), running);
+
+    // Through a link, what is left beside the list it points to goes.
+    fs::remove(OwnListFile);
+    fs::create_symlink("geteilt/liste.txt", OwnListFile);
+    WriteBytes("geteilt/liste.txt.tmp-" + dead + "-1", "Rest");
+    TearDown();
+    SetUp();
+    EXPECT_FALSE(fs::exists("geteilt/liste.txt.tmp-" + dead + "-1"));
+    EXPECT_TRUE(fs::is_symlink(OwnListFile));
 }

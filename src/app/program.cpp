@@ -7,6 +7,8 @@
 #include "app/platform.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
+#include "measures/atomic_file.h"
+#include "measures/measure_list.h"
 #include "start/tform3.h"
 
 namespace {
@@ -35,6 +37,8 @@ private:
 
 void CreateForms()
 {
+    // What saves of the own list killed midway left behind goes at start, not at the next save.
+    RemoveStaleSaves(OwnListFile);
     Form3 = new TForm3;
     Form2 = new TForm2;
     Form1 = new TForm1;

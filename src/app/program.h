@@ -9,7 +9,8 @@ class QWidget;
 // shows the start screen and runs the event loop. A measuring harness may pass shown, which
 // runs once the start screen has been painted for the first time.
 // Creates the three windows in start-up order (start screen, editor, game window), all hidden,
-// and destroys them again; the program-wide references follow.
+// and destroys them again; the program-wide references follow. Creating them first removes
+// what saves of the own list killed midway left behind.
 void CreateForms();
 void DestroyForms();
 

@@ -6,10 +6,13 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <limits>
+
+#include "app/dialogs.h"
 
 namespace {
 
@@ -306,7 +309,7 @@ void StringGrid::SetCurrent(int col, int row)
 
 void StringGrid::StartEditing()
 {
-    if (!Editing())
+    if (!Editing() && !RefusesEditing(currentIndex()))
         edit(currentIndex());
 }
 
@@ -371,6 +374,29 @@ bool StringGrid::Discards(QObject* sender, QChar key)
         return false;
     OnKeyPress(sender, key);
     return key.isNull();
+}
+
+bool StringGrid::RefusesEditing(const QModelIndex& index)
+{
+    const qsizetype length = index.data(Qt::EditRole).toString().size();
+    if (length <= EditableLength)
+        return false;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    Dialogs::ShowMessage(QStringLiteral("Der Text dieser Zelle ist mit %1 Zeichen zu lang, um ihn "
+                                        "hier zu bearbeiten (bis %2 Zeichen geht es).\nEr bleibt "
+                                        "unverändert und wird beim Speichern vollständig "
+                                        "übernommen.")
+                             .arg(german.toString(length), german.toString(EditableLength)));
+    return true;
+}
+
+bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // Only where an editor would open: F2 or a double click (the grid's own starts are checked
+    // in StartEditing).
+    if ((editTriggers() & trigger) && !Editing() && index.isValid() && RefusesEditing(index))
+        return false;
+    return QTableWidget::edit(index, trigger, event);
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)

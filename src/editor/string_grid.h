@@ -36,6 +36,11 @@ public:
     int Row() const { return currentRow() + 1; }
     void SetCurrent(int col, int row);
 
+    // The longest text the in-place editor opens on. A line edit lays out its whole text at every
+    // key, which for longer texts no longer keeps up with typing; such a cell keeps its text,
+    // is shown in part and saved whole, and editing it is refused with a message.
+    static constexpr qsizetype EditableLength = 10000;
+
     // The open in-place editor, or null.
     QLineEdit* InplaceEditor() const { return editor_; }
     bool Editing() const { return editor_ != nullptr; }
@@ -57,6 +62,8 @@ public:
     bool Discards(QObject* sender, QChar key);
 
 protected:
+    using QTableWidget::edit;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -67,6 +74,8 @@ protected:
 
 private:
     friend class CellDelegate;
+    // Tells the user, and is true, where a cell's text is too long to edit in place.
+    bool RefusesEditing(const QModelIndex& index);
     QTableWidgetItem* ItemAt(int col, int row) const;
 
     QPointer<QLineEdit> editor_;

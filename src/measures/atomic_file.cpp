@@ -9,7 +9,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +54,10 @@ pid_t TemporaryOwner(std::string_view name, std::string_view base)
 }
 
 // Removes the temporary files that saves of this file left behind when their process was
-// killed midway. A file whose process still runs, or may run, can be a save under way and stays.
+// killed midway. Only files named as ours are touched, and only where no save can still be
+// under way: the process in the name no longer runs here, and no process holds the lock that a
+// save keeps on its temporary file until it is in place (which also covers a save from another
+// machine into a shared folder, whose process numbers mean nothing here).
 void RemoveStaleTemporaries(const std::string& fileName)
 {
     const auto slash = fileName.rfind('/');
@@ -69,9 +74,39 @@ void RemoveStaleTemporaries(const std::string& fileName)
             continue;
         if (::kill(owner, 0) == 0 || errno != ESRCH)
             continue; // alive, or not ours to tell
+        FileDescriptor file(::openat(::dirfd(directory), entry->d_name,
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        struct stat info;
+        if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue; // a link or something else of that name, or a save under way elsewhere
         ::unlinkat(::dirfd(directory), entry->d_name, 0);
     }
     ::closedir(directory);
+}
+
+// The file a save of fileName replaces. Where fileName is a symbolic link (or a chain of them),
+// that is the file the last link names, so the link stays and the file it shares gets the new
+// content; the file need not exist yet. Empty for a loop or a chain too long to follow.
+std::string SaveTarget(const std::string& fileName)
+{
+    std::string path = fileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(std::size_t(PATH_MAX), '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || std::size_t(length) >= target.size())
+            return {};
+        target.resize(std::size_t(length));
+        // A relative link is relative to the folder that holds it.
+        const auto slash = path.rfind('/');
+        if (target.front() != '/' && slash != std::string::npos)
+            target.insert(0, path, 0, slash + 1);
+        path = std::move(target);
+    }
+    return {};
 }
 
 } // namespace
@@ -92,19 +127,26 @@ bool WriteAll(int fd, const char* data, std::size_t size)
 
 void WriteFileAtomically(const std::string& fileName, const std::function<bool(int fd)>& write)
 {
-    // A target that exists must be a file we may write: a read-only own list stays read-only.
+    // Through a symbolic link the save goes to the file the link points to, beside it.
+    const std::string target = SaveTarget(fileName);
+    if (target.empty())
+        Fail("Cannot create file %s", fileName);
+
+    // A target that exists must be a file we may write: a read-only file stays read-only.
     mode_t mode = 0666;
+    gid_t group = gid_t(-1);
     struct stat info;
-    if (::stat(fileName.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode) || ::access(fileName.c_str(), W_OK) != 0)
+    if (::stat(target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode) || ::access(target.c_str(), W_OK) != 0)
             Fail("Cannot create file %s", fileName);
         mode = info.st_mode & 07777;
+        group = info.st_gid;
     }
 
     std::string temporary;
     int rawFd = -1;
     for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        temporary = TemporaryNameFor(fileName);
+        temporary = TemporaryNameFor(target);
         rawFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (rawFd < 0 && errno != EEXIST)
             break;
@@ -112,6 +154,14 @@ void WriteFileAtomically(const std::string& fileName, const std::function<bool(i
     if (rawFd < 0)
         Fail("Cannot create file %s", fileName);
     FileDescriptor fd(rawFd);
+    // Locked until the file is in place, through a second descriptor that outlives the close
+    // below: a save under way is never taken for the remains of a killed one.
+    ::flock(fd.Get(), LOCK_EX | LOCK_NB);
+    const FileDescriptor lock(::dup(fd.Get()));
+    if (group != gid_t(-1) && ::fchown(fd.Get(), uid_t(-1), group) != 0) {
+        // Not a member of the file's group: the new file keeps ours, all the system allows.
+        // Where it works, a file shared by a group stays writable for the group.
+    }
     if (mode != 0666)
         ::fchmod(fd.Get(), mode);
 
@@ -119,11 +169,18 @@ void WriteFileAtomically(const std::string& fileName, const std::function<bool(i
         ::unlink(temporary.c_str());
         throw std::runtime_error("Stream write error");
     }
-    if (::rename(temporary.c_str(), fileName.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         Fail("Cannot create file %s", fileName);
     }
-    RemoveStaleTemporaries(fileName);
+    RemoveStaleTemporaries(target);
+}
+
+void RemoveStaleSaves(const std::string& fileName)
+{
+    const std::string target = SaveTarget(fileName);
+    if (!target.empty())
+        RemoveStaleTemporaries(target);
 }
 
 void WriteFileAtomically(const std::string& fileName, std::string_view content)

@@ -151,6 +151,61 @@ void PlainBuffer::Grow(std::size_t size)
     size_ = mapped;
 }
 
+namespace {
+
+// Lines and bytes a search for a line may have to pass from the sample before it.
+constexpr std::size_t SampleLines = 32;
+constexpr std::size_t SampleBytes = 4096;
+
+// Finds the CRs and LFs of content in order, 64 bytes at a time.
+class LineEndFinder
+{
+public:
+    LineEndFinder(const char* bytes, std::size_t end) : bytes_(bytes), end_(end) {}
+    // The first CR or LF at or after from, or the end of the content.
+    std::size_t Next(std::size_t from)
+    {
+        if (from < block_ || from >= block_ + 64)
+            Load(from);
+        else
+            mask_ &= ~std::uint64_t(0) << (from - block_);
+        for (;;) {
+            while (mask_ != 0) {
+                const std::size_t at = block_ + std::size_t(std::countr_zero(mask_));
+                mask_ &= mask_ - 1;
+                if (bytes_[at] == '\r' || bytes_[at] == '\n')
+                    return at;
+            }
+            if (block_ + 64 >= end_)
+                return end_;
+            Load(block_ + 64);
+        }
+    }
+    // The length of the line end at stop: CR LF is one, and the end of the content none.
+    std::size_t LineEndAt(std::size_t stop) const
+    {
+        if (stop >= end_)
+            return 0;
+        return bytes_[stop] == '\r' && stop + 1 < end_ && bytes_[stop + 1] == '\n' ? 2 : 1;
+    }
+
+private:
+    void Load(std::size_t block)
+    {
+        block_ = block;
+        mask_ = block >= end_        ? 0
+                : end_ - block >= 64 ? LineEndMask(bytes_ + block)
+                                     : ShortLineEndMask(bytes_ + block, end_ - block);
+    }
+
+    const char* bytes_;
+    std::size_t end_;
+    std::size_t block_ = std::size_t(-1) / 2;
+    std::uint64_t mask_ = 0;
+};
+
+} // namespace
+
 MeasureList::MeasureList(const MeasureList& other) : MeasureList()
 {
     // Delegating first makes this a whole object, so a failure below still frees what was made.
@@ -158,22 +213,26 @@ MeasureList::MeasureList(const MeasureList& other) : MeasureList()
     if (other.byteCount_ != 0)
         std::memcpy(bytes_.Data(), other.bytes_.Data(), other.byteCount_);
     byteCount_ = other.byteCount_;
+    samples_.Grow(other.sampleCount_ * sizeof(Sample));
+    if (other.sampleCount_ != 0)
+        std::memcpy(samples_.Data(), other.samples_.Data(), other.sampleCount_ * sizeof(Sample));
+    sampleCount_ = other.sampleCount_;
+    fileLines_ = other.fileLines_;
     Reserve(other.count_);
-    if (other.count_ != 0)
-        std::memcpy(spans_.Data(), other.spans_.Data(), other.count_ * sizeof(Span));
     count_ = other.count_;
     if (other.anyMade_.load(std::memory_order_acquire)) {
         anyMade_.store(true, std::memory_order_relaxed);
         for (std::size_t i = 0; i < count_; ++i)
             if (const std::string* line = other.MadeLine(i))
-                Made()[i] = new std::string(*line);
+                MadeSlot(i) = new std::string(*line);
     }
 }
 
 MeasureList::MeasureList(MeasureList&& other) noexcept
     : bytes_(std::move(other.bytes_)), byteCount_(std::exchange(other.byteCount_, 0)),
-      spans_(std::move(other.spans_)), made_(std::move(other.made_)),
-      count_(std::exchange(other.count_, 0)), capacity_(std::exchange(other.capacity_, 0)),
+      fileLines_(std::exchange(other.fileLines_, 0)), samples_(std::move(other.samples_)),
+      sampleCount_(std::exchange(other.sampleCount_, 0)), pages_(std::move(other.pages_)),
+      count_(std::exchange(other.count_, 0)), pageCapacity_(std::exchange(other.pageCapacity_, 0)),
       anyMade_(other.anyMade_.exchange(false, std::memory_order_acq_rel))
 {}
 
@@ -190,10 +249,12 @@ MeasureList& MeasureList::operator=(MeasureList&& other) noexcept
         ReleaseMade();
         bytes_ = std::move(other.bytes_);
         byteCount_ = std::exchange(other.byteCount_, 0);
-        spans_ = std::move(other.spans_);
-        made_ = std::move(other.made_);
+        fileLines_ = std::exchange(other.fileLines_, 0);
+        samples_ = std::move(other.samples_);
+        sampleCount_ = std::exchange(other.sampleCount_, 0);
+        pages_ = std::move(other.pages_);
         count_ = std::exchange(other.count_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
+        pageCapacity_ = std::exchange(other.pageCapacity_, 0);
         anyMade_.store(other.anyMade_.exchange(false, std::memory_order_acq_rel),
                        std::memory_order_relaxed);
     }
@@ -207,25 +268,86 @@ MeasureList::~MeasureList()
 
 void MeasureList::ReleaseMade()
 {
-    // A list only read from a file made no strings: its pointers need not even be looked at.
-    if (!anyMade_.exchange(false, std::memory_order_acq_rel))
-        return;
-    std::string** made = Made();
-    for (std::size_t i = 0; i < count_; ++i)
-        delete std::exchange(made[i], nullptr);
+    // Pages exist only where a line was made; they go with their strings.
+    std::string*** pages = Pages();
+    for (std::size_t p = 0; p < pageCapacity_ / PageSize; ++p) {
+        std::string** page = std::exchange(pages[p], nullptr);
+        if (!page)
+            continue;
+        for (std::size_t i = 0; i < PageSize; ++i)
+            delete page[i];
+        std::free(page);
+    }
+    anyMade_.store(false, std::memory_order_relaxed);
 }
 
 std::string* MeasureList::MadeLine(std::size_t index) const
 {
-    return std::atomic_ref<std::string*>(Made()[index]).load(std::memory_order_acquire);
+    if (!anyMade_.load(std::memory_order_acquire))
+        return nullptr;
+    std::string** page =
+        std::atomic_ref<std::string**>(Pages()[index >> PageShift]).load(std::memory_order_acquire);
+    if (!page)
+        return nullptr;
+    return std::atomic_ref<std::string*>(page[index & (PageSize - 1)])
+        .load(std::memory_order_acquire);
+}
+
+std::string*& MeasureList::MadeSlot(std::size_t index) const
+{
+    std::atomic_ref<std::string**> slot(Pages()[index >> PageShift]);
+    std::string** page = slot.load(std::memory_order_acquire);
+    if (!page) {
+        auto* fresh = static_cast<std::string**>(std::calloc(PageSize, sizeof(std::string*)));
+        if (!fresh)
+            throw std::bad_alloc();
+        if (slot.compare_exchange_strong(page, fresh, std::memory_order_acq_rel,
+                                         std::memory_order_acquire))
+            page = fresh;
+        else
+            std::free(fresh); // another thread made the page first
+    }
+    return page[index & (PageSize - 1)];
+}
+
+MeasureList::FileLine MeasureList::FindFileLine(std::size_t index) const
+{
+    // The last sample at or before the line, then line ends up to it: fewer than SampleLines
+    // lines and SampleBytes bytes, and the line itself.
+    const Sample* samples = Samples();
+    const Sample* sample =
+        std::upper_bound(samples, samples + sampleCount_, index,
+                         [](std::size_t line, const Sample& s) { return line < s.line; }) -
+        1;
+    LineEndFinder finder(bytes_.Data(), byteCount_);
+    std::size_t begin = sample->begin;
+    for (std::size_t line = sample->line;; ++line) {
+        const std::size_t stop = finder.Next(begin);
+        const std::size_t lineEnd = finder.LineEndAt(stop);
+        if (line == index)
+            return FileLine{begin, stop, lineEnd};
+        begin = stop + lineEnd;
+    }
+}
+
+template <typename Visit> void MeasureList::ForEachFileLine(Visit visit) const
+{
+    LineEndFinder finder(bytes_.Data(), byteCount_);
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < fileLines_; ++i) {
+        const std::size_t stop = finder.Next(begin);
+        const std::size_t lineEnd = finder.LineEndAt(stop);
+        visit(i, FileLine{begin, stop, lineEnd});
+        begin = stop + lineEnd;
+    }
 }
 
 std::string_view MeasureList::View(std::size_t index) const
 {
     if (const std::string* line = MadeLine(index))
         return *line;
-    const Span span = Spans()[index];
-    return std::string_view(bytes_.Data() + span.begin, span.length);
+    const FileLine line = FindFileLine(index);
+    return std::string_view(bytes_.Data() + line.begin, line.end - line.begin);
 }
 
 const std::string& MeasureList::Line(int index) const
@@ -233,16 +355,19 @@ const std::string& MeasureList::Line(int index) const
     if (index < 0 || index >= Count())
         FailIndex(index);
     const auto i = static_cast<std::size_t>(index);
-    std::atomic_ref<std::string*> slot(Made()[i]);
+    if (std::string* line = MadeLine(i))
+        return *line;
+    std::atomic_ref<std::string*> slot(MadeSlot(i));
     if (std::string* line = slot.load(std::memory_order_acquire))
         return *line;
-    const Span span = Spans()[i];
-    auto made = std::make_unique<std::string>(bytes_.Data() + span.begin, span.length);
-    anyMade_.store(true, std::memory_order_release);
+    const FileLine found = FindFileLine(i);
+    auto made = std::make_unique<std::string>(bytes_.Data() + found.begin, found.end - found.begin);
     std::string* other = nullptr;
     if (slot.compare_exchange_strong(other, made.get(), std::memory_order_acq_rel,
-                                     std::memory_order_acquire))
+                                     std::memory_order_acquire)) {
+        anyMade_.store(true, std::memory_order_release);
         return *made.release();
+    }
     return *other; // another thread made it first
 }
 
@@ -250,7 +375,7 @@ void MeasureList::SetLine(int index, std::string text)
 {
     if (index < 0 || index >= Count())
         FailIndex(index);
-    std::string*& slot = Made()[static_cast<std::size_t>(index)];
+    std::string*& slot = MadeSlot(static_cast<std::size_t>(index));
     if (slot) {
         *slot = std::move(text); // a reference handed out before stays valid
         return;
@@ -262,43 +387,53 @@ void MeasureList::SetLine(int index, std::string text)
 void MeasureList::Append(std::string line)
 {
     auto made = std::make_unique<std::string>(std::move(line));
-    AddSpan(byteCount_, 0);
-    Made()[count_ - 1] = made.release();
+    if (count_ == pageCapacity_)
+        Reserve(std::max<std::size_t>(PageSize, pageCapacity_ * 2));
+    MadeSlot(count_) = made.release();
+    ++count_;
     anyMade_.store(true, std::memory_order_relaxed);
 }
 
 void MeasureList::Reserve(std::size_t count)
 {
-    if (count <= capacity_)
+    if (count <= pageCapacity_)
         return;
-    spans_.Grow(count * sizeof(Span));
-    made_.Grow(count * sizeof(std::string*));
-    capacity_ = std::min(spans_.Size() / sizeof(Span), made_.Size() / sizeof(std::string*));
+    const std::size_t pages = (count + PageSize - 1) / PageSize;
+    pages_.Grow(std::max(pages * sizeof(std::string**), pages_.Size() * 2));
+    pageCapacity_ = pages_.Size() / sizeof(std::string**) * PageSize;
 }
 
-void MeasureList::AddSpan(std::size_t begin, std::size_t length)
+void MeasureList::AddSample(std::size_t line, std::size_t begin)
 {
-    if (count_ == capacity_)
-        Reserve(std::max<std::size_t>(16, capacity_ * 2));
-    reinterpret_cast<Span*>(spans_.Data())[count_] = Span{begin, length};
-    ++count_;
+    if ((sampleCount_ + 1) * sizeof(Sample) > samples_.Size())
+        samples_.Grow(std::max<std::size_t>(16 * sizeof(Sample), samples_.Size() * 2));
+    reinterpret_cast<Sample*>(samples_.Data())[sampleCount_++] = Sample{line, begin};
 }
 
 std::vector<std::string> MeasureList::Lines() const
 {
     std::vector<std::string> lines;
     lines.reserve(count_);
-    for (std::size_t i = 0; i < count_; ++i)
-        lines.emplace_back(View(i));
+    ForEachFileLine([&](std::size_t i, const FileLine& line) {
+        if (const std::string* made = MadeLine(i))
+            lines.emplace_back(*made);
+        else
+            lines.emplace_back(bytes_.Data() + line.begin, line.end - line.begin);
+    });
+    for (std::size_t i = fileLines_; i < count_; ++i)
+        lines.emplace_back(*MadeLine(i));
     return lines;
 }
 
-LineSplitter::LineSplitter(MeasureList& target) : target_(target), lineBegin_(target.byteCount_) {}
+LineSplitter::LineSplitter(MeasureList& target) : target_(target)
+{
+    target_ = MeasureList();
+    target_.AddSample(0, 0); // the first line, once there is one, starts at the start
+}
 
 void LineSplitter::Expect(std::size_t size)
 {
     Room(size);
-    target_.Reserve(target_.count_ + size / AssumedLineLength + 16);
 }
 
 std::size_t LineSplitter::Spare() const
@@ -340,22 +475,26 @@ bool LineSplitter::Split(std::size_t size)
         if (bytes[next] == '\n')
             lineBegin_ = ++next;
     }
-    // Lines are added through local copies of the list's counters: the compiler cannot tell
-    // that writing a span leaves them alone, and would load them again for every line.
+    // Lines are counted in local copies of the list's counters: the compiler cannot tell that
+    // writing a sample leaves them alone, and would load them again for every line.
     std::size_t lineBegin = lineBegin_;
-    std::size_t count = list.count_;
-    std::size_t room = list.capacity_ - count;
-    auto* spans = reinterpret_cast<MeasureList::Span*>(list.spans_.Data());
-    const auto addLine = [&](std::size_t stop) {
-        if (room == 0) {
-            list.count_ = count;
-            lineBegin_ = lineBegin;
-            list.Reserve(std::max<std::size_t>(16, list.capacity_ * 2));
-            spans = reinterpret_cast<MeasureList::Span*>(list.spans_.Data());
-            room = list.capacity_ - count;
+    std::size_t count = list.fileLines_;
+    std::size_t sampled = list.Samples()[list.sampleCount_ - 1].line;
+    std::size_t sampledBegin = list.Samples()[list.sampleCount_ - 1].begin;
+    const auto addLine = [&] {
+        // A line far enough from the last sample is the next.
+        if (count - sampled >= SampleLines || lineBegin - sampledBegin >= SampleBytes) {
+            list.AddSample(count, lineBegin);
+            sampled = count;
+            sampledBegin = lineBegin;
         }
-        spans[count++] = MeasureList::Span{lineBegin, stop - lineBegin};
-        --room;
+        ++count;
+    };
+    const auto store = [&] {
+        list.Reserve(count);
+        list.fileLines_ = count;
+        list.count_ = count;
+        lineBegin_ = lineBegin;
     };
     // Every CR, LF and NUL of a block of 64 bytes is found at once; each is a line end unless
     // it is the LF of a CR LF, which is taken with its CR.
@@ -373,12 +512,11 @@ bool LineSplitter::Split(std::size_t size)
                 continue;
             if (found == '\0') {
                 list.byteCount_ = stop;
-                list.count_ = count;
-                lineBegin_ = lineBegin;
+                store();
                 ended_ = true;
                 return false;
             }
-            addLine(stop);
+            addLine();
             next = stop + 1;
             if (found == '\r') {
                 if (next == end) {
@@ -392,8 +530,7 @@ bool LineSplitter::Split(std::size_t size)
             lineBegin = next;
         }
     }
-    list.count_ = count;
-    lineBegin_ = lineBegin;
+    store();
     return true;
 }
 
@@ -401,8 +538,14 @@ void LineSplitter::Finish()
 {
     // Content that ends without a line end still makes a last line; an empty rest makes none.
     MeasureList& list = target_;
-    if (lineBegin_ < list.byteCount_)
-        list.AddSpan(lineBegin_, list.byteCount_ - lineBegin_);
+    if (lineBegin_ < list.byteCount_) {
+        const std::size_t line = list.fileLines_;
+        const MeasureList::Sample last = list.Samples()[list.sampleCount_ - 1];
+        if (line - last.line >= SampleLines || lineBegin_ - last.begin >= SampleBytes)
+            list.AddSample(line, lineBegin_);
+        list.Reserve(line + 1);
+        list.fileLines_ = list.count_ = line + 1;
+    }
     lineBegin_ = list.byteCount_;
     ended_ = true;
 }
@@ -511,36 +654,38 @@ void WriteListFile(const MeasureList& list, const std::string& fileName)
     // goes out in one piece.
     const auto writeLines = [&list](int fd) {
         const char* const bytes = list.bytes_.Data();
-        const std::size_t byteCount = list.byteCount_;
-        FileOutput out(fd, std::min(WriteBuffer, byteCount + 2 * list.count_ + 1024));
+        FileOutput out(fd, std::min(WriteBuffer, list.byteCount_ + 2 * list.count_ + 1024));
         std::size_t runBegin = 0;
         std::size_t runEnd = 0;
-        // A list only read from a file has no made lines to look for.
-        const bool anyMade = list.anyMade_.load(std::memory_order_acquire);
-        for (std::size_t i = 0; i < list.count_; ++i) {
-            if (const std::string* line = anyMade ? list.MadeLine(i) : nullptr) {
-                out.Put(bytes + runBegin, runEnd - runBegin);
-                runBegin = runEnd = 0;
-                out.Put(line->data(), line->size());
-                out.Put("\r\n", 2);
-                continue;
-            }
-            const auto span = list.Spans()[i];
-            const std::size_t end = span.begin + span.length;
-            if (end + 2 <= byteCount && bytes[end] == '\r' && bytes[end + 1] == '\n') {
-                if (span.begin != runEnd || runBegin == runEnd) {
-                    out.Put(bytes + runBegin, runEnd - runBegin);
-                    runBegin = span.begin;
-                }
-                runEnd = end + 2;
-                continue;
-            }
+        const auto putRun = [&] {
             out.Put(bytes + runBegin, runEnd - runBegin);
             runBegin = runEnd = 0;
-            out.Put(bytes + span.begin, span.length);
+        };
+        list.ForEachFileLine([&](std::size_t i, const MeasureList::FileLine& line) {
+            if (const std::string* made = list.MadeLine(i)) {
+                putRun();
+                out.Put(made->data(), made->size());
+                out.Put("\r\n", 2);
+                return;
+            }
+            if (line.lineEnd == 2) { // CR LF
+                if (line.begin != runEnd || runBegin == runEnd) {
+                    putRun();
+                    runBegin = line.begin;
+                }
+                runEnd = line.end + 2;
+                return;
+            }
+            putRun();
+            out.Put(bytes + line.begin, line.end - line.begin);
             out.Put("\r\n", 2); // CR LF after every line, the last one included
+        });
+        putRun();
+        for (std::size_t i = list.fileLines_; i < list.count_; ++i) {
+            const std::string* made = list.MadeLine(i);
+            out.Put(made->data(), made->size());
+            out.Put("\r\n", 2);
         }
-        out.Put(bytes + runBegin, runEnd - runBegin);
         return out.Flush();
     };
 

@@ -1,3 +1,9 @@
+// Writes each line followed by CR LF. The content goes to a temporary file beside the target,
+// which replaces the target only after a complete, flushed write, so a failure leaves the old
+// file whole. Where fileName is a symbolic link, the target is the file it points to (created
+// if missing) and the link stays. A successful save also removes the temporary files that
+// saves of processes no longer running left beside the target. Fails with
+// "Cannot create file %s" or "Stream write error".
 // The measure list: 90 lines of Windows-1252 text in five blocks of 18, and its file.
 #pragma once
 
@@ -57,10 +63,12 @@ private:
 
 // An ordered list of 8-bit lines; none holds CR, LF or NUL when read from a file.
 //
-// A list read from a file keeps the file's bytes in one block and where each line lies in them;
-// a line becomes a std::string only when Line() first hands it out. The reference Line() gives
-// stays valid until the list is changed (SetLine, Append, assignment) or destroyed. Line() may
-// be called from several threads at once; changes need the list to themselves.
+// A list read from a file keeps the file's bytes in one block and, for every few lines, where a
+// line starts in them: the lines in between are found again from their line ends, which the
+// bytes still hold. So the list takes little more memory than the file, whatever its lines look
+// like. A line becomes a std::string only when Line() first hands it out. The reference Line()
+// gives stays valid until the list is changed (SetLine, Append, assignment) or destroyed.
+// Line() may be called from several threads at once; changes need the list to themselves.
 class MeasureList
 {
 public:
@@ -84,33 +92,51 @@ private:
     friend class LineSplitter;
     friend void WriteListFile(const MeasureList& list, const std::string& fileName);
 
-    // Where a line read from a file lies in bytes_.
-    struct Span
+    // Where a line read from a file starts in bytes_; one for line 0 and then one at least every
+    // SampleLines lines and every SampleBytes bytes, so finding a line passes few bytes.
+    struct Sample
+    {
+        std::size_t line;
+        std::size_t begin;
+    };
+    // A line read from a file: its bytes and the length of its line end (0, 1 or 2).
+    struct FileLine
     {
         std::size_t begin;
-        std::size_t length;
+        std::size_t end;
+        std::size_t lineEnd;
     };
+    // Made strings are held in pages of this many slots, made when a line of theirs is.
+    static constexpr std::size_t PageShift = 12;
+    static constexpr std::size_t PageSize = std::size_t(1) << PageShift;
 
-    const Span* Spans() const { return reinterpret_cast<const Span*>(spans_.Data()); }
-    std::string** Made() const { return reinterpret_cast<std::string**>(made_.Data()); }
-    // The string made for a line, or null while the line is only a span of bytes_.
+    const Sample* Samples() const { return reinterpret_cast<const Sample*>(samples_.Data()); }
+    std::string*** Pages() const { return reinterpret_cast<std::string***>(pages_.Data()); }
+    // The string made for a line, or null while the line is only bytes of the file.
     std::string* MadeLine(std::size_t index) const;
+    // The slot of a line's made string, its page made if needed.
+    std::string*& MadeSlot(std::size_t index) const;
+    FileLine FindFileLine(std::size_t index) const;
     std::string_view View(std::size_t index) const;
-    void AddSpan(std::size_t begin, std::size_t length);
+    // Calls visit(index, FileLine) for every line read from a file, in order.
+    template <typename Visit> void ForEachFileLine(Visit visit) const;
+    void AddSample(std::size_t line, std::size_t begin);
     void ReleaseMade();
 
     PlainBuffer bytes_;         // content read from files: the lines and their line ends
     std::size_t byteCount_ = 0; // bytes of bytes_ in use
-    PlainBuffer spans_;         // one Span per line
-    PlainBuffer made_;          // one std::string* per line, owned; null until made
+    std::size_t fileLines_ = 0; // lines 0..fileLines_-1 lie in bytes_, the rest were appended
+    PlainBuffer samples_;       // Sample entries, by line
+    std::size_t sampleCount_ = 0;
+    PlainBuffer pages_; // one pointer per PageSize lines to their made strings, or null
     std::size_t count_ = 0;
-    std::size_t capacity_ = 0;                 // lines spans_ and made_ have room for
-    mutable std::atomic<bool> anyMade_{false}; // some line was made: made_ must be looked at
+    std::size_t pageCapacity_ = 0;             // lines pages_ has room for
+    mutable std::atomic<bool> anyMade_{false}; // some line was made: pages_ must be looked at
 };
 
 // Splits file content into lines: CR LF, lone CR and lone LF each end a line; a final line end
 // adds no empty line; everything from the first NUL on is ignored. The content is kept in the
-// target list, which the lines refer to.
+// target list, which is emptied first and which the lines refer to.
 class LineSplitter
 {
 public:
@@ -122,7 +148,7 @@ public:
 private:
     friend MeasureList ReadListFile(const std::string& fileName);
 
-    // Makes room for about size more bytes of content and the lines they may hold.
+    // Makes room for about size more bytes of content.
     void Expect(std::size_t size);
     // Bytes there is room for without growing.
     std::size_t Spare() const;
@@ -132,7 +158,7 @@ private:
     bool Split(std::size_t size);
 
     MeasureList& target_;
-    std::size_t lineBegin_; // where the line not yet ended starts in the target's content
+    std::size_t lineBegin_ = 0; // where the line not yet ended starts in the target's content
     bool skipLf_ = false;
     bool ended_ = false;
 };
@@ -148,7 +174,8 @@ MeasureList ReadListFile(const std::string& fileName);
 
 // Writes each line followed by CR LF. The content goes to a temporary file beside the target,
 // which replaces the target only after a complete, flushed write, so a failure leaves the old
-// file whole. A successful save also removes the temporary files that saves of processes no
-// longer running left beside the target. Fails with "Cannot create file %s" or
-// "Stream write error".
+// file whole. Where fileName is a symbolic link, the target is the file it points to (created
+// if missing) and the link stays. A successful save also removes the temporary files that saves of
+// processes no longer running left beside the target. Fails with "Cannot create file %s" or "Stream
+// write error".
 void WriteListFile(const MeasureList& list, const std::string& fileName);
