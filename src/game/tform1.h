@@ -155,4 +155,5 @@ private:
     bool activating_ = false;         // guards against activations while our own boxes are open
     bool otherWindowVisited_ = false; // another window of the program had the focus since
     bool shownBefore_ = false;
+    bool resultsRefreshPending_ = false; // a refresh of the shown results window is queued
 };
