@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "game/analysis.h"
 #include "game/number_text.h"
 #include "measures/measure_list.h"
 
@@ -307,6 +308,16 @@ void BM_Baseline_Strtof(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(std::size(Amounts)));
 }
 BENCHMARK(BM_Baseline_Strtof);
+
+// Every set of four measures of the shipped list played through, as the results window does
+// each time it shows a game; run-all holds it against one pick's repaint.
+void BM_AnalyseShippedList(benchmark::State& state)
+{
+    const MeasureList list = ReadListFile(SHIPPED_DATA_DIR "/standardliste.txt");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Analysis(list, ','));
+}
+BENCHMARK(BM_AnalyseShippedList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

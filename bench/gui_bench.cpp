@@ -2,9 +2,12 @@
 // painted board, and one pick to the repainted formula.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
+#include <QChartView>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
@@ -30,6 +33,7 @@
 #include "app/program.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
+#include "results/results_window.h"
 #include "start/tform3.h"
 
 namespace {
@@ -136,10 +140,11 @@ BENCHMARK(BM_StartToBoard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 // One tile picked with the mouse until the tile, the status line and the formula are painted
 // anew; every fourth pick also ends the game and fills the highscore list.
-void BM_Pick(benchmark::State& state)
+void Pick(benchmark::State& state, bool showHelps)
 {
     PaintLog log;
     CreateForms();
+    Form3->ShowHelps = showHelps;
     Form3->BitBtn3Click();
     if (!ProcessUntil([&log] { return log.Painted(Form1->Tiles[17].Label); })) {
         state.SkipWithError("the board was not painted");
@@ -175,7 +180,65 @@ void BM_Pick(benchmark::State& state)
     ReportSamples(state, samples);
     DeleteWindows();
 }
+
+// With comments shown, the default, the results window opens after the first game and then
+// follows every pick.
+void BM_Pick(benchmark::State& state)
+{
+    Pick(state, true);
+}
 BENCHMARK(BM_Pick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// With comments hidden the results window stays closed: the game window alone.
+void BM_PickResultsClosed(benchmark::State& state)
+{
+    Pick(state, false);
+}
+BENCHMARK(BM_PickResultsClosed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// "Auswertung" (Ctrl+E) after a finished game until the table, the chart and the verdict are
+// painted: the analysis of the list, the table, the chart. The first opening also makes the
+// window; the slowest figure shows it.
+void BM_OpenResults(benchmark::State& state)
+{
+    PaintLog log;
+    CreateForms();
+    Form3->ShowHelps = false; // the window is opened by the action only
+    Form3->BitBtn3Click();
+    if (!ProcessUntil([&log] { return log.Painted(Form1->Tiles[17].Label); })) {
+        state.SkipWithError("the board was not painted");
+        DeleteWindows();
+        return;
+    }
+    Form1->Edit1->setText(QStringLiteral("Bench"));
+    Form1->BitBtn2Click();
+    for (int n : {1, 2, 3, 5})
+        QTest::mouseClick(Form1->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
+    QAction* open = Form1->actions().value(0);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        log.Reset();
+        Measured measured;
+        open->trigger();
+        const bool painted = ProcessUntil([&log] {
+            return Form1->Results &&
+                   log.Painted({Form1->Results->Table->viewport(),
+                                Form1->Results->Chart->viewport(), Form1->Results->VerdictLabel});
+        });
+        const double elapsed = measured.Stop();
+        samples.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        Form1->Results->close();
+        QCoreApplication::processEvents();
+        if (!painted || !Dialogs::Recorded().isEmpty()) {
+            state.SkipWithError("the results window was not painted");
+            break;
+        }
+    }
+    ReportSamples(state, samples);
+    DeleteWindows();
+}
+BENCHMARK(BM_OpenResults)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // "Info" on hostile info texts until the box is painted: the text is read, built, cut where it
 // grows too tall to lay out, and laid out. Arg 0: 4,254 paragraphs with 22 inches of space around

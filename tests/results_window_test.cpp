@@ -128,7 +128,7 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
 
     // A second game: both are listed and saved.
     Play("Ben", {4, 1, 2, 3});
-    ASSERT_EQ(results->GamesTable->rowCount(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([results] { return results->GamesTable->rowCount() == 2; }));
     const QString firstTime = results->GamesTable->item(0, 11)->text();
     const QString secondTime = results->GamesTable->item(1, 11)->text();
     const auto file = folder.Path() / "klasse 9b.csv";
@@ -169,7 +169,7 @@ TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
 
     // Open, it follows the game pick by pick.
     QTest::mouseClick(Form1->Tiles[0].Label, Qt::LeftButton);
-    EXPECT_EQ(results->Table->rowCount(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([results] { return results->Table->rowCount() == 3; }));
 
     results->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([results] { return QApplication::activeWindow() == results; }));

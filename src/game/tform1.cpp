@@ -702,6 +702,22 @@ void TForm1::BitBtn2Click()
 void TForm1::UpdateResults(bool open, bool activate)
 {
     const bool shown = Results && Results->isVisible();
+    if (shown && !activate) {
+        // Brought up to date after the game window has painted the pick, once for any number
+        // of picks before that.
+        if (!resultsRefreshPending_) {
+            resultsRefreshPending_ = true;
+            QMetaObject::invokeMethod(
+                Results,
+                [this] {
+                    resultsRefreshPending_ = false;
+                    if (Results->isVisible())
+                        Results->ShowGame(game, Measures, Games, DecimalSeparator);
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     if (!shown && !open)
         return;
     if (!Results)

@@ -157,4 +157,5 @@ private:
     bool otherWindowVisited_ = false; // another window of the program had the focus since
     bool listPending_ = false;        // a return mid-game left the list to the next new game
     bool shownBefore_ = false;
+    bool resultsRefreshPending_ = false; // a refresh of the shown results window is queued
 };

@@ -84,7 +84,6 @@ ResultsWindow::ResultsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     auto* gamePage = new QWidget(Tabs);
     Table = MakeTable(gamePage, QStringLiteral("Verlauf des Spiels"), Headers(ResultColumns));
-    Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     // Room for the start and four picks, no scroll bar and no empty row.
     Table->setMinimumHeight(Table->horizontalHeader()->sizeHint().height() +
@@ -114,6 +113,8 @@ ResultsWindow::ResultsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     // Reached with Tab, so it can be read and selected from the keyboard.
     VerdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     VerdictLabel->setFocusPolicy(Qt::StrongFocus);
+    // A fixed height, so a verdict of another length does not lay out the chart anew.
+    VerdictLabel->setFixedHeight(9 * VerdictLabel->fontMetrics().lineSpacing());
 
     auto* gameLayout = new QVBoxLayout(gamePage);
     gameLayout->addWidget(Table);
@@ -122,7 +123,6 @@ ResultsWindow::ResultsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     Tabs->addTab(gamePage, QStringLiteral("Dieses Spiel"));
 
     GamesTable = MakeTable(Tabs, QStringLiteral("Alle Spiele"), Headers(FinishedGameColumns));
-    GamesTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Tabs->addTab(GamesTable, QStringLiteral("Alle Spiele"));
 
     SaveButton = new QPushButton(QStringLiteral("&Speichern…"), this);
@@ -192,6 +192,7 @@ void ResultsWindow::FillTable(const Game& game)
             Table->setItem(row, column,
                            Cell(QString::fromUtf8(rows[std::size_t(row)][std::size_t(column)]),
                                 headers[column], column > 0));
+    Table->resizeColumnsToContents();
 }
 
 void ResultsWindow::MakeChart()
@@ -251,14 +252,24 @@ void ResultsWindow::FillChart(const std::vector<float>& rates)
 
 void ResultsWindow::FillGames()
 {
-    const QStringList headers = Headers(FinishedGameColumns);
-    GamesTable->setRowCount(int(games_.size()));
-    for (int row = 0; row < int(games_.size()); ++row) {
-        const auto cells = FinishedGameCells(games_[std::size_t(row)], decimalSeparator_);
-        for (int column = 0; column < int(cells.size()); ++column)
-            GamesTable->setItem(row, column,
-                                Cell(QString::fromUtf8(cells[std::size_t(column)]), headers[column],
-                                     column >= 5 && column <= 10));
+    // Games only come at the end: the rows shown stay, unless the separator changed. Columns
+    // are fitted once after filling, not with every cell.
+    if (gamesSeparator_ != decimalSeparator_ || GamesTable->rowCount() > int(games_.size())) {
+        GamesTable->setRowCount(0);
+        gamesSeparator_ = decimalSeparator_;
+    }
+    const int first = GamesTable->rowCount();
+    if (first < int(games_.size())) {
+        const QStringList headers = Headers(FinishedGameColumns);
+        GamesTable->setRowCount(int(games_.size()));
+        for (int row = first; row < int(games_.size()); ++row) {
+            const auto cells = FinishedGameCells(games_[std::size_t(row)], decimalSeparator_);
+            for (int column = 0; column < int(cells.size()); ++column)
+                GamesTable->setItem(row, column,
+                                    Cell(QString::fromUtf8(cells[std::size_t(column)]),
+                                         headers[column], column >= 5 && column <= 10));
+        }
+        GamesTable->resizeColumnsToContents();
     }
     SaveButton->setEnabled(!games_.empty());
 }

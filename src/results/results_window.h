@@ -55,4 +55,5 @@ private:
     std::vector<FinishedGame> games_;
     QString title_; // what the printout is headed with
     char decimalSeparator_ = ',';
+    char gamesSeparator_ = ','; // the separator of the rows in GamesTable
 };
