@@ -5,7 +5,8 @@ PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-charts-d
 libbenchmark-dev fonts-liberation fonts-liberation2 fonts-dejavu-core qt6-translations-l10n"
 if [ "${1:-}" = "--test" ]; then
     PACKAGES="$PACKAGES xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev
-desktop-file-utils appstream file hyperfine enscript valgrind locales python3 libxcb1-dev"
+desktop-file-utils appstream file hyperfine enscript valgrind locales python3 libxcb1-dev
+python3-pyatspi at-spi2-core dbus-x11"
 fi
 MISSING=""
 for p in $PACKAGES; do

@@ -840,6 +840,40 @@ TEST_F(GameWindow, TellsScreenReadersTheTilesTheFormulaAndTheStatusLine)
         QAccessible::queryAccessibleInterface(Tile(1))->text(QAccessible::Description).isEmpty());
 }
 
+TEST_F(GameWindow, ScreenReadersSeeTilesAsButtonsAndPressThem)
+{
+    WriteList("standardliste.txt", TestLines());
+    ShowBoard();
+    QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(Tile(1));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->role(), QAccessible::Button);
+    EXPECT_EQ(tile->text(QAccessible::Name), "Name 1");
+    ASSERT_NE(tile->actionInterface(), nullptr);
+    EXPECT_TRUE(
+        tile->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    const auto press = [this](int n) {
+        QAccessible::queryAccessibleInterface(Tile(n))->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+    };
+
+    // Pressed like a click: first the name, then a new game is asked for.
+    press(1);
+    EXPECT_EQ(Form1->Panel1->text(), NameText);
+    QTest::keyClicks(Form1->Edit1, "Rot");
+    press(1);
+    EXPECT_EQ(Form1->Panel1->text(), NotStartedText);
+    QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+    press(1);
+    EXPECT_TRUE(Tile(1)->Used());
+    EXPECT_EQ(Form1->game.Picks, 1);
+    EXPECT_TRUE(tile->state().disabled);
+    EXPECT_FALSE(tile->text(QAccessible::Description).isEmpty());
+    // A used tile ignores the action as it ignores clicks.
+    press(1);
+    EXPECT_EQ(Form1->game.Picks, 1);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(Tile(2))->state().disabled);
+}
+
 TEST_F(GameWindow, ReadsTheDecimalSeparatorAgainWhenTheLocaleChanges)
 {
     WriteList("standardliste.txt", TestLines());

@@ -185,6 +185,8 @@ TEST(MessageBoxes, AreCentredAndWrapOnlyTextWiderThanHalfTheScreen)
     };
     const QString longLine = textOfWidth(560);
     const QString wideLine = textOfWidth(800);
+    const QString longWord =
+        QStringLiteral("'7") + QString(150, QLatin1Char('a')) + u'\u2026' + QLatin1Char('\'');
     const struct
     {
         const char* what;
@@ -197,6 +199,8 @@ TEST(MessageBoxes, AreCentredAndWrapOnlyTextWiderThanHalfTheScreen)
         {"a message wider than half the screen", [&] { Dialogs::ShowMessage(longLine + longLine); },
          longLine + longLine, 2},
         {"an error", [] { Dialogs::ShowError(QStringLiteral("Stream write error")); }, "", 1},
+        {"a word wider than half the screen, broken within",
+         [&] { Dialogs::ShowMessage(longWord); }, longWord, 2},
     };
     ASSERT_GE(screen.width(), 1200) << "run with the wide offscreen screen of tests/data";
     for (const auto& c : cases) {
@@ -207,14 +211,14 @@ TEST(MessageBoxes, AreCentredAndWrapOnlyTextWiderThanHalfTheScreen)
             if (c.text.isEmpty())
                 return;
             // The label holding the text: drawn on as many lines as expected.
-            QLabel* label = nullptr;
-            for (QLabel* candidate : box->findChildren<QLabel*>())
-                if (candidate->text() == c.text)
-                    label = candidate;
+            auto* label = box->findChild<QLabel*>(QStringLiteral("Text"));
             ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text().remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+                      QString(c.text).remove(QLatin1Char(' ')));
             const int lineHeight = label->fontMetrics().lineSpacing();
             EXPECT_EQ((label->contentsRect().height() + lineHeight / 2) / lineHeight, c.lines);
             EXPECT_LE(label->width(), screen.width() / 2);
+            EXPECT_LE(label->sizeHint().width(), label->width()); // nothing cut off at the right
         });
     }
 }

@@ -1,6 +1,8 @@
 // The start screen: layout, picture, "Info", "Hilfen", the help switch, "Start", the credit item.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -398,4 +400,14 @@ TEST_F(StartScreen, ClosingTheStartScreenEndsTheProgramAlsoWhileTheEditorIsOpen)
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(Form3->isVisible());
     QCoreApplication::processEvents(); // the fallback, now without a loop to stop
+}
+
+TEST_F(StartScreen, ScreenReadersNameThePictureAndTheInfoBox)
+{
+    for (QWidget* widget : std::initializer_list<QWidget*>{Form3->Image1, Form3->RichEdit1}) {
+        SCOPED_TRACE(widget->objectName().toStdString());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty());
+    }
 }

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTextLayout>
 
 #include "platform.h"
 
@@ -22,6 +23,26 @@ QStringList& Log()
 {
     static QStringList log;
     return log;
+}
+
+// The text broken into lines of at most width pixels, at word boundaries where it can be and
+// anywhere within a word too long for a line (a quoted list line may have no blank at all).
+QString Wrapped(const QString& text, const QFont& font, int width)
+{
+    QStringList lines;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The message box and the error box: the text, an error icon where asked, one plain "OK".
@@ -56,10 +77,8 @@ public:
         label->setText(text);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         const int halfScreen = screen ? screen->availableGeometry().width() / 2 : 640;
-        if (label->sizeHint().width() > halfScreen) {
-            label->setWordWrap(true);
-            label->setFixedWidth(halfScreen);
-        }
+        if (label->sizeHint().width() > halfScreen)
+            label->setText(Wrapped(text, label->font(), halfScreen));
         layout->addWidget(label, 0, 1);
 
         auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -129,6 +130,39 @@ void SetBackground(QWidget* widget, const QColor& colour)
     widget->setAutoFillBackground(true);
 }
 
+// A tile as screen readers see it: a push button whose Press action picks the tile like a click;
+// a used tile is not enabled and is described as already chosen.
+class TileAccessible : public QAccessibleWidget
+{
+public:
+    explicit TileAccessible(TileLabel* tile) : QAccessibleWidget(tile, QAccessible::Button) {}
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction())
+            static_cast<TileLabel*>(widget())->Press();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+    QStringList keyBindingsForAction(const QString& actionName) const override
+    {
+        if (actionName == pressAction())
+            return {QStringLiteral("Space")};
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+};
+
+QAccessibleInterface* TileAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TileLabel") && object && object->isWidgetType())
+        return new TileAccessible(static_cast<TileLabel*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 BevelPanel::BevelPanel(QWidget* parent, Bevel outer, Bevel inner)
@@ -207,6 +241,9 @@ void BevelPanel::mouseDoubleClickEvent(QMouseEvent* event)
 
 TileLabel::TileLabel(int tag, QWidget* parent) : QLabel(parent), Tag(tag)
 {
+    static const bool accessibleAsButton =
+        (QAccessible::installFactory(TileAccessibleFactory), true);
+    Q_UNUSED(accessibleAsButton);
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
@@ -225,6 +262,12 @@ void TileLabel::SetUsed(bool used)
         setCursor(Qt::PointingHandCursor);
     setAccessibleDescription(used ? QStringLiteral("bereits gewählt") : QString());
     update();
+}
+
+void TileLabel::Press()
+{
+    if (isEnabled())
+        emit clicked();
 }
 
 void TileLabel::paintEvent(QPaintEvent*)

@@ -59,6 +59,8 @@ public:
     const int Tag; // the measure number, 1..18
     bool Used() const { return !isEnabled(); }
     void SetUsed(bool used);
+    // Picks the tile like a click, unless it is used; a screen reader's Press action.
+    void Press();
 
 signals:
     void clicked();

@@ -117,6 +117,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent)
     Image1->setGeometry(0, 0, 585, 523);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(TitlePicture());
+    Image1->setAccessibleName(QStringLiteral("Titelbild: Jagd nach der Profitrate"));
 
     BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Info"), 8);
     Button1 = MakeButton(this, "Button1", QStringLiteral("Hilfen"), 40);
@@ -145,6 +146,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent)
     RichEdit1->setGeometry(8, 144, 233, 369);
     RichEdit1->setFont(CharHeightFont(QStringLiteral("Arial"), 13));
     RichEdit1->setReadOnly(true);
+    RichEdit1->setAccessibleName(QStringLiteral("Info"));
     RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     RichEdit1->setFocusPolicy(Qt::StrongFocus);
     RichEdit1->setTabChangesFocus(true);
