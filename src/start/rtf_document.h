@@ -1,5 +1,6 @@
-// A rich-text file's content as plain data: paragraphs of formatted runs, and the font and colour
-// tables the runs refer to. Filled by ParseRtf, turned into a QTextDocument by BuildRtfDocument.
+// A rich-text file's content as plain data: paragraphs of formatted runs, the font and colour
+// tables the runs refer to, pictures and tables. Filled by ParseRtf, turned into a QTextDocument
+// by BuildRtfDocument.
 #pragma once
 
 #include <cstdint>
