@@ -42,8 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (paragraph.runs.size() > std::size_t(ParagraphMaxRuns))
             std::abort();
         std::size_t paragraphCharacters = 0;
+        // A paragraph in a table names a row and a column the table has room for.
+        const RtfCellPlace& cell = paragraph.cell;
+        if (cell.table >= 0 &&
+            (std::size_t(cell.table) >= document->tables.size() || cell.row < 0 ||
+             std::size_t(cell.row) >= document->tables[std::size_t(cell.table)].rows.size() ||
+             cell.column < 0 || cell.column >= TableMaxColumns))
+            std::abort();
         for (const RtfRun& run : paragraph.runs) {
             if (run.text.empty())
+                std::abort();
+            if (run.picture >= 0 &&
+                (std::size_t(run.picture) >= document->pictures.size() || run.text != u"\uFFFC"))
                 std::abort();
             CheckText(run.text);
             paragraphCharacters += run.text.size();
@@ -54,5 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (characters > std::size_t(TextMaxCharacters))
         std::abort();
+    if (document->pictures.size() > std::size_t(PictureMaxCount) ||
+        document->tables.size() > std::size_t(TableMaxCount))
+        std::abort();
+    for (const RtfPicture& picture : document->pictures)
+        if (picture.data.empty() || picture.data.size() > std::size_t(PictureMaxBytes))
+            std::abort();
     return 0;
 }

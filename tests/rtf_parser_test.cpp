@@ -125,3 +125,49 @@ TEST(RtfParser, StopsAtTheTextLimits)
     }
     EXPECT_EQ(characters, std::size_t(TextMaxCharacters));
 }
+
+TEST(RtfParser, PlacesTableParagraphsInRowsAndColumns)
+{
+    const RtfDocument document =
+        Parse(R"({\rtf1 x\par\trowd\cellx1000\cellx3000\pard\intbl a\cell b\par c\cell\row)"
+              R"(\trowd\cellx2000\pard\intbl d\cell\row\pard y\par\intbl z\cell\row})");
+    struct Expected
+    {
+        std::u16string text;
+        RtfCellPlace cell;
+    } const expected[] = {
+        {u"x", {-1, 0, 0}}, {u"a", {0, 0, 0}},  {u"b", {0, 0, 1}}, {u"c", {0, 0, 1}},
+        {u"d", {0, 1, 0}},  {u"y", {-1, 0, 0}}, {u"z", {1, 0, 0}},
+    };
+    ASSERT_EQ(document.paragraphs.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const RtfParagraph& paragraph = document.paragraphs[i];
+        EXPECT_EQ(paragraph.runs.at(0).text, expected[i].text);
+        EXPECT_EQ(paragraph.cell.table, expected[i].cell.table);
+        EXPECT_EQ(paragraph.cell.row, expected[i].cell.row);
+        EXPECT_EQ(paragraph.cell.column, expected[i].cell.column);
+    }
+    ASSERT_EQ(document.tables.size(), 2u);
+    EXPECT_EQ(document.tables[0].rows, (std::vector<std::vector<int>>{{1000, 3000}, {2000}}));
+}
+
+TEST(RtfParser, KeepsPngAndJpegPicturesAsTheFileHoldsThem)
+{
+    const RtfDocument document =
+        Parse("{\\rtf1 a{\\pict\\pngblip\\picwgoal600\\pichgoal300\\picscalex50 89 50\r\n4e47}"
+              "{\\pict\\jpegblip\\bin3 \xff\xd8}}{\\pict\\wmetafile8 0100}{\\pict\\pngblip}b}");
+    ASSERT_EQ(document.pictures.size(), 2u);
+    EXPECT_EQ(document.pictures[0].kind, RtfPicture::Kind::Png);
+    EXPECT_EQ(document.pictures[0].data, "\x89PNG");
+    EXPECT_EQ(document.pictures[0].width, 300);
+    EXPECT_EQ(document.pictures[0].height, 300);
+    EXPECT_EQ(document.pictures[1].kind, RtfPicture::Kind::Jpeg);
+    EXPECT_EQ(document.pictures[1].data, "\xff\xd8}");
+    EXPECT_EQ(Text(document), u"a\uFFFC\uFFFCb");
+    const std::vector<RtfRun>& runs = document.paragraphs.at(0).runs;
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[1].picture, 0);
+    EXPECT_EQ(runs[2].picture, 1);
+    EXPECT_EQ(runs[3].picture, -1);
+}

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,8 +150,15 @@ TEST(RtfReader, ReadsAFileInTheStyleOfALargeWordProcessor)
                                "•\terster Punkt mit Lesezeichen\n"
                                "•\tzweiter Punkt mit Verweis\n"
                                "Bild:  Ende.\n"
-                               "m\tv\t\n"
+                               "m\n"
+                               "v\n"
                                "Grüße");
+    // The table is one row of two cells; the picture's data is no PNG and is left out.
+    const QTextTable* table = document->find(QStringLiteral("m"), 0, WholeWord).currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 1);
+    EXPECT_EQ(table->columns(), 2);
+    EXPECT_EQ(document->find(QStringLiteral("v"), 0, WholeWord).currentTable(), table);
     EXPECT_EQ(AlignmentOf(*document, "Mehrwert und Lohn"), Qt::AlignHCenter);
     EXPECT_EQ(FormatOf(*document, "Mehrwert").fontWeight(), QFont::Bold);
     EXPECT_EQ(FormatOf(*document, "Mehrarbeit").foreground().color(), QColor(192, 0, 0));
@@ -383,6 +394,112 @@ TEST(RtfReader, BulletTextLinesUpWithItsWrappedLinesAsDrawn)
         }
     }
     EXPECT_GE(bullets, 6);
+}
+
+TEST(RtfReader, DrawsTablesAsTables)
+{
+    // Two rows in the style of a word processor (the row's cells defined again before \row),
+    // columns of 1 and 2 parts, a cell of two paragraphs, then a paragraph after the table.
+    const char* row1 = R"(\trowd\trgaph70\cellx1500\cellx4500\pard\intbl A\cell B\cell )"
+                       R"(\pard\intbl{\trowd\cellx1500\cellx4500\row})";
+    const char* row2 = R"(\trowd\cellx1500\cellx4500\pard\intbl C1\par C2\cell D\cell\row)";
+    const auto document =
+        Read(QByteArray("{\\rtf1 Vorher\\par ") + row1 + row2 + "\\pard Danach\\par}");
+    const QTextTable* table = document->find(QStringLiteral("A")).currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 2);
+    EXPECT_EQ(table->cellAt(document->find(QStringLiteral("C2")).position()).row(), 1);
+    EXPECT_EQ(table->cellAt(document->find(QStringLiteral("C2")).position()).column(), 0);
+    EXPECT_EQ(document->find(QStringLiteral("Danach")).currentTable(), nullptr);
+
+    // As drawn: cells of a row side by side, the second column at a third of the width, rows
+    // and the text after the table one below the other.
+    const auto top = [&](const char* word) {
+        const QTextBlock block = document->find(QString::fromUtf8(word)).block();
+        return document->documentLayout()->blockBoundingRect(block).top();
+    };
+    const Place a = PlaceOf(*document, "A");
+    const Place b = PlaceOf(*document, "B");
+    EXPECT_DOUBLE_EQ(top("A"), top("B"));
+    EXPECT_NEAR(b.x - a.x, 229 / 3.0, 6);
+    EXPECT_GT(top("C1"), top("A"));
+    EXPECT_GT(top("C2"), top("C1"));
+    EXPECT_DOUBLE_EQ(top("D"), top("C1"));
+    EXPECT_GT(top("Danach"), top("C2"));
+    EXPECT_LT(top("Vorher"), top("A"));
+}
+
+TEST(RtfReader, DrawsPngAndJpegPictures)
+{
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const auto encoded = [&](const char* kind) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, kind);
+        return bytes;
+    };
+    const QByteArray png = encoded("PNG");
+    const QByteArray jpeg = encoded("JPEG");
+    struct Case
+    {
+        const char* name;
+        QByteArray rtf;
+        QSize size; // as drawn; empty: no picture
+    } const cases[] = {
+        {"PNG in hexadecimal at its own size",
+         "{\\rtf1 a{\\pict\\pngblip\\picw20\\pich10 " + png.toHex() + "}b}",
+         {20, 10}},
+        {"JPEG at the size the file asks for",
+         "{\\rtf1 a{\\pict\\jpegblip\\picwgoal600\\pichgoal300\n" + jpeg.toHex() + "}b}",
+         {40, 20}},
+        {"scaled in percent",
+         "{\\rtf1 a{\\pict\\pngblip\\picwgoal300\\pichgoal150\\picscalex200\\picscaley50 " +
+             png.toHex() + "}b}",
+         {40, 5}},
+        {"\\bin data, in the group newer readers show",
+         "{\\rtf1 a{\\*\\shppict{\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " +
+             png + "}}{\\nonshppict{\\pict\\wmetafile8 0100}}b}",
+         {20, 10}},
+        {"wider than the box: scaled down to its width",
+         "{\\rtf1 a{\\pict\\pngblip\\picwgoal9000\\pichgoal4500 " + png.toHex() + "}b}",
+         {229, 115}},
+        {"broken data is left out", "{\\rtf1 a{\\pict\\pngblip 89504e470d0a1a0a0000}b}", {}},
+        {"other kinds are left out", "{\\rtf1 a{\\pict\\wmetafile8 " + png.toHex() + "}b}", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setTextWidth(229);
+        ASSERT_TRUE(ReadRtf(c.rtf, document));
+        const QString text = document.toPlainText();
+        if (c.size.isEmpty()) {
+            EXPECT_EQ(text, QStringLiteral("ab"));
+            continue;
+        }
+        ASSERT_EQ(text, QStringLiteral("a\uFFFCb"));
+        // Drawn: the picture takes its width in its line, which is as high as it at least, and
+        // its colour is there.
+        PlaceOf(document, 1); // laid out
+        const QTextLine line = document.begin().layout()->lineForTextPosition(1);
+        ASSERT_TRUE(line.isValid());
+        const qreal left = line.cursorToX(1);
+        EXPECT_NEAR(line.cursorToX(2) - left, c.size.width(), 1);
+        EXPECT_GE(line.height(), c.size.height());
+        QImage drawn(229, int(document.size().height()) + 1, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        document.drawContents(&painter);
+        painter.end();
+        const QPoint middle(int(left) + c.size.width() / 2,
+                            int(line.y() + line.ascent()) - c.size.height() / 2);
+        const QColor colour = drawn.pixelColor(middle);
+        EXPECT_GT(colour.red(), 200) << colour.name().toStdString();
+        EXPECT_LT(colour.green(), 60) << colour.name().toStdString();
+    }
 }
 
 TEST(RtfReader, RefusesWhatItCannotRead)

@@ -1,11 +1,15 @@
 #include "rtf_builder.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QColor>
+#include <QImageReader>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -117,6 +121,91 @@ QTextBlockFormat BlockFormat(const RtfParagraphFormat& para)
     return format;
 }
 
+// Decodes the pictures where the text reaches them and adds them to the document. A picture that
+// cannot be decoded, or beyond the pixel budget, is left out.
+class Pictures
+{
+public:
+    Pictures(const RtfDocument& source, QTextDocument& document)
+        : source_(source), document_(document)
+    {
+        // As wide as the text at most, where the document has a width already.
+        const qreal width = document.textWidth() - 2 * document.documentMargin();
+        maxWidth_ = width > 0 ? width : 4096;
+    }
+
+    void Insert(QTextCursor& cursor, int index)
+    {
+        const RtfPicture& picture = source_.pictures[std::size_t(index)];
+        const QByteArray data =
+            QByteArray::fromRawData(picture.data.data(), qsizetype(picture.data.size()));
+        QBuffer buffer;
+        buffer.setData(data);
+        QImageReader reader(&buffer, picture.kind == RtfPicture::Kind::Png ? "png" : "jpeg");
+        const QSize own = reader.size();
+        if (!own.isValid() || own.isEmpty() || qint64(own.width()) * own.height() > pixelsLeft_)
+            return;
+        pixelsLeft_ -= qint64(own.width()) * own.height();
+        QSizeF size(picture.width > 0 ? Pixels(picture.width) : own.width(),
+                    picture.height > 0 ? Pixels(picture.height) : own.height());
+        if (size.width() > maxWidth_)
+            size *= maxWidth_ / size.width();
+        const QSize drawn(std::max(1, qRound(size.width())), std::max(1, qRound(size.height())));
+        if (drawn.width() < own.width() && drawn.height() < own.height())
+            reader.setScaledSize(drawn);
+        const QImage image = reader.read();
+        if (image.isNull())
+            return;
+        const QUrl name(QStringLiteral("rtf-picture:%1").arg(index));
+        document_.addResource(QTextDocument::ImageResource, name, image);
+        QTextImageFormat format;
+        format.setName(name.toString());
+        format.setWidth(drawn.width());
+        format.setHeight(drawn.height());
+        cursor.insertImage(format);
+    }
+
+private:
+    const RtfDocument& source_;
+    QTextDocument& document_;
+    qreal maxWidth_;
+    // Pixels decoded for all pictures together: two pictures of 4096 x 4096.
+    qint64 pixelsLeft_ = 2 * 4096 * 4096;
+};
+
+// A table of the rows and columns the file gives, as wide as the text, its columns in the
+// proportions of the file's cell edges, with thin lines around the cells.
+QTextTable* InsertTable(QTextCursor& cursor, const RtfTable& source, int columns)
+{
+    const std::vector<int>* widest = nullptr;
+    for (const std::vector<int>& edges : source.rows) {
+        if (!widest || edges.size() > widest->size())
+            widest = &edges;
+        columns = std::max(columns, int(edges.size()));
+    }
+    QTextTableFormat format;
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderBrush(QColor(0x80, 0x80, 0x80));
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(2);
+    format.setAlignment(Qt::AlignLeft);
+    if (widest && int(widest->size()) == columns) {
+        QList<QTextLength> widths;
+        int left = 0;
+        const int total = std::max(widest->back(), 1);
+        for (const int edge : *widest) {
+            const int width = std::max(edge - left, total / 100 + 1);
+            widths.append(QTextLength(QTextLength::PercentageLength, 100.0 * width / total));
+            left = std::max(left, edge);
+        }
+        format.setColumnWidthConstraints(widths);
+    }
+    return cursor.insertTable(int(std::max<std::size_t>(source.rows.size(), 1)), columns, format);
+}
+
 } // namespace
 
 void BuildRtfDocument(const RtfDocument& source, QTextDocument& document)
@@ -127,7 +216,18 @@ void BuildRtfDocument(const RtfDocument& source, QTextDocument& document)
     // One edit block: the document is laid out once at the end, not again after every run,
     // which would take minutes for a paragraph of many short runs.
     cursor.beginEditBlock();
-    bool first = true;
+    Pictures pictures(source, document);
+    bool emptyBlock = true; // the document's first block, or the one Qt puts after a table
+    QTextTable* table = nullptr;
+    int tableIndex = -1;
+    std::vector<bool> cellFilled;
+    // Each table's columns: as many as its rows have cells, or its paragraphs fill.
+    std::vector<int> columns(source.tables.size(), 1);
+    for (const RtfParagraph& paragraph : source.paragraphs)
+        if (paragraph.cell.table >= 0) {
+            int& count = columns[std::size_t(paragraph.cell.table)];
+            count = std::max(count, paragraph.cell.column + 1);
+        }
     qreal height = 0;
     for (const RtfParagraph& paragraph : source.paragraphs) {
         height += LeastHeight(paragraph);
@@ -137,18 +237,73 @@ void BuildRtfDocument(const RtfDocument& source, QTextDocument& document)
         }
         const QTextBlockFormat blockFormat = BlockFormat(paragraph.format);
         const QTextCharFormat markFormat = CharFormat(source, paragraph.markFormat);
-        if (first) {
+        const RtfCellPlace& place = paragraph.cell;
+        bool reuse = false;
+        if (place.table >= 0) {
+            if (place.table != tableIndex) {
+                table = InsertTable(cursor, source.tables[std::size_t(place.table)],
+                                    columns[std::size_t(place.table)]);
+                tableIndex = place.table;
+                cellFilled.assign(std::size_t(table->rows() * table->columns()), false);
+            }
+            // A cell's first paragraph fills the block Qt made for the cell.
+            cursor = table->cellAt(place.row, place.column).lastCursorPosition();
+            const std::size_t index = std::size_t(place.row * table->columns() + place.column);
+            reuse = !cellFilled[index];
+            cellFilled[index] = true;
+        } else {
+            if (table) {
+                cursor = table->lastCursorPosition();
+                cursor.movePosition(QTextCursor::NextBlock);
+                table = nullptr;
+                tableIndex = -1;
+                emptyBlock = true;
+            }
+            reuse = emptyBlock;
+            emptyBlock = false;
+        }
+        if (reuse) {
             cursor.setBlockFormat(blockFormat);
             cursor.setBlockCharFormat(markFormat);
-            first = false;
         } else {
             cursor.insertBlock(blockFormat, markFormat);
         }
-        for (const RtfRun& run : paragraph.runs)
-            cursor.insertText(ToQString(run.text), CharFormat(source, run.format));
+        for (const RtfRun& run : paragraph.runs) {
+            if (run.picture >= 0)
+                pictures.Insert(cursor, run.picture);
+            else
+                cursor.insertText(ToQString(run.text), CharFormat(source, run.format));
+        }
     }
     cursor.endEditBlock();
 }
+
+namespace {
+
+// Cuts the document at a row of the table: the rows above it stay, or, at its first row, the
+// text before the table ends the document.
+bool CutTable(QTextTable& table, int row)
+{
+    QTextCursor cursor = table.lastCursorPosition();
+    cursor.beginEditBlock();
+    if (row > 0) {
+        cursor.movePosition(QTextCursor::NextBlock);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        table.removeRows(row, table.rows() - row);
+    } else {
+        cursor = table.firstCursorPosition();
+        cursor.movePosition(QTextCursor::PreviousBlock);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    AppendShortenedNote(cursor);
+    cursor.endEditBlock();
+    return true;
+}
+
+} // namespace
 
 bool CutToHeight(QTextDocument& document)
 {
@@ -160,6 +315,8 @@ bool CutToHeight(QTextDocument& document)
             continue;
         if (block == document.lastBlock() && block.text() == ShortenedNote)
             return false; // cut already; the note itself may end a little lower
+        if (QTextTable* table = QTextCursor(block).currentTable())
+            return CutTable(*table, table->cellAt(block.position()).row());
         // The lines that fit stay; where none does, the paragraph before ends the text.
         int cut = block.position() + block.length() - 1; // only its spacing does not fit
         const QTextLayout* lines = block.layout();

@@ -7,10 +7,11 @@
 
 class QTextDocument;
 
-// Replaces the document's content with source's paragraphs. Fonts larger than FontMaxPixelSize are
-// drawn at that size. Paragraphs that would surely lie below DocumentMaxHeight are left out, and
-// ShortenedNote ends the document instead; CutToHeight finds the exact place once the document
-// has its width.
+// Replaces the document's content with source's paragraphs, tables and pictures; a picture is no
+// wider than the document's text where the document has a width. Fonts larger than
+// FontMaxPixelSize are drawn at that size. Paragraphs that would surely lie below DocumentMaxHeight
+// are left out, and ShortenedNote ends the document instead; CutToHeight finds the exact place once
+// the document has its width.
 void BuildRtfDocument(const RtfDocument& source, QTextDocument& document);
 
 // Lays the document out at its text width as far as DocumentMaxHeight and, where its content goes

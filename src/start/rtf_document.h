@@ -1,5 +1,6 @@
-// A rich-text file's content as plain data: paragraphs of formatted runs, and the font and colour
-// tables the runs refer to. Filled by ParseRtf, turned into a QTextDocument by BuildRtfDocument.
+// A rich-text file's content as plain data: paragraphs of formatted runs, the font and colour
+// tables the runs refer to, pictures and tables. Filled by ParseRtf, turned into a QTextDocument
+// by BuildRtfDocument.
 #pragma once
 
 #include <cstdint>
@@ -41,13 +42,24 @@ struct RtfParagraphFormat
     int before = 0;
     int after = 0;
     std::vector<int> tabs; // from the left edge of the page's text, in the order given
+    bool inTable = false;  // \intbl: the paragraph lies in a table cell
 };
 
-// Text of one format. Tabs are U+0009, line breaks U+2028; there are no other controls.
+// Text of one format. Tabs are U+0009, line breaks U+2028; there are no other controls. A
+// picture is a run of its own whose text is U+FFFC.
 struct RtfRun
 {
     std::u16string text;
     RtfCharFormat format;
+    int picture = -1; // index in RtfDocument::pictures
+};
+
+// Where a paragraph lies in a table: a paragraph outside tables has table -1.
+struct RtfCellPlace
+{
+    int table = -1; // index in RtfDocument::tables
+    int row = 0;
+    int column = 0;
 };
 
 struct RtfParagraph
@@ -55,6 +67,30 @@ struct RtfParagraph
     RtfParagraphFormat format;
     RtfCharFormat markFormat; // the paragraph mark's format, which sizes an empty line
     std::vector<RtfRun> runs;
+    RtfCellPlace cell;
+};
+
+// A PNG or JPEG picture as the file holds it; other kinds are not read.
+struct RtfPicture
+{
+    enum class Kind
+    {
+        Png,
+        Jpeg
+    };
+    Kind kind = Kind::Png;
+    std::string data;
+    // The size to draw it at, in twips; 0 where the file does not say, and the picture's own
+    // size serves.
+    int width = 0;
+    int height = 0;
+};
+
+// A table's rows; each row lists the right edges of its cells, in twips from the paragraphs'
+// zero (\cellx). Its paragraphs are those whose RtfCellPlace names it, in order.
+struct RtfTable
+{
+    std::vector<std::vector<int>> rows;
 };
 
 // A font of the font table. Symbol fonts are not listed: their text is already turned into the
@@ -78,6 +114,8 @@ struct RtfDocument
     std::map<int, RtfFont> fonts;
     int defaultFont = 0;
     std::vector<RtfColour> colours;
+    std::vector<RtfPicture> pictures;
+    std::vector<RtfTable> tables;
 
     // The font a run's format names, or nullptr.
     const RtfFont* FontFor(int number) const

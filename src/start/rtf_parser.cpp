@@ -38,7 +38,8 @@ enum class Destination
     Text,
     Skip,
     FontTable,
-    ColourTable
+    ColourTable,
+    Picture
 };
 
 struct GroupState
@@ -169,6 +170,19 @@ enum class Word
     SpaceBefore,
     SpaceAfter,
     TabStop,
+    Picture,
+    ShapePicture, // \*\shppict: holds the picture that newer readers show
+    PictureKindPng,
+    PictureKindJpeg,
+    PictureWidth,
+    PictureHeight,
+    PictureScaleX,
+    PictureScaleY,
+    InTable,
+    RowDefaults,
+    CellEdge,
+    CellEnd,
+    RowEnd,
 };
 
 struct WordInfo
@@ -191,11 +205,11 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             {"par", {Word::ParagraphEnd}},
             {"sect", {Word::ParagraphEnd}},
             {"page", {Word::ParagraphEnd}},
-            {"row", {Word::ParagraphEnd}},
+            {"row", {Word::RowEnd}},
             {"nestrow", {Word::ParagraphEnd}},
             {"line", {Word::LineBreak}},
             {"tab", {Word::Tab}},
-            {"cell", {Word::Tab}},
+            {"cell", {Word::CellEnd}},
             {"nestcell", {Word::Tab}},
             {"bullet", {Word::Character, u'\u2022'}},
             {"endash", {Word::Character, u'\u2013'}},
@@ -252,14 +266,25 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             {"sa", {Word::SpaceAfter}},
             {"tx", {Word::TabStop}},
             {"tb", {Word::TabStop}},
+            {"pict", {Word::Picture}},
+            {"shppict", {Word::ShapePicture}},
+            {"pngblip", {Word::PictureKindPng}},
+            {"jpegblip", {Word::PictureKindJpeg}},
+            {"picwgoal", {Word::PictureWidth}},
+            {"pichgoal", {Word::PictureHeight}},
+            {"picscalex", {Word::PictureScaleX}},
+            {"picscaley", {Word::PictureScaleY}},
+            {"intbl", {Word::InTable}},
+            {"trowd", {Word::RowDefaults}},
+            {"cellx", {Word::CellEdge}},
         };
         // Destinations whose content is not part of the text: document properties, styles,
-        // pictures, page headers and footers, footnotes, list definitions (the visible bullet
+        // page headers and footers, footnotes, list definitions (the visible bullet
         // comes from \listtext or \pntext, which are read), field instructions (the result is
         // read), drawing objects and the tables of newer word processors.
         // clang-format off
         for (std::string_view name : {
-                 "info", "stylesheet", "pict", "header", "headerl", "headerr", "headerf",
+                 "info", "stylesheet", "header", "headerl", "headerr", "headerf",
                  "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid",
                  "atnauthor", "listtable", "listoverridetable", "listpicture", "generator",
                  "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl",
@@ -303,7 +328,16 @@ private:
     bool AppendPlainText();
     void AppendByte(unsigned char byte);
     void AppendUnicode(int parameter);
-    void EndParagraph();
+    void EndParagraph(bool cellEnd = false);
+    void EndRow();
+    void AppendPicture();
+    void PictureByte(unsigned char byte);
+    bool StartsRun() const
+    {
+        return runs_.empty() || runs_.back().picture >= 0 ||
+               (formatMayDiffer_ && !(runs_.back().format == state_.chars) &&
+                runs_.size() < std::size_t(ParagraphMaxRuns));
+    }
     void CommitFont();
     void CommitColour();
 
@@ -337,6 +371,18 @@ private:
     int fontNumber_ = 0;
     int fontCharset_ = 0;
     std::u16string fontName_;
+    // The picture being read: its data in hexadecimal digits or \bin bytes.
+    RtfPicture picture_;
+    bool pictureKnown_ = false; // PNG or JPEG
+    bool pictureTooLarge_ = false;
+    int pictureNibble_ = -1; // the first digit of a byte, while the second is awaited
+    int pictureScaleX_ = 100;
+    int pictureScaleY_ = 100;
+    // The table being read: the current row and cell, and the row's cell edges.
+    int table_ = -1;
+    int row_ = 0;
+    int column_ = 0;
+    std::vector<int> rowEdges_;
     // The colour table entry being read.
     bool colourSet_ = false;
     int red_ = 0;
@@ -363,7 +409,10 @@ bool Parser::Parse()
                 CommitFont();
             if (stack_.empty())
                 break;
+            const bool picture = state_.destination == Destination::Picture;
             state_ = std::move(stack_.back());
+            if (picture && state_.destination != Destination::Picture)
+                AppendPicture(); // after the group's end, in the format around it
             formatMayDiffer_ = true;
             stack_.pop_back();
             if (stack_.empty())
@@ -455,6 +504,7 @@ void Parser::ControlSymbol(char symbol)
             AppendByte(static_cast<unsigned char>(value));
         else if (state_.destination == Destination::FontTable)
             TextByte(static_cast<unsigned char>(value));
+        // In a picture, \'hh is no data.
         return;
     }
     if (symbol == '*') {
@@ -509,7 +559,17 @@ void Parser::Keyword(std::string_view name, bool hasParameter, int parameter)
         ignorable_ = false;
         if (known && word == Word::Binary)
             SkipBinary(parameter);
+        if (known && word == Word::ShapePicture)
+            return; // the group is read as text around its picture
         state_.destination = Destination::Skip;
+        return;
+    }
+    if (known && word == Word::Binary && state_.destination == Destination::Picture) {
+        const std::size_t count =
+            std::min<std::size_t>(std::size_t(std::max(parameter, 0)), size_ - pos_);
+        for (std::size_t i = 0; i < count && !pictureTooLarge_; ++i)
+            PictureByte(static_cast<unsigned char>(data_[pos_ + i]));
+        pos_ += count;
         return;
     }
     if (known && word == Word::Binary) {
@@ -548,8 +608,43 @@ void Parser::Keyword(std::string_view name, bool hasParameter, int parameter)
     case Word::UnicodeSkip:
         state_.unicodeSkip = std::clamp(parameter, 0, 255);
         return;
+    case Word::Picture:
+        state_.destination = Destination::Picture;
+        picture_ = RtfPicture{};
+        pictureKnown_ = pictureTooLarge_ = false;
+        pictureNibble_ = -1;
+        pictureScaleX_ = pictureScaleY_ = 100;
+        return;
     default:
         break;
+    }
+
+    if (state_.destination == Destination::Picture) {
+        const int scale = std::clamp(parameter, 1, 1000);
+        const int size = std::clamp(parameter, 0, 31680);
+        switch (word) {
+        case Word::PictureKindPng:
+        case Word::PictureKindJpeg:
+            pictureKnown_ = true;
+            picture_.kind =
+                word == Word::PictureKindPng ? RtfPicture::Kind::Png : RtfPicture::Kind::Jpeg;
+            break;
+        case Word::PictureWidth:
+            picture_.width = size;
+            break;
+        case Word::PictureHeight:
+            picture_.height = size;
+            break;
+        case Word::PictureScaleX:
+            pictureScaleX_ = scale;
+            break;
+        case Word::PictureScaleY:
+            pictureScaleY_ = scale;
+            break;
+        default:
+            break;
+        }
+        return;
     }
 
     if (state_.destination == Destination::FontTable) {
@@ -580,6 +675,22 @@ void Parser::Keyword(std::string_view name, bool hasParameter, int parameter)
     switch (word) {
     case Word::ParagraphEnd:
         EndParagraph();
+        break;
+    case Word::InTable:
+        para.inTable = true;
+        break;
+    case Word::RowDefaults:
+        rowEdges_.clear();
+        break;
+    case Word::CellEdge:
+        if (rowEdges_.size() < std::size_t(TableMaxColumns))
+            rowEdges_.push_back(twips());
+        break;
+    case Word::CellEnd:
+        EndParagraph(true);
+        break;
+    case Word::RowEnd:
+        EndRow();
         break;
     case Word::LineBreak:
         Append(U'\u2028');
@@ -694,6 +805,21 @@ void Parser::TextByte(unsigned char byte)
         if (byte == ';')
             CommitColour();
         break;
+    case Destination::Picture: {
+        const int digit = byte >= '0' && byte <= '9'   ? byte - '0'
+                          : byte >= 'a' && byte <= 'f' ? byte - 'a' + 10
+                          : byte >= 'A' && byte <= 'F' ? byte - 'A' + 10
+                                                       : -1;
+        if (digit < 0)
+            break; // spaces and line ends between the digits
+        if (pictureNibble_ < 0) {
+            pictureNibble_ = digit;
+        } else {
+            PictureByte(static_cast<unsigned char>(pictureNibble_ * 16 + digit));
+            pictureNibble_ = -1;
+        }
+        break;
+    }
     case Destination::Skip:
         break;
     }
@@ -766,8 +892,7 @@ bool Parser::AppendPlainText()
         if ((code < 0x20 && code != U'\t') || (code >= 0x7F && code < 0xA0))
             continue; // control characters show nothing
         if (!text) {
-            if (runs_.empty() || (formatMayDiffer_ && !(runs_.back().format == state_.chars) &&
-                                  runs_.size() < std::size_t(ParagraphMaxRuns)))
+            if (StartsRun())
                 runs_.push_back({std::u16string(), state_.chars});
             formatMayDiffer_ = false;
             text = &runs_.back().text;
@@ -809,8 +934,7 @@ void Parser::Append(char32_t code)
     characters_ += units;
     paragraphCharacters_ += units;
     // Beyond the run limit the text keeps the paragraph's last format.
-    if (runs_.empty() || (formatMayDiffer_ && !(runs_.back().format == state_.chars) &&
-                          runs_.size() < std::size_t(ParagraphMaxRuns)))
+    if (StartsRun())
         runs_.push_back({std::u16string(), state_.chars});
     formatMayDiffer_ = false;
     std::u16string& text = runs_.back().text;
@@ -822,14 +946,75 @@ void Parser::Append(char32_t code)
     }
 }
 
-void Parser::EndParagraph()
+void Parser::PictureByte(unsigned char byte)
+{
+    if (picture_.data.size() >= std::size_t(PictureMaxBytes))
+        pictureTooLarge_ = true;
+    else
+        picture_.data += char(byte);
+}
+
+void Parser::AppendPicture()
+{
+    if (!pictureKnown_ || pictureTooLarge_ || picture_.data.empty() ||
+        document.pictures.size() >= std::size_t(PictureMaxCount) || state_.chars.hidden ||
+        state_.destination != Destination::Text)
+        return;
+    // One character of the text; a run of its own, and room for the text after it.
+    if (characters_ >= std::size_t(TextMaxCharacters) ||
+        runs_.size() + 2 > std::size_t(ParagraphMaxRuns))
+        return;
+    if (paragraphCharacters_ >= std::size_t(ParagraphMaxCharacters)) {
+        EndParagraph();
+        if (full_)
+            return;
+    }
+    picture_.width = int(std::min<long long>(31680, picture_.width * 1LL * pictureScaleX_ / 100));
+    picture_.height = int(std::min<long long>(31680, picture_.height * 1LL * pictureScaleY_ / 100));
+    runs_.push_back({u"\uFFFC", state_.chars, int(document.pictures.size())});
+    document.pictures.push_back(std::move(picture_));
+    picture_ = RtfPicture{};
+    ++characters_;
+    ++paragraphCharacters_;
+}
+
+void Parser::EndRow()
+{
+    if (!runs_.empty())
+        EndParagraph(); // text after the last cell stays in it
+    if (table_ >= 0 && document.tables[std::size_t(table_)].rows.size() > std::size_t(row_)) {
+        document.tables[std::size_t(table_)].rows[std::size_t(row_)] = rowEdges_;
+        ++row_;
+        column_ = 0;
+    }
+}
+
+void Parser::EndParagraph(bool cellEnd)
 {
     std::vector<RtfParagraph>& paragraphs = document.paragraphs;
     if (paragraphs.size() + 1 >= std::size_t(TextMaxParagraphs))
         full_ = true; // this one is the last
     if (paragraphs.size() >= std::size_t(TextMaxParagraphs))
         return;
-    paragraphs.push_back({state_.para, state_.chars, std::move(runs_)});
+    RtfCellPlace place;
+    if (cellEnd || state_.para.inTable) {
+        if (table_ < 0 && document.tables.size() < std::size_t(TableMaxCount)) {
+            document.tables.emplace_back();
+            table_ = int(document.tables.size()) - 1;
+            row_ = column_ = 0;
+        }
+        if (table_ >= 0) {
+            auto& rows = document.tables[std::size_t(table_)].rows;
+            if (rows.size() <= std::size_t(row_))
+                rows.resize(std::size_t(row_) + 1, rowEdges_);
+            place = {table_, row_, column_};
+            if (cellEnd && column_ + 1 < TableMaxColumns)
+                ++column_;
+        }
+    } else {
+        table_ = -1; // a paragraph outside ends the table
+    }
+    paragraphs.push_back({state_.para, state_.chars, std::move(runs_), place});
     runs_.clear();
     paragraphCharacters_ = 0;
 }

@@ -20,3 +20,10 @@ inline constexpr int TextMaxParagraphs = 1 << 16;
 // keeps the last format.
 inline constexpr int ParagraphMaxCharacters = 1 << 14;
 inline constexpr int ParagraphMaxRuns = 1 << 10;
+// Pictures beyond these are not read; the text around them is.
+inline constexpr int PictureMaxCount = 64;
+inline constexpr int PictureMaxBytes = 1 << 23;
+// Cells of a row beyond the last column go into it; paragraphs in tables beyond the table limit
+// are read as ordinary paragraphs.
+inline constexpr int TableMaxColumns = 64;
+inline constexpr int TableMaxCount = 1024;

@@ -219,10 +219,11 @@ void TForm3::BitBtn1Click()
     auto* document = new QTextDocument(RichEdit1);
     document->setDefaultFont(RichEdit1->font());
     document->setDocumentMargin(2);
+    // The box's width: pictures are drawn no wider, and the text is laid out at it to be cut
+    // where it grows too tall to lay out at all.
+    document->setTextWidth(RichEdit1->width() - 2 * RichEdit1->frameWidth());
     if (!ReadRtf(content, *document))
         ReadPlainText(content, *document);
-    // Laid out at the box's width, the text is cut where it grows too tall to lay out at all.
-    document->setTextWidth(RichEdit1->width() - 2 * RichEdit1->frameWidth());
     CutToHeight(*document);
     RichEdit1->setDocument(document);
     RichEdit1->show();
