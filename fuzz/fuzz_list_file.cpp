@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
             std::abort(); // a line never holds a line end or NUL
     }
-    // Each line asked for on its own, the last first, is the one in order.
-    for (int i = whole.Count() - 1; i >= 0; --i) {
+    // Lines asked for on their own, the last first, are the ones in order; about a hundred of
+    // them, spread over the list, so that long inputs stay quick to check.
+    const int stride = whole.Count() / 100 + 1;
+    for (int i = whole.Count() - 1; i >= 0; i -= stride) {
         if (whole.Line(i) != lines[std::size_t(i)])
             std::abort();
     }

@@ -1059,3 +1059,41 @@ TEST_F(Robustness, TheStartRemovesWhatKilledSavesLeftAndNothingElse)
     EXPECT_FALSE(fs::exists("geteilt/liste.txt.tmp-" + dead + "-1"));
     EXPECT_TRUE(fs::is_symlink(OwnListFile));
 }
+
+TEST_F(Robustness, HostileListsOfAMegabyteLeaveEveryWindowUsable)
+{
+    // An amount of a megabyte is quoted by the failure it causes: the error box shows the start.
+    std::vector<std::string> lines = ValidLines();
+    lines[MAmountLine(3)] = std::string(1 << 20, 'z');
+    // A million empty lines after the 90: the most lines a megabyte can hold.
+    std::string bytes = ListBytes(lines) + std::string(1 << 20, '\n');
+    WriteBytes(StandardListFile, bytes);
+
+    ShowGame();
+    EXPECT_EQ(TileNames(), Names(lines));
+    QTest::keyClicks(Form1->Edit1, "Rot");
+    QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+    Dialogs::Recorded().clear();
+    QTest::mouseClick(Form1->findChild<TileLabel*>(QStringLiteral("TileLabel3")), Qt::LeftButton);
+    ASSERT_EQ(Dialogs::Recorded().size(), 1);
+    const QString error = Dialogs::Recorded().front();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("error: 'zzzz"))) << error.left(80).toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("(Die Meldung ist mit 1.048.615 Zeichen zu lang und "
+                                              "wurde nach 1.000 Zeichen abgeschnitten.)")))
+        << error.right(120).toStdString();
+    // The game goes on: another measure can be picked.
+    Dialogs::Recorded().clear();
+    QTest::mouseClick(Form1->findChild<TileLabel*>(QStringLiteral("TileLabel5")), Qt::LeftButton);
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+
+    // The editor fills, and a save writes the 90 lines and every extra empty line back.
+    Werte();
+    ASSERT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form2->StringGrid1->Cell(3, 3).size(), 1 << 20);
+    Speichern();
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+    std::string saved = ListBytes(lines);
+    for (int i = 0; i < (1 << 20); ++i)
+        saved += "\r\n";
+    EXPECT_TRUE(ReadLarge(OwnListFile) == saved);
+}

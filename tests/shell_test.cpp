@@ -222,3 +222,28 @@ TEST(MessageBoxes, AreCentredAndWrapOnlyTextWiderThanHalfTheScreen)
         });
     }
 }
+
+TEST(Boxes, ShowAtMostAThousandCharactersAndSayWhereTheyCut)
+{
+    const QString thousand(Dialogs::ShownLength, QLatin1Char('x'));
+    const QString note = QStringLiteral("…\n\n(Die Meldung ist mit %1 Zeichen zu lang und wurde "
+                                        "nach 1.000 Zeichen abgeschnitten.)");
+    struct Case
+    {
+        const char* what;
+        QString text;
+        QString shown;
+    } const cases[] = {
+        {"a short text", QStringLiteral("Kurz"), QStringLiteral("Kurz")},
+        {"a text of just the length shown", thousand, thousand},
+        {"one character more", thousand + QLatin1Char('y'), thousand + note.arg("1.001")},
+        {"a megabyte", QString(1 << 20, QLatin1Char('x')), thousand + note.arg("1.048.576")},
+    };
+    Dialogs::SetRecording(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialogs::Recorded().clear();
+        Dialogs::ShowMessage(c.text);
+        EXPECT_EQ(Dialogs::Recorded(), QStringList{QStringLiteral("message: ") + c.shown});
+    }
+}

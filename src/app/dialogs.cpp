@@ -13,6 +13,7 @@
 #include <QTextLayout>
 
 #include "platform.h"
+#include <QLocale>
 
 namespace {
 
@@ -113,16 +114,17 @@ void ShowBox(bool errorIcon, const QString& text)
 
 void Dialogs::ShowMessage(const QString& text)
 {
+    const QString shown = Shortened(text);
     if (recording) {
-        Log() << QStringLiteral("message: ") + text;
+        Log() << QStringLiteral("message: ") + shown;
         return;
     }
-    ShowBox(false, text);
+    ShowBox(false, shown);
 }
 
 void Dialogs::ShowError(const QString& text)
 {
-    const QString shown = ErrorText(text);
+    const QString shown = Shortened(ErrorText(text));
     if (recording) {
         Log() << QStringLiteral("error: ") + shown;
         return;
@@ -154,6 +156,17 @@ QString Dialogs::ErrorText(const QString& text)
     if (!text.isEmpty() && text.back() <= QLatin1Char('.'))
         return text;
     return text + QLatin1Char('.');
+}
+
+QString Dialogs::Shortened(const QString& text)
+{
+    if (text.size() <= ShownLength)
+        return text;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    return text.left(ShownLength) +
+           QStringLiteral("…\n\n(Die Meldung ist mit %1 Zeichen zu lang und wurde nach %2 "
+                          "Zeichen abgeschnitten.)")
+               .arg(german.toString(text.size()), german.toString(ShownLength));
 }
 
 QString Dialogs::TitleFromExecutable(const QString& path)

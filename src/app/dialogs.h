@@ -21,6 +21,12 @@ public:
     static int Exec(QDialog& dialog);
 
     static QString ErrorText(const QString& text);
+    // The longest text a box shows. A failure may quote a line of a list file, which can be of
+    // any length, and a box lays out its whole text before it appears: 10,000 characters take
+    // a second, a megabyte minutes.
+    static constexpr qsizetype ShownLength = 1000;
+    // The text cut to ShownLength characters, with a German note where it was cut.
+    static QString Shortened(const QString& text);
     // The executable's file name without folder, cut at its first full stop, the first character
     // upper case and the rest lower case: "/usr/bin/profitrate" gives "Profitrate".
     static QString TitleFromExecutable(const QString& path);

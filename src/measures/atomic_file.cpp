@@ -57,7 +57,9 @@ pid_t TemporaryOwner(std::string_view name, std::string_view base)
 // killed midway. Only files named as ours are touched, and only where no save can still be
 // under way: the process in the name no longer runs here, and no process holds the lock that a
 // save keeps on its temporary file until it is in place (which also covers a save from another
-// machine into a shared folder, whose process numbers mean nothing here).
+// machine into a shared folder, whose process numbers mean nothing here). A shared lock is
+// enough to tell, and unlike an exclusive one it needs no write access where locks are
+// emulated by byte-range locks, as on NFS.
 void RemoveStaleTemporaries(const std::string& fileName)
 {
     const auto slash = fileName.rfind('/');
@@ -78,7 +80,7 @@ void RemoveStaleTemporaries(const std::string& fileName)
                                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         struct stat info;
         if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-            ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+            ::flock(file.Get(), LOCK_SH | LOCK_NB) != 0)
             continue; // a link or something else of that name, or a save under way elsewhere
         ::unlinkat(::dirfd(directory), entry->d_name, 0);
     }

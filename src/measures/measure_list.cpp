@@ -46,8 +46,6 @@ constexpr std::size_t HugePage = std::size_t(2) << 20;
 constexpr std::size_t MapFrom = std::size_t(1) << 20;
 // A big file is read and split in pieces of this size, each split while it is still in cache.
 constexpr std::size_t ReadPiece = std::size_t(1) << 20;
-// Room for lines when a file is read, before it is known how many it has.
-constexpr std::size_t AssumedLineLength = 32;
 
 void* MapBlock(std::size_t size)
 {
