@@ -1078,8 +1078,9 @@ TEST_F(Robustness, HostileListsOfAMegabyteLeaveEveryWindowUsable)
     ASSERT_EQ(Dialogs::Recorded().size(), 1);
     const QString error = Dialogs::Recorded().front();
     EXPECT_TRUE(error.startsWith(QStringLiteral("error: 'zzzz"))) << error.left(80).toStdString();
-    EXPECT_TRUE(error.endsWith(QStringLiteral("(Die Meldung ist mit 1.048.615 Zeichen zu lang und "
-                                              "wurde nach 1.000 Zeichen abgeschnitten.)")))
+    // The line is quoted up to 1000 characters, so the whole failure text fits the box.
+    EXPECT_EQ(error, QStringLiteral("error: '") + QString(1000, QLatin1Char('z')) +
+                         QStringLiteral("…' is not a valid floating point value."))
         << error.right(120).toStdString();
     // The game goes on: another measure can be picked.
     Dialogs::Recorded().clear();

@@ -223,11 +223,11 @@ TEST(MessageBoxes, AreCentredAndWrapOnlyTextWiderThanHalfTheScreen)
     }
 }
 
-TEST(Boxes, ShowAtMostAThousandCharactersAndSayWhereTheyCut)
+TEST(Boxes, ShowAtMostTwoThousandCharactersAndSayWhereTheyCut)
 {
     const QString thousand(Dialogs::ShownLength, QLatin1Char('x'));
     const QString note = QStringLiteral("…\n\n(Die Meldung ist mit %1 Zeichen zu lang und wurde "
-                                        "nach 1.000 Zeichen abgeschnitten.)");
+                                        "nach 2.000 Zeichen abgeschnitten.)");
     struct Case
     {
         const char* what;
@@ -236,7 +236,7 @@ TEST(Boxes, ShowAtMostAThousandCharactersAndSayWhereTheyCut)
     } const cases[] = {
         {"a short text", QStringLiteral("Kurz"), QStringLiteral("Kurz")},
         {"a text of just the length shown", thousand, thousand},
-        {"one character more", thousand + QLatin1Char('y'), thousand + note.arg("1.001")},
+        {"one character more", thousand + QLatin1Char('y'), thousand + note.arg("2.001")},
         {"a megabyte", QString(1 << 20, QLatin1Char('x')), thousand + note.arg("1.048.576")},
     };
     Dialogs::SetRecording(true);

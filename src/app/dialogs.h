@@ -24,7 +24,7 @@ public:
     // The longest text a box shows. A failure may quote a line of a list file, which can be of
     // any length, and a box lays out its whole text before it appears: 10,000 characters take
     // a second, a megabyte minutes.
-    static constexpr qsizetype ShownLength = 1000;
+    static constexpr qsizetype ShownLength = 2000;
     // The text cut to ShownLength characters, with a German note where it was cut.
     static QString Shortened(const QString& text);
     // The executable's file name without folder, cut at its first full stop, the first character
