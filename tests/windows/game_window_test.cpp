@@ -24,6 +24,7 @@
 #include "app/program.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
+#include "list_builders.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_test_support.h"
@@ -43,36 +44,11 @@ const QString NotStartedText = QStringLiteral(" Zuerst auf \"Neues Spiel\" klick
 //   17: "1.5" for m, not a number here    18: c -9, which empties c after measure 4
 std::vector<std::string> TestLines()
 {
-    std::vector<std::string> lines(ListLineCount, "0");
-    for (int n = 1; n <= MeasureCount; ++n) {
-        lines[NameLine(n)] = "Name " + std::to_string(n);
-        lines[CommentLine(n)] = "Kommentar " + std::to_string(n);
-    }
-    const struct
-    {
-        int n;
-        const char* m;
-        const char* c;
-        const char* v;
-    } amounts[] = {{1, "1", "-2", "0,5"},
-                   {3, "3", "-1", "2"},
-                   {4, "5", "1", "-1"},
-                   {17, "1.5", "0", "0"},
-                   {18, "0", "-9", "0"}};
-    for (const auto& a : amounts) {
-        lines[MAmountLine(a.n)] = a.m;
-        lines[CAmountLine(a.n)] = a.c;
-        lines[VAmountLine(a.n)] = a.v;
-    }
-    return lines;
-}
-
-std::string ListBytes(const std::vector<std::string>& lines)
-{
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
+    return WithAmounts(NamedLines(), {{1, {"1", "-2", "0,5"}},
+                                      {3, {"3", "-1", "2"}},
+                                      {4, {"5", "1", "-1"}},
+                                      {17, {"1.5", "0", "0"}},
+                                      {18, {"0", "-9", "0"}}});
 }
 
 QString AccessibleName(QWidget* widget)
@@ -115,10 +91,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
         Form1->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-    }
-    int TileCount() const
-    {
-        return int(Form1->findChildren<BevelPanel*>(QRegularExpression("^Tile\\d+$")).size());
     }
     TileLabel* Tile(int n) const
     {

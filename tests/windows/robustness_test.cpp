@@ -33,7 +33,9 @@
 #include "app/text_codec.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
+#include "list_builders.h"
 #include "measures/measure_list.h"
+#include "save_watch.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_test_support.h"
@@ -46,26 +48,6 @@ namespace {
 const QString MissingListMessage =
     QStringLiteral("message: Die Datei \"standardliste.txt\" ist nicht zu finden.\n"
                    "Das Programm wird abgebrochen.");
-
-// A complete list: "<tag>Name n", "<tag>Kommentar n", amounts 1, 0, 0.
-std::vector<std::string> ValidLines(const std::string& tag = "")
-{
-    std::vector<std::string> lines(ListLineCount, "0");
-    for (int n = 1; n <= MeasureCount; ++n) {
-        lines[NameLine(n)] = tag + "Name " + std::to_string(n);
-        lines[CommentLine(n)] = tag + "Kommentar " + std::to_string(n);
-        lines[MAmountLine(n)] = "1";
-    }
-    return lines;
-}
-
-std::string ListBytes(const std::vector<std::string>& lines)
-{
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
 
 // Lines of random bytes (everything but CR, LF and NUL), 0 to 80 bytes long.
 std::vector<std::string> RandomLines(std::mt19937& random, int count)
@@ -105,14 +87,6 @@ std::optional<int> FirstMissingForWerte(int count)
             if (line >= count)
                 return line;
     return std::nullopt;
-}
-
-// A whole file in one read; ReadBytes takes seconds for tens of megabytes.
-std::string ReadLarge(const fs::path& file)
-{
-    std::string bytes(fs::file_size(file), '\0');
-    std::ifstream(file, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
-    return bytes;
 }
 
 // A list file of about 100 MB: a complete list, then lines of 100 bytes and one of 8 MB. Made
@@ -278,18 +252,6 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-std::vector<std::string> FilesStartingWith(const fs::path& folder, const std::string& prefix)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0)
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 class Robustness : public testing::Test
@@ -311,10 +273,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
         ASSERT_TRUE(
             QTest::qWaitFor([] { return TileCount() > 0 || !Dialogs::Recorded().isEmpty(); }));
-    }
-    static int TileCount()
-    {
-        return int(Form1->findChildren<BevelPanel*>(QRegularExpression("^Tile\\d+$")).size());
     }
     static QStringList TileNames()
     {
@@ -670,185 +628,6 @@ TEST_F(Robustness, AFullDiskFailsTheSaveAndKeepsTheOldList)
         EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(saved));
         fs::current_path(caseFolder.Path());
     }
-}
-
-namespace {
-
-// A list of a few megabytes, so that a save takes a while.
-MeasureList BigList(const std::string& tag, int extraLines)
-{
-    MeasureList list;
-    for (const std::string& line : ValidLines(tag))
-        list.Append(line);
-    for (int i = 0; i < extraLines; ++i)
-        list.Append(tag + "Zusatz " + std::to_string(i) + std::string(80, '.'));
-    return list;
-}
-
-enum class Temporary
-{
-    Any,      // whatever state the next save is in
-    Growing,  // the temporary file holds part of a list
-    Complete, // the temporary file holds a whole list, not yet in place
-};
-
-// Waits until a temporary file of the given process is in the wanted state, or until the
-// process has saved many more times without it being seen; tells whether it was seen.
-bool WaitForTemporary(pid_t writer, int progress, Temporary wanted, std::size_t size1,
-                      std::size_t size2)
-{
-    if (wanted == Temporary::Any)
-        return true;
-    const std::string prefix = std::string(OwnListFile) + ".tmp-" + std::to_string(writer) + "-";
-    for (int saves = 0; saves < 50;) {
-        for (const std::string& name : FilesStartingWith(".", prefix)) {
-            struct stat info;
-            if (::stat(name.c_str(), &info) != 0)
-                continue;
-            const auto size = std::size_t(info.st_size);
-            const bool complete = size == size1 || size == size2;
-            if (wanted == (complete ? Temporary::Complete : Temporary::Growing) && size > 0)
-                return true;
-        }
-        char done;
-        while (::read(progress, &done, 1) == 1)
-            ++saves;
-    }
-    return false;
-}
-
-} // namespace
-
-TEST_F(Robustness, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole)
-{
-    const MeasureList oldList = BigList("Alt ", 40'000);
-    const MeasureList newList = BigList("Neu ", 50'000);
-    const std::string oldBytes = ListBytes(oldList.Lines());
-    const std::string newBytes = ListBytes(newList.Lines());
-
-    const struct
-    {
-        const char* what;
-        int savesBefore;
-        Temporary temporary;
-    } moments[] = {
-        {"before the first save", 0, Temporary::Any},
-        {"while the first save writes", 0, Temporary::Growing},
-        {"when the first save has written all", 0, Temporary::Complete},
-        {"right after a save", 1, Temporary::Any},
-        {"while a later save writes", 3, Temporary::Growing},
-        {"when a later save has written all", 4, Temporary::Complete},
-    };
-    int seen = 0;
-    for (const auto& moment : moments) {
-        SCOPED_TRACE(moment.what);
-        WriteBytes(OwnListFile, oldBytes);
-        int progress[2];
-        ASSERT_EQ(::pipe(progress), 0);
-        const pid_t writer = ::fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) {
-            // Saves the new and the old list in turn, and tells each completed save.
-            ::close(progress[0]);
-            for (int i = 0;; ++i) {
-                try {
-                    WriteListFile(i % 2 == 0 ? newList : oldList, OwnListFile);
-                } catch (...) {
-                    ::_exit(1);
-                }
-                if (::write(progress[1], "s", 1) != 1)
-                    ::_exit(1);
-            }
-        }
-        ::close(progress[1]);
-        char done;
-        for (int i = 0; i < moment.savesBefore; ++i)
-            ASSERT_EQ(::read(progress[0], &done, 1), 1);
-        ::fcntl(progress[0], F_SETFL, O_NONBLOCK);
-        seen += WaitForTemporary(writer, progress[0], moment.temporary, oldBytes.size(),
-                                 newBytes.size());
-        ::kill(writer, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        ::close(progress[0]);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own";
-
-        const std::string content = ReadLarge(OwnListFile);
-        EXPECT_TRUE(content == oldBytes || content == newBytes)
-            << "a list of " << content.size() << " bytes, neither the old (" << oldBytes.size()
-            << ") nor the new (" << newBytes.size() << ")";
-    }
-    std::cout << "[   INFO   ] " << seen << " of " << std::size(moments)
-              << " moments were met exactly\n";
-
-    // What the killed saves left behind goes with the next save.
-    WriteListFile(newList, OwnListFile);
-    EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt."), std::vector<std::string>{});
-    EXPECT_TRUE(ReadLarge(OwnListFile) == newBytes);
-}
-
-TEST_F(Robustness, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
-{
-    // A process that has ended, and one that still runs until its pipe is closed.
-    const pid_t ended = ::fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
-    int hold[2];
-    ASSERT_EQ(::pipe(hold), 0);
-    const pid_t running = ::fork();
-    ASSERT_GE(running, 0);
-    if (running == 0) {
-        ::close(hold[1]);
-        char c;
-        while (::read(hold[0], &c, 1) > 0) {
-        }
-        ::_exit(0);
-    }
-    ::close(hold[0]);
-
-    const std::string dead = std::to_string(ended);
-    const std::string alive = std::to_string(running);
-    const std::string self = std::to_string(::getpid());
-    fs::create_directory("fest");
-    const struct
-    {
-        std::string name;
-        bool removed;
-    } files[] = {
-        {"eigenliste.txt.tmp-" + dead + "-0", true},
-        {"eigenliste.txt.tmp-" + dead + "-17", true},
-        {"fest/eigenliste.txt.tmp-" + dead + "-1", false}, // beside another target
-        {"eigenliste.txt.tmp-" + alive + "-0", false},
-        {"eigenliste.txt.tmp-" + self + "-999", false},
-        {"eigenliste.txt.tmp-" + dead + "-1.bak", false},
-        {"eigenliste.txt.tmp-" + dead, false},
-        {"eigenliste.txt.tmp--" + dead + "-1", false},
-        {"eigenliste.txt.tmp-x" + dead + "-1", false},
-        {"standardliste.txt.tmp-" + dead + "-0", false},
-        {"meine eigenliste.txt.tmp-" + dead + "-0", false},
-    };
-    for (const auto& f : files)
-        WriteBytes(f.name, "Rest");
-    fs::create_directory("eigenliste.txt.tmp-" + dead + "-2"); // a folder is no file of ours
-
-    WriteListFile(BigList("", 0), OwnListFile);
-    for (const auto& f : files) {
-        SCOPED_TRACE(f.name);
-        EXPECT_EQ(fs::exists(f.name), !f.removed);
-    }
-    EXPECT_TRUE(fs::is_directory("eigenliste.txt.tmp-" + dead + "-2"));
-
-    // In another folder, the files beside that target go.
-    WriteListFile(BigList("", 0), "fest/eigenliste.txt");
-    EXPECT_FALSE(fs::exists("fest/eigenliste.txt.tmp-" + dead + "-1"));
-
-    // Once the running process has ended, its file goes too.
-    ::close(hold[1]);
-    ASSERT_EQ(::waitpid(running, nullptr, 0), running);
-    WriteListFile(BigList("", 0), OwnListFile);
-    EXPECT_FALSE(fs::exists("eigenliste.txt.tmp-" + alive + "-0"));
 }
 
 TEST_F(Robustness, SavingThroughALinkWritesTheListItPointsTo)
