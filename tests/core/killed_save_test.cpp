@@ -84,8 +84,8 @@ TEST_F(Robustness, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole)
             << "a list of " << content.size() << " bytes, neither the old (" << oldBytes.size()
             << ") nor the new (" << newBytes.size() << ")";
     }
-    std::cout << "[   INFO   ] " << seen << " of " << std::size(moments)
-              << " moments were met exactly\n";
+    // How many moments were met exactly, in the XML report; a moment missed is met nearby.
+    RecordProperty("moments_met_exactly", seen);
 
     // What the killed saves left behind goes with the next save.
     WriteListFile(newList, OwnListFile);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -309,7 +310,22 @@ protected:
     TemporaryWorkingDirectory folder;
 };
 
-TEST_F(Robustness, BinaryListFilesNeitherCrashNorChangeAByte)
+namespace {
+
+struct BinaryCase
+{
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines; // as the program reads them
+};
+
+// The row's name in the test's name, in place of its bytes.
+void PrintTo(const BinaryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<BinaryCase> BinaryCases()
 {
     std::mt19937 random(20260101);
     const std::vector<std::string> binary = RandomLines(random, 95);
@@ -320,21 +336,21 @@ TEST_F(Robustness, BinaryListFilesNeitherCrashNorChangeAByte)
         MixedLineEnds({beforeNul.begin(), beforeNul.end() - 1}) + beforeNul.back() + "\0\r\n"s;
     for (int i = 0; i < 4096; ++i)
         cut += static_cast<char>(random());
-
-    struct Case
-    {
-        const char* what;
-        std::string bytes;
-        std::vector<std::string> lines; // as the program reads them
-    } const cases[] = {
-        {"95 lines of random bytes ended by CR LF, CR and LF", MixedLineEnds(binary), binary},
-        {"random bytes with a NUL in line 41 and garbage after it", cut, beforeNul},
+    return {
+        {"RandomBytesEndedByCrLfCrAndLf", MixedLineEnds(binary), binary},
+        {"RandomBytesWithANulInLine41AndGarbageAfterIt", cut, beforeNul},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        TemporaryWorkingDirectory caseFolder;
+}
+
+} // namespace
+
+class BinaryListFiles : public Robustness, public testing::WithParamInterface<BinaryCase>
+{};
+
+TEST_P(BinaryListFiles, NeitherCrashNorChangeAByte)
+{
+    const BinaryCase& c = GetParam();
+    {
         WriteBytes(StandardListFile, c.bytes);
 
         ShowGame();
@@ -360,6 +376,9 @@ TEST_F(Robustness, BinaryListFilesNeitherCrashNorChangeAByte)
         EXPECT_EQ(ReadBytes(StandardListFile), c.bytes);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Robustness, BinaryListFiles, testing::ValuesIn(BinaryCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Robustness, AHundredMegabyteListIsPlayedEditedAndSavedWhole)
 {
@@ -463,30 +482,37 @@ void PlaceObstacle(Obstacle kind, const char* name)
 
 struct UnreadableCase
 {
-    const char* what;
+    const char* name;
     const char* file;
     Obstacle obstacle;
     bool gameEnds;     // the game window tells that no list exists and ends the program
     const char* error; // else the error of both the game window and "Werte"
 };
 
+// The row's name in the test's name, in place of its bytes.
+void PrintTo(const UnreadableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 } // namespace
 
-class UnreadableLists : public Robustness
+// The game window and "Werte", each on a fresh start, with the case's file in the way and a good
+// standard list where the case leaves it alone.
+class UnreadableLists : public Robustness, public testing::WithParamInterface<UnreadableCase>
 {
 protected:
-    // The game window and "Werte", each on a fresh start, with the case's file in the way and
-    // a good standard list where the case leaves it alone.
-    void Check(const UnreadableCase& c)
+    void SetUp() override
     {
-        SCOPED_TRACE(c.what);
-        TemporaryWorkingDirectory caseFolder;
+        const UnreadableCase& c = GetParam();
         if (std::string(c.file) != StandardListFile)
             WriteBytes(StandardListFile, ListBytes(ValidLines()));
         PlaceObstacle(c.obstacle, c.file);
-
-        TearDown();
-        SetUp();
+        Robustness::SetUp();
+    }
+    void Check()
+    {
+        const UnreadableCase& c = GetParam();
         EXPECT_EQ(EndsTheProgram([] { Form1->show(); }), c.gameEnds);
         EXPECT_EQ(Dialogs::Recorded(), c.gameEnds ? QStringList{MissingListMessage}
                                                   : Errors(QString::fromLatin1(c.error)));
@@ -505,50 +531,68 @@ protected:
     }
 };
 
-TEST_F(UnreadableLists, AreReportedAndNeitherBlockNorEndTheProgramUnasked)
+auto CaseName = [](const auto& info) {
+    return std::string(info.param.name);
+};
+
+TEST_P(UnreadableLists, AreReportedAndNeitherBlockNorEndTheProgramUnasked)
 {
-    const UnreadableCase cases[] = {
-        {"the standard list is a folder", StandardListFile, Obstacle::Folder, true, ""},
-        {"the standard list is a named pipe", StandardListFile, Obstacle::NamedPipe, false,
-         "Cannot open file standardliste.txt."},
-        {"the standard list is a link to nothing", StandardListFile, Obstacle::DanglingLink, true,
-         ""},
-        {"the own list is a named pipe", OwnListFile, Obstacle::NamedPipe, false,
-         "Cannot open file eigenliste.txt."},
-    };
-    for (const UnreadableCase& c : cases)
-        Check(c);
+    Check();
 }
 
-TEST_F(UnreadableLists, WithoutReadPermissionAreReported)
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, UnreadableLists,
+    testing::Values(
+        UnreadableCase{"TheStandardListIsAFolder", StandardListFile, Obstacle::Folder, true, ""},
+        UnreadableCase{"TheStandardListIsANamedPipe", StandardListFile, Obstacle::NamedPipe, false,
+                       "Cannot open file standardliste.txt."},
+        UnreadableCase{"TheStandardListIsALinkToNothing", StandardListFile, Obstacle::DanglingLink,
+                       true, ""},
+        UnreadableCase{"TheOwnListIsANamedPipe", OwnListFile, Obstacle::NamedPipe, false,
+                       "Cannot open file eigenliste.txt."}),
+    CaseName);
+
+class UnreadableListsByPermission : public UnreadableLists
+{};
+
+TEST_P(UnreadableListsByPermission, WithoutReadPermissionAreReported)
 {
-    const UnreadableCase cases[] = {
-        {"the standard list may not be read", StandardListFile, Obstacle::NoReadPermission, false,
-         "Cannot open file standardliste.txt."},
-        {"the own list may not be read", OwnListFile, Obstacle::NoReadPermission, false,
-         "Cannot open file eigenliste.txt."},
-    };
     WriteBytes("probe.txt", "");
     ::chmod("probe.txt", 0);
     if (::access("probe.txt", R_OK) == 0)
         GTEST_SKIP() << "this user reads files without read permission";
-    for (const UnreadableCase& c : cases)
-        Check(c);
+    Check();
 }
 
-TEST_F(Robustness, ARefusedSaveKeepsTheOldListAndTheEdits)
+INSTANTIATE_TEST_SUITE_P(Robustness, UnreadableListsByPermission,
+                         testing::Values(UnreadableCase{"TheStandardListMayNotBeRead",
+                                                        StandardListFile,
+                                                        Obstacle::NoReadPermission, false,
+                                                        "Cannot open file standardliste.txt."},
+                                         UnreadableCase{"TheOwnListMayNotBeRead", OwnListFile,
+                                                        Obstacle::NoReadPermission, false,
+                                                        "Cannot open file eigenliste.txt."}),
+                         CaseName);
+
+struct RefusedSaveCase
 {
-    const struct
+    const char* name;
+    const char* protect; // made unwritable
+};
+
+// The row's name in the test's name, in place of its bytes.
+void PrintTo(const RefusedSaveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RefusedSaves : public Robustness, public testing::WithParamInterface<RefusedSaveCase>
+{};
+
+TEST_P(RefusedSaves, ARefusedSaveKeepsTheOldListAndTheEdits)
+{
+    const RefusedSaveCase& c = GetParam();
     {
-        const char* what;
-        const char* protect; // made unwritable
-    } cases[] = {
-        {"a read-only own list", OwnListFile},
-        {"a read-only working folder", "."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TemporaryWorkingDirectory caseFolder;
         WriteBytes(StandardListFile, ListBytes(ValidLines()));
         const std::string old = ListBytes(ValidLines("Alt "));
         WriteBytes(OwnListFile, old);
@@ -557,10 +601,8 @@ TEST_F(Robustness, ARefusedSaveKeepsTheOldListAndTheEdits)
         TypeIntoCell(1, 1, "Neu");
         {
             WriteProtection protection(c.protect);
-            if (!protection.Works()) {
-                std::cout << "[   INFO   ] " << c.what << ": not possible for this user here\n";
-                continue;
-            }
+            if (!protection.Works())
+                GTEST_SKIP() << "this user writes where it may not";
             Speichern();
             EXPECT_EQ(Dialogs::Recorded(), Errors("Cannot create file eigenliste.txt."));
             EXPECT_EQ(ReadBytes(OwnListFile), old);
@@ -579,28 +621,38 @@ TEST_F(Robustness, ARefusedSaveKeepsTheOldListAndTheEdits)
     }
 }
 
-TEST_F(Robustness, AFullDiskFailsTheSaveAndKeepsTheOldList)
+INSTANTIATE_TEST_SUITE_P(Robustness, RefusedSaves,
+                         testing::Values(RefusedSaveCase{"AReadOnlyOwnList", OwnListFile},
+                                         RefusedSaveCase{"AReadOnlyWorkingFolder", "."}),
+                         CaseName);
+
+struct FullDiskCase
+{
+    const char* name;
+    bool tmpfs; // else a limit on the size of this process's files
+};
+
+// The row's name in the test's name, in place of its bytes.
+void PrintTo(const FullDiskCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FullDisks : public Robustness, public testing::WithParamInterface<FullDiskCase>
+{};
+
+TEST_P(FullDisks, AFullDiskFailsTheSaveAndKeepsTheOldList)
 {
     const std::string old = ListBytes(ValidLines("Alt "));
     std::vector<std::string> saved = ValidLines("Alt ");
     saved[NameLine(1)] = "Neu";
-    const struct
+    const FullDiskCase& c = GetParam();
     {
-        const char* what;
-        bool tmpfs; // else a limit on the size of this process's files
-    } cases[] = {
-        {"a full file system", true},
-        {"a file size limit", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
         TemporaryWorkingDirectory caseFolder;
         SmallDisk disk(caseFolder.Path() / "klein", "64k");
         if (c.tmpfs) {
-            if (!disk.Mounted()) {
-                std::cout << "[   INFO   ] no tmpfs may be mounted here; case skipped\n";
-                continue;
-            }
+            if (!disk.Mounted())
+                GTEST_SKIP() << "no tmpfs may be mounted here";
             fs::current_path("klein");
         }
         WriteBytes(StandardListFile, ListBytes(ValidLines()));
@@ -630,7 +682,31 @@ TEST_F(Robustness, AFullDiskFailsTheSaveAndKeepsTheOldList)
     }
 }
 
-TEST_F(Robustness, SavingThroughALinkWritesTheListItPointsTo)
+INSTANTIATE_TEST_SUITE_P(Robustness, FullDisks,
+                         testing::Values(FullDiskCase{"AFullFileSystem", true},
+                                         FullDiskCase{"AFileSizeLimit", false}),
+                         CaseName);
+
+struct LinkCase
+{
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links; // name, what it points to
+    const char* list;   // the file the last link names, in the folder "geteilt"
+    bool listExists;    // else the list is read from the standard list
+    bool protectFolder; // "geteilt" is made unwritable
+    const char* error;  // the error box's text, or null
+};
+
+// The row's name in the test's name, in place of its bytes.
+void PrintTo(const LinkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SavesThroughLinks : public Robustness, public testing::WithParamInterface<LinkCase>
+{};
+
+TEST_P(SavesThroughLinks, SavingThroughALinkWritesTheListItPointsTo)
 {
     const std::string old = ListBytes(ValidLines("Alt "));
     std::vector<std::string> edited = ValidLines("Alt ");
@@ -638,61 +714,8 @@ TEST_F(Robustness, SavingThroughALinkWritesTheListItPointsTo)
     std::vector<std::string> created = ValidLines();
     created[NameLine(1)] = "Neu";
 
-    const struct
+    const LinkCase& c = GetParam();
     {
-        const char* what;
-        std::vector<std::pair<const char*, const char*>> links; // name, what it points to
-        const char* list;   // the file the last link names, in the folder "geteilt"
-        bool listExists;    // else the list is read from the standard list
-        bool protectFolder; // "geteilt" is made unwritable
-        const char* error;  // the error box's text, or null
-    } cases[] = {
-        {"a relative link to a list in another folder",
-         {{"eigenliste.txt", "geteilt/liste.txt"}},
-         "geteilt/liste.txt",
-         true,
-         false,
-         nullptr},
-        {"an absolute link",
-         {{"eigenliste.txt", "@/geteilt/liste.txt"}},
-         "geteilt/liste.txt",
-         true,
-         false,
-         nullptr},
-        {"a link to a link, each relative to its own folder",
-         {{"eigenliste.txt", "geteilt/zwischen.txt"}, {"geteilt/zwischen.txt", "liste.txt"}},
-         "geteilt/liste.txt",
-         true,
-         false,
-         nullptr},
-        {"a link to a list not there yet, which the save creates",
-         {{"eigenliste.txt", "geteilt/liste.txt"}},
-         "geteilt/liste.txt",
-         false,
-         false,
-         nullptr},
-        {"a link into a folder that may not be written",
-         {{"eigenliste.txt", "geteilt/liste.txt"}},
-         "geteilt/liste.txt",
-         true,
-         true,
-         "Cannot create file eigenliste.txt."},
-        {"a link into a folder that does not exist",
-         {{"eigenliste.txt", "fehlt/liste.txt"}},
-         nullptr,
-         false,
-         false,
-         "Cannot create file eigenliste.txt."},
-        {"two links pointing at each other",
-         {{"eigenliste.txt", "geteilt/zwischen.txt"},
-          {"geteilt/zwischen.txt", "../eigenliste.txt"}},
-         nullptr,
-         false,
-         false,
-         "Cannot create file eigenliste.txt."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
         TemporaryWorkingDirectory caseFolder;
         fs::create_directory("geteilt");
         WriteBytes(StandardListFile, ListBytes(ValidLines()));
@@ -711,10 +734,8 @@ TEST_F(Robustness, SavingThroughALinkWritesTheListItPointsTo)
             std::optional<WriteProtection> protection;
             if (c.protectFolder) {
                 protection.emplace("geteilt");
-                if (!protection->Works()) {
-                    std::cout << "[   INFO   ] " << c.what << ": not possible for this user\n";
-                    continue;
-                }
+                if (!protection->Works())
+                    GTEST_SKIP() << "this user writes where it may not";
             }
             Speichern();
         }
@@ -737,6 +758,53 @@ TEST_F(Robustness, SavingThroughALinkWritesTheListItPointsTo)
         EXPECT_EQ(FilesStartingWith("geteilt", "liste.txt."), std::vector<std::string>{});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Robustness, SavesThroughLinks,
+                         testing::Values(LinkCase{"ARelativeLinkToAListInAnotherFolder",
+                                                  {{"eigenliste.txt", "geteilt/liste.txt"}},
+                                                  "geteilt/liste.txt",
+                                                  true,
+                                                  false,
+                                                  nullptr},
+                                         LinkCase{"AnAbsoluteLink",
+                                                  {{"eigenliste.txt", "@/geteilt/liste.txt"}},
+                                                  "geteilt/liste.txt",
+                                                  true,
+                                                  false,
+                                                  nullptr},
+                                         LinkCase{"ALinkToALinkEachRelativeToItsOwnFolder",
+                                                  {{"eigenliste.txt", "geteilt/zwischen.txt"},
+                                                   {"geteilt/zwischen.txt", "liste.txt"}},
+                                                  "geteilt/liste.txt",
+                                                  true,
+                                                  false,
+                                                  nullptr},
+                                         LinkCase{"ALinkToAListNotThereYetWhichTheSaveCreates",
+                                                  {{"eigenliste.txt", "geteilt/liste.txt"}},
+                                                  "geteilt/liste.txt",
+                                                  false,
+                                                  false,
+                                                  nullptr},
+                                         LinkCase{"ALinkIntoAFolderThatMayNotBeWritten",
+                                                  {{"eigenliste.txt", "geteilt/liste.txt"}},
+                                                  "geteilt/liste.txt",
+                                                  true,
+                                                  true,
+                                                  "Cannot create file eigenliste.txt."},
+                                         LinkCase{"ALinkIntoAFolderThatDoesNotExist",
+                                                  {{"eigenliste.txt", "fehlt/liste.txt"}},
+                                                  nullptr,
+                                                  false,
+                                                  false,
+                                                  "Cannot create file eigenliste.txt."},
+                                         LinkCase{"TwoLinksPointingAtEachOther",
+                                                  {{"eigenliste.txt", "geteilt/zwischen.txt"},
+                                                   {"geteilt/zwischen.txt", "../eigenliste.txt"}},
+                                                  nullptr,
+                                                  false,
+                                                  false,
+                                                  "Cannot create file eigenliste.txt."}),
+                         CaseName);
 
 TEST_F(Robustness, TheStartRemovesWhatKilledSavesLeftAndNothingElse)
 {
