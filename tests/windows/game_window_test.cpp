@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -550,43 +551,60 @@ TEST_F(GameWindow, EndeAndClosingTheWindowEndTheProgram)
     }));
 }
 
-TEST_F(GameWindow, PickFailuresReachTheErrorBoxAndTheGameGoesOn)
+namespace {
+
+struct PickFailureCase
+{
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<int> before;
+    int tile;
+    const char* error;
+    QString status;
+};
+
+// The row's name in the test's name, in place of its lines.
+void PrintTo(const PickFailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<PickFailureCase> PickFailureCases()
 {
     std::vector<std::string> short30 = TestLines();
     short30.resize(30); // the comments of measures 13 to 18 and all amounts are missing
-    const struct
-    {
-        const char* what;
-        std::vector<std::string> lines;
-        std::vector<int> before;
-        int tile;
-        const char* error;
-        QString status;
-    } cases[] = {
-        {"an amount that is not a number",
+    return {
+        {"AnAmountThatIsNotANumber",
          TestLines(),
          {},
          17,
          "error: '1.5' is not a valid floating point value.",
          "Kommentar 17"},
-        {"a division by zero",
+        {"ADivisionByZero",
          TestLines(),
          {4},
          18,
          "error: Invalid floating point operation.",
          "Kommentar 18"},
-        {"a missing comment line", short30, {}, 13, "error: List index out of bounds (30)", ""},
-        {"a missing amount line",
+        {"AMissingCommentLine", short30, {}, 13, "error: List index out of bounds (30)", ""},
+        {"AMissingAmountLine",
          short30,
          {},
          1,
          "error: List index out of bounds (36)",
          "Kommentar 1"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+}
+
+} // namespace
+
+class PickFailures : public GameWindow, public testing::WithParamInterface<PickFailureCase>
+{};
+
+TEST_P(PickFailures, ReachTheErrorBoxAndTheGameGoesOn)
+{
+    const PickFailureCase& c = GetParam();
+    {
         WriteList("standardliste.txt", c.lines);
         ShowBoard();
         NewGame("Rot");
@@ -603,10 +621,13 @@ TEST_F(GameWindow, PickFailuresReachTheErrorBoxAndTheGameGoesOn)
         EXPECT_EQ(Form1->Panel1->text(), c.status);
         EXPECT_TRUE(Form1->game.Running);
     }
-    // The game goes on with the other tiles.
-    Dialogs::Recorded().clear();
-    TearDown();
-    SetUp();
+}
+
+INSTANTIATE_TEST_SUITE_P(GameWindow, PickFailures, testing::ValuesIn(PickFailureCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameWindow, AfterAFailedPickTheGameGoesOnWithTheOtherTiles)
+{
     WriteList("standardliste.txt", TestLines());
     ShowBoard();
     NewGame("Rot");
@@ -615,25 +636,42 @@ TEST_F(GameWindow, PickFailuresReachTheErrorBoxAndTheGameGoesOn)
     EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
 }
 
-TEST_F(GameWindow, ShowsAFailedAmountLineAsTheListHoldsIt)
+namespace {
+
+struct FailedLineCase
 {
-    const struct
-    {
-        const char* what;
-        std::string line; // Windows-1252 bytes
-        QString shown;
-    } cases[] = {
-        {"an umlaut", "1,5\xE4", QStringLiteral("'1,5ä'")},
-        {"euro, sharp s and German quotes", "Lohnerh\xF6hung \x80 \xDF \x84x\x93",
+    const char* name;
+    std::string line; // Windows-1252 bytes
+    QString shown;
+};
+
+// The row's name in the test's name, in place of its bytes.
+void PrintTo(const FailedLineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<FailedLineCase> FailedLineCases()
+{
+    return {
+        {"AnUmlaut", "1,5\xE4", QStringLiteral("'1,5ä'")},
+        {"EuroSharpSAndGermanQuotes", "Lohnerh\xF6hung \x80 \xDF \x84x\x93",
          QStringLiteral("'Lohnerhöhung € ß „x“'")},
         // Laying out megabytes in the box froze the window for half a minute.
-        {"a line of 2 MB, cut at 1000 characters", "7" + std::string(2 << 20, 'a'),
+        {"ALineOf2MbCutAt1000Characters", "7" + std::string(2 << 20, 'a'),
          "'7" + QString(999, QLatin1Char('a')) + QStringLiteral("…'")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+}
+
+} // namespace
+
+class FailedAmountLines : public GameWindow, public testing::WithParamInterface<FailedLineCase>
+{};
+
+TEST_P(FailedAmountLines, ShowsAFailedAmountLineAsTheListHoldsIt)
+{
+    const FailedLineCase& c = GetParam();
+    {
         std::vector<std::string> lines = TestLines();
         lines[CAmountLine(2)] = c.line;
         WriteList("standardliste.txt", lines);
@@ -644,6 +682,9 @@ TEST_F(GameWindow, ShowsAFailedAmountLineAsTheListHoldsIt)
                   QStringList{"error: " + c.shown + " is not a valid floating point value."});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GameWindow, FailedAmountLines, testing::ValuesIn(FailedLineCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameWindow, ReturningFromTheEditorMidGameKeepsTheGame)
 {
