@@ -23,6 +23,7 @@ if [ -n "$MISSING" ]; then
 fi
 # The tests read numbers under a German locale too.
 if [ "${1:-}" = "--test" ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    echo "Adding the locale de_DE.UTF-8 to the system"
     echo "de_DE.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
     $SUDO locale-gen >/dev/null
 fi

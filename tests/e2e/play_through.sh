@@ -32,8 +32,8 @@ fail() {
     shot failure
     exit 1
 }
-window() { # the id of the visible window with this exact title
-    xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1
+window() { # seconds, title: the id of the visible window with this exact title, once it shows
+    timeout "$1" sh -c 'xdotool search --sync --onlyvisible --name "^$0\$" | head -n 1' "$2"
 }
 click() { # window id, x, y inside the window's client area
     xdotool mousemove --window "$1" "$2" "$3" click 1
@@ -47,7 +47,7 @@ type_text() {
 (cd "$OUT/work" && exec env -u QT_QPA_PLATFORM "$PROGRAM") &
 GAME=$!
 
-START=$(timeout 20 sh -c 'xdotool search --sync --onlyvisible --name "^Ein Spiel$" | head -n 1') ||
+START=$(window 20 "Ein Spiel") ||
     fail "the start screen did not appear"
 shot start-screen
 
@@ -59,7 +59,7 @@ click "$START" 390 48 # "nicht anzeigen" in the group box
 shot comments-hidden
 
 click "$START" 548 84 # Werte
-EDITOR=$(timeout 10 sh -c 'xdotool search --sync --onlyvisible --name "^Hier können Änderungen der Werte für das Spiel eingegeben werden$" | head -n 1') ||
+EDITOR=$(window 10 "Hier können Änderungen der Werte für das Spiel eingegeben werden") ||
     fail "the values editor did not appear"
 shot editor
 click "$EDITOR" 120 37 # the name of measure 1, current cell
@@ -75,7 +75,7 @@ click "$EDITOR" 940 498 # Zurück
 shot back-to-start
 
 click "$START" 548 116 # Start
-GAME_WINDOW=$(timeout 10 sh -c 'xdotool search --sync --onlyvisible --name "^Jagd nach der Profitrate$" | head -n 1') ||
+GAME_WINDOW=$(window 10 "Jagd nach der Profitrate") ||
     fail "the game window did not appear"
 shot game-window
 
@@ -99,11 +99,11 @@ shot first-game
 # Without a window manager a click gives no keyboard focus; a player's desktop gives it.
 xdotool windowfocus --sync "$GAME_WINDOW"
 xdotool key ctrl+e
-RESULTS=$(timeout 10 sh -c 'xdotool search --sync --onlyvisible --name "^Auswertung$" | head -n 1') ||
+RESULTS=$(window 10 "Auswertung") ||
     fail "Ctrl+E opened no results window"
 shot results
 xdotool key alt+s # Speichern…
-timeout 10 sh -c 'xdotool search --sync --onlyvisible --name "^Alle Spiele speichern$" >/dev/null' ||
+window 10 "Alle Spiele speichern" >/dev/null ||
     fail "Speichern… opened no file dialog"
 shot save-dialog
 xdotool key Return # the name offered: spiele.csv in the working folder
@@ -124,7 +124,7 @@ play_game "Ben" 7 4 13 18
 shot second-game
 xdotool windowfocus --sync "$GAME_WINDOW"
 xdotool key ctrl+e # left open: "Ende" closes it with everything else
-timeout 10 sh -c 'xdotool search --sync --onlyvisible --name "^Auswertung$" >/dev/null' ||
+window 10 "Auswertung" >/dev/null ||
     fail "Ctrl+E opened no results window after the second game"
 shot second-results
 

@@ -71,5 +71,5 @@ assert sum(m[4] == 0 for m in MEASURES) <= 4, "more sets of four would end witho
 lines = [m[0] for m in MEASURES] + [m[1] for m in MEASURES]
 for column in (2, 3, 4):
     lines += [str(m[column]) for m in MEASURES]
-Path(__file__).with_name("standardliste.txt").write_bytes(
+(Path(__file__).resolve().parent.parent / "data" / "standardliste.txt").write_bytes(
     b"".join(line.encode("cp1252") + b"\r\n" for line in lines))

@@ -13,33 +13,9 @@
 #include "game/ratios.h"
 #include "game/result_table.h"
 #include "game/verdict.h"
+#include "list_builders.h"
 
 namespace {
-
-struct Amounts
-{
-    const char* m;
-    const char* c;
-    const char* v;
-};
-
-// A full list whose measure n is named "Name n" and adds the given amounts; the others add "0".
-MeasureList ListWith(const std::map<int, Amounts>& amounts)
-{
-    MeasureList list;
-    for (int n = 1; n <= MeasureCount; ++n)
-        list.Append("Name " + std::to_string(n));
-    for (int n = 1; n <= MeasureCount; ++n)
-        list.Append("Kommentar " + std::to_string(n));
-    for (int i = 0; i < 3 * MeasureCount; ++i)
-        list.Append("0");
-    for (const auto& [n, a] : amounts) {
-        list.SetLine(MAmountLine(n), a.m);
-        list.SetLine(CAmountLine(n), a.c);
-        list.SetLine(VAmountLine(n), a.v);
-    }
-    return list;
-}
 
 // The list whose analysis is worked out by hand below: 1 adds 2 to m, 2 adds 1 to m, 3 adds 10
 // to c, 5 adds 2 to v, 4 is the special measure with zero amounts, the other 13 add nothing.

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "app/program.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
+#include "list_builders.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_test_support.h"
@@ -43,36 +45,11 @@ const QString NotStartedText = QStringLiteral(" Zuerst auf \"Neues Spiel\" klick
 //   17: "1.5" for m, not a number here    18: c -9, which empties c after measure 4
 std::vector<std::string> TestLines()
 {
-    std::vector<std::string> lines(ListLineCount, "0");
-    for (int n = 1; n <= MeasureCount; ++n) {
-        lines[NameLine(n)] = "Name " + std::to_string(n);
-        lines[CommentLine(n)] = "Kommentar " + std::to_string(n);
-    }
-    const struct
-    {
-        int n;
-        const char* m;
-        const char* c;
-        const char* v;
-    } amounts[] = {{1, "1", "-2", "0,5"},
-                   {3, "3", "-1", "2"},
-                   {4, "5", "1", "-1"},
-                   {17, "1.5", "0", "0"},
-                   {18, "0", "-9", "0"}};
-    for (const auto& a : amounts) {
-        lines[MAmountLine(a.n)] = a.m;
-        lines[CAmountLine(a.n)] = a.c;
-        lines[VAmountLine(a.n)] = a.v;
-    }
-    return lines;
-}
-
-std::string ListBytes(const std::vector<std::string>& lines)
-{
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
+    return WithAmounts(NamedLines(), {{1, {"1", "-2", "0,5"}},
+                                      {3, {"3", "-1", "2"}},
+                                      {4, {"5", "1", "-1"}},
+                                      {17, {"1.5", "0", "0"}},
+                                      {18, {"0", "-9", "0"}}});
 }
 
 QString AccessibleName(QWidget* widget)
@@ -115,10 +92,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
         Form1->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-    }
-    int TileCount() const
-    {
-        return int(Form1->findChildren<BevelPanel*>(QRegularExpression("^Tile\\d+$")).size());
     }
     TileLabel* Tile(int n) const
     {
@@ -578,43 +551,60 @@ TEST_F(GameWindow, EndeAndClosingTheWindowEndTheProgram)
     }));
 }
 
-TEST_F(GameWindow, PickFailuresReachTheErrorBoxAndTheGameGoesOn)
+namespace {
+
+struct PickFailureCase
+{
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<int> before;
+    int tile;
+    const char* error;
+    QString status;
+};
+
+// The row's name in the test's name, in place of its lines.
+void PrintTo(const PickFailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<PickFailureCase> PickFailureCases()
 {
     std::vector<std::string> short30 = TestLines();
     short30.resize(30); // the comments of measures 13 to 18 and all amounts are missing
-    const struct
-    {
-        const char* what;
-        std::vector<std::string> lines;
-        std::vector<int> before;
-        int tile;
-        const char* error;
-        QString status;
-    } cases[] = {
-        {"an amount that is not a number",
+    return {
+        {"AnAmountThatIsNotANumber",
          TestLines(),
          {},
          17,
          "error: '1.5' is not a valid floating point value.",
          "Kommentar 17"},
-        {"a division by zero",
+        {"ADivisionByZero",
          TestLines(),
          {4},
          18,
          "error: Invalid floating point operation.",
          "Kommentar 18"},
-        {"a missing comment line", short30, {}, 13, "error: List index out of bounds (30)", ""},
-        {"a missing amount line",
+        {"AMissingCommentLine", short30, {}, 13, "error: List index out of bounds (30)", ""},
+        {"AMissingAmountLine",
          short30,
          {},
          1,
          "error: List index out of bounds (36)",
          "Kommentar 1"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+}
+
+} // namespace
+
+class PickFailures : public GameWindow, public testing::WithParamInterface<PickFailureCase>
+{};
+
+TEST_P(PickFailures, ReachTheErrorBoxAndTheGameGoesOn)
+{
+    const PickFailureCase& c = GetParam();
+    {
         WriteList("standardliste.txt", c.lines);
         ShowBoard();
         NewGame("Rot");
@@ -631,10 +621,13 @@ TEST_F(GameWindow, PickFailuresReachTheErrorBoxAndTheGameGoesOn)
         EXPECT_EQ(Form1->Panel1->text(), c.status);
         EXPECT_TRUE(Form1->game.Running);
     }
-    // The game goes on with the other tiles.
-    Dialogs::Recorded().clear();
-    TearDown();
-    SetUp();
+}
+
+INSTANTIATE_TEST_SUITE_P(GameWindow, PickFailures, testing::ValuesIn(PickFailureCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameWindow, AfterAFailedPickTheGameGoesOnWithTheOtherTiles)
+{
     WriteList("standardliste.txt", TestLines());
     ShowBoard();
     NewGame("Rot");
@@ -643,25 +636,42 @@ TEST_F(GameWindow, PickFailuresReachTheErrorBoxAndTheGameGoesOn)
     EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
 }
 
-TEST_F(GameWindow, ShowsAFailedAmountLineAsTheListHoldsIt)
+namespace {
+
+struct FailedLineCase
 {
-    const struct
-    {
-        const char* what;
-        std::string line; // Windows-1252 bytes
-        QString shown;
-    } cases[] = {
-        {"an umlaut", "1,5\xE4", QStringLiteral("'1,5ä'")},
-        {"euro, sharp s and German quotes", "Lohnerh\xF6hung \x80 \xDF \x84x\x93",
+    const char* name;
+    std::string line; // Windows-1252 bytes
+    QString shown;
+};
+
+// The row's name in the test's name, in place of its bytes.
+void PrintTo(const FailedLineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<FailedLineCase> FailedLineCases()
+{
+    return {
+        {"AnUmlaut", "1,5\xE4", QStringLiteral("'1,5ä'")},
+        {"EuroSharpSAndGermanQuotes", "Lohnerh\xF6hung \x80 \xDF \x84x\x93",
          QStringLiteral("'Lohnerhöhung € ß „x“'")},
         // Laying out megabytes in the box froze the window for half a minute.
-        {"a line of 2 MB, cut at 1000 characters", "7" + std::string(2 << 20, 'a'),
+        {"ALineOf2MbCutAt1000Characters", "7" + std::string(2 << 20, 'a'),
          "'7" + QString(999, QLatin1Char('a')) + QStringLiteral("…'")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+}
+
+} // namespace
+
+class FailedAmountLines : public GameWindow, public testing::WithParamInterface<FailedLineCase>
+{};
+
+TEST_P(FailedAmountLines, ShowsAFailedAmountLineAsTheListHoldsIt)
+{
+    const FailedLineCase& c = GetParam();
+    {
         std::vector<std::string> lines = TestLines();
         lines[CAmountLine(2)] = c.line;
         WriteList("standardliste.txt", lines);
@@ -672,6 +682,9 @@ TEST_F(GameWindow, ShowsAFailedAmountLineAsTheListHoldsIt)
                   QStringList{"error: " + c.shown + " is not a valid floating point value."});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GameWindow, FailedAmountLines, testing::ValuesIn(FailedLineCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameWindow, ReturningFromTheEditorMidGameKeepsTheGame)
 {

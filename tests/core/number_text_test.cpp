@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/number_text.h"
+#include "test_support.h"
 
 TEST(FormatNumber, GivesTheTableTexts)
 {
@@ -50,12 +51,7 @@ namespace {
 
 std::string Failure(const std::string& text, char separator)
 {
-    try {
-        ParseAmount(text, separator);
-    } catch (const std::runtime_error& failure) {
-        return failure.what();
-    }
-    return "(no failure)";
+    return ::Failure([&] { ParseAmount(text, separator); });
 }
 
 } // namespace

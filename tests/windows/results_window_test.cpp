@@ -21,6 +21,7 @@
 #include "app/forms.h"
 #include "app/program.h"
 #include "game/tform1.h"
+#include "list_builders.h"
 #include "results/results_window.h"
 #include "start/tform3.h"
 #include "test_support.h"
@@ -30,21 +31,11 @@ namespace {
 
 // 1 adds 2 to m, 2 adds 1 to m, 3 adds 10 to c, 5 adds 2 to v; 4 is the special measure; the
 // others add nothing. The best set is {1, 2, 6, 7} at 50 %, 91 sets beat 40 %.
-std::string ListBytes()
+std::string HandListBytes()
 {
-    std::vector<std::string> lines(ListLineCount, "0");
-    for (int n = 1; n <= MeasureCount; ++n) {
-        lines[std::size_t(NameLine(n))] = "Ma\xDFnahme " + std::to_string(n);
-        lines[std::size_t(CommentLine(n))] = "Kommentar " + std::to_string(n);
-    }
-    lines[std::size_t(MAmountLine(1))] = "2";
-    lines[std::size_t(MAmountLine(2))] = "1";
-    lines[std::size_t(CAmountLine(3))] = "10";
-    lines[std::size_t(VAmountLine(5))] = "2";
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
+    return ListBytes(WithAmounts(
+        NamedLines("Ma\xDFnahme "),
+        {{1, {"2", "0", "0"}}, {2, {"1", "0", "0"}}, {3, {"0", "10", "0"}}, {5, {"0", "0", "2"}}}));
 }
 
 QString AccessibleCell(QTableWidget* table, int row, int column)
@@ -61,7 +52,7 @@ class Results : public testing::Test
 protected:
     void SetUp() override
     {
-        WriteBytes(folder.Path() / "standardliste.txt", ListBytes());
+        WriteBytes(folder.Path() / "standardliste.txt", HandListBytes());
         CreateForms();
         Form1->DecimalSeparator = ',';
         Form1->show();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,7 +34,9 @@
 #include "app/text_codec.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
+#include "list_builders.h"
 #include "measures/measure_list.h"
+#include "save_watch.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_test_support.h"
@@ -46,26 +49,6 @@ namespace {
 const QString MissingListMessage =
     QStringLiteral("message: Die Datei \"standardliste.txt\" ist nicht zu finden.\n"
                    "Das Programm wird abgebrochen.");
-
-// A complete list: "<tag>Name n", "<tag>Kommentar n", amounts 1, 0, 0.
-std::vector<std::string> ValidLines(const std::string& tag = "")
-{
-    std::vector<std::string> lines(ListLineCount, "0");
-    for (int n = 1; n <= MeasureCount; ++n) {
-        lines[NameLine(n)] = tag + "Name " + std::to_string(n);
-        lines[CommentLine(n)] = tag + "Kommentar " + std::to_string(n);
-        lines[MAmountLine(n)] = "1";
-    }
-    return lines;
-}
-
-std::string ListBytes(const std::vector<std::string>& lines)
-{
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
 
 // Lines of random bytes (everything but CR, LF and NUL), 0 to 80 bytes long.
 std::vector<std::string> RandomLines(std::mt19937& random, int count)
@@ -105,14 +88,6 @@ std::optional<int> FirstMissingForWerte(int count)
             if (line >= count)
                 return line;
     return std::nullopt;
-}
-
-// A whole file in one read; ReadBytes takes seconds for tens of megabytes.
-std::string ReadLarge(const fs::path& file)
-{
-    std::string bytes(fs::file_size(file), '\0');
-    std::ifstream(file, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
-    return bytes;
 }
 
 // A list file of about 100 MB: a complete list, then lines of 100 bytes and one of 8 MB. Made
@@ -278,18 +253,6 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-std::vector<std::string> FilesStartingWith(const fs::path& folder, const std::string& prefix)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(prefix, 0) == 0)
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 class Robustness : public testing::Test
@@ -311,10 +274,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
         ASSERT_TRUE(
             QTest::qWaitFor([] { return TileCount() > 0 || !Dialogs::Recorded().isEmpty(); }));
-    }
-    static int TileCount()
-    {
-        return int(Form1->findChildren<BevelPanel*>(QRegularExpression("^Tile\\d+$")).size());
     }
     static QStringList TileNames()
     {
@@ -351,7 +310,22 @@ protected:
     TemporaryWorkingDirectory folder;
 };
 
-TEST_F(Robustness, BinaryListFilesNeitherCrashNorChangeAByte)
+namespace {
+
+struct BinaryCase
+{
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines; // as the program reads them
+};
+
+// The row's name in the test's name, in place of its bytes.
+void PrintTo(const BinaryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<BinaryCase> BinaryCases()
 {
     std::mt19937 random(20260101);
     const std::vector<std::string> binary = RandomLines(random, 95);
@@ -362,21 +336,21 @@ TEST_F(Robustness, BinaryListFilesNeitherCrashNorChangeAByte)
         MixedLineEnds({beforeNul.begin(), beforeNul.end() - 1}) + beforeNul.back() + "\0\r\n"s;
     for (int i = 0; i < 4096; ++i)
         cut += static_cast<char>(random());
-
-    struct Case
-    {
-        const char* what;
-        std::string bytes;
-        std::vector<std::string> lines; // as the program reads them
-    } const cases[] = {
-        {"95 lines of random bytes ended by CR LF, CR and LF", MixedLineEnds(binary), binary},
-        {"random bytes with a NUL in line 41 and garbage after it", cut, beforeNul},
+    return {
+        {"RandomBytesEndedByCrLfCrAndLf", MixedLineEnds(binary), binary},
+        {"RandomBytesWithANulInLine41AndGarbageAfterIt", cut, beforeNul},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        TemporaryWorkingDirectory caseFolder;
+}
+
+} // namespace
+
+class BinaryListFiles : public Robustness, public testing::WithParamInterface<BinaryCase>
+{};
+
+TEST_P(BinaryListFiles, NeitherCrashNorChangeAByte)
+{
+    const BinaryCase& c = GetParam();
+    {
         WriteBytes(StandardListFile, c.bytes);
 
         ShowGame();
@@ -402,6 +376,9 @@ TEST_F(Robustness, BinaryListFilesNeitherCrashNorChangeAByte)
         EXPECT_EQ(ReadBytes(StandardListFile), c.bytes);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Robustness, BinaryListFiles, testing::ValuesIn(BinaryCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Robustness, AHundredMegabyteListIsPlayedEditedAndSavedWhole)
 {
@@ -505,30 +482,37 @@ void PlaceObstacle(Obstacle kind, const char* name)
 
 struct UnreadableCase
 {
-    const char* what;
+    const char* name;
     const char* file;
     Obstacle obstacle;
     bool gameEnds;     // the game window tells that no list exists and ends the program
     const char* error; // else the error of both the game window and "Werte"
 };
 
+// The row's name in the test's name, in place of its bytes.
+void PrintTo(const UnreadableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 } // namespace
 
-class UnreadableLists : public Robustness
+// The game window and "Werte", each on a fresh start, with the case's file in the way and a good
+// standard list where the case leaves it alone.
+class UnreadableLists : public Robustness, public testing::WithParamInterface<UnreadableCase>
 {
 protected:
-    // The game window and "Werte", each on a fresh start, with the case's file in the way and
-    // a good standard list where the case leaves it alone.
-    void Check(const UnreadableCase& c)
+    void SetUp() override
     {
-        SCOPED_TRACE(c.what);
-        TemporaryWorkingDirectory caseFolder;
+        const UnreadableCase& c = GetParam();
         if (std::string(c.file) != StandardListFile)
             WriteBytes(StandardListFile, ListBytes(ValidLines()));
         PlaceObstacle(c.obstacle, c.file);
-
-        TearDown();
-        SetUp();
+        Robustness::SetUp();
+    }
+    void Check()
+    {
+        const UnreadableCase& c = GetParam();
         EXPECT_EQ(EndsTheProgram([] { Form1->show(); }), c.gameEnds);
         EXPECT_EQ(Dialogs::Recorded(), c.gameEnds ? QStringList{MissingListMessage}
                                                   : Errors(QString::fromLatin1(c.error)));
@@ -547,50 +531,68 @@ protected:
     }
 };
 
-TEST_F(UnreadableLists, AreReportedAndNeitherBlockNorEndTheProgramUnasked)
+auto CaseName = [](const auto& info) {
+    return std::string(info.param.name);
+};
+
+TEST_P(UnreadableLists, AreReportedAndNeitherBlockNorEndTheProgramUnasked)
 {
-    const UnreadableCase cases[] = {
-        {"the standard list is a folder", StandardListFile, Obstacle::Folder, true, ""},
-        {"the standard list is a named pipe", StandardListFile, Obstacle::NamedPipe, false,
-         "Cannot open file standardliste.txt."},
-        {"the standard list is a link to nothing", StandardListFile, Obstacle::DanglingLink, true,
-         ""},
-        {"the own list is a named pipe", OwnListFile, Obstacle::NamedPipe, false,
-         "Cannot open file eigenliste.txt."},
-    };
-    for (const UnreadableCase& c : cases)
-        Check(c);
+    Check();
 }
 
-TEST_F(UnreadableLists, WithoutReadPermissionAreReported)
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, UnreadableLists,
+    testing::Values(
+        UnreadableCase{"TheStandardListIsAFolder", StandardListFile, Obstacle::Folder, true, ""},
+        UnreadableCase{"TheStandardListIsANamedPipe", StandardListFile, Obstacle::NamedPipe, false,
+                       "Cannot open file standardliste.txt."},
+        UnreadableCase{"TheStandardListIsALinkToNothing", StandardListFile, Obstacle::DanglingLink,
+                       true, ""},
+        UnreadableCase{"TheOwnListIsANamedPipe", OwnListFile, Obstacle::NamedPipe, false,
+                       "Cannot open file eigenliste.txt."}),
+    CaseName);
+
+class UnreadableListsByPermission : public UnreadableLists
+{};
+
+TEST_P(UnreadableListsByPermission, WithoutReadPermissionAreReported)
 {
-    const UnreadableCase cases[] = {
-        {"the standard list may not be read", StandardListFile, Obstacle::NoReadPermission, false,
-         "Cannot open file standardliste.txt."},
-        {"the own list may not be read", OwnListFile, Obstacle::NoReadPermission, false,
-         "Cannot open file eigenliste.txt."},
-    };
     WriteBytes("probe.txt", "");
     ::chmod("probe.txt", 0);
     if (::access("probe.txt", R_OK) == 0)
         GTEST_SKIP() << "this user reads files without read permission";
-    for (const UnreadableCase& c : cases)
-        Check(c);
+    Check();
 }
 
-TEST_F(Robustness, ARefusedSaveKeepsTheOldListAndTheEdits)
+INSTANTIATE_TEST_SUITE_P(Robustness, UnreadableListsByPermission,
+                         testing::Values(UnreadableCase{"TheStandardListMayNotBeRead",
+                                                        StandardListFile,
+                                                        Obstacle::NoReadPermission, false,
+                                                        "Cannot open file standardliste.txt."},
+                                         UnreadableCase{"TheOwnListMayNotBeRead", OwnListFile,
+                                                        Obstacle::NoReadPermission, false,
+                                                        "Cannot open file eigenliste.txt."}),
+                         CaseName);
+
+struct RefusedSaveCase
 {
-    const struct
+    const char* name;
+    const char* protect; // made unwritable
+};
+
+// The row's name in the test's name, in place of its bytes.
+void PrintTo(const RefusedSaveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RefusedSaves : public Robustness, public testing::WithParamInterface<RefusedSaveCase>
+{};
+
+TEST_P(RefusedSaves, ARefusedSaveKeepsTheOldListAndTheEdits)
+{
+    const RefusedSaveCase& c = GetParam();
     {
-        const char* what;
-        const char* protect; // made unwritable
-    } cases[] = {
-        {"a read-only own list", OwnListFile},
-        {"a read-only working folder", "."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TemporaryWorkingDirectory caseFolder;
         WriteBytes(StandardListFile, ListBytes(ValidLines()));
         const std::string old = ListBytes(ValidLines("Alt "));
         WriteBytes(OwnListFile, old);
@@ -599,10 +601,8 @@ TEST_F(Robustness, ARefusedSaveKeepsTheOldListAndTheEdits)
         TypeIntoCell(1, 1, "Neu");
         {
             WriteProtection protection(c.protect);
-            if (!protection.Works()) {
-                std::cout << "[   INFO   ] " << c.what << ": not possible for this user here\n";
-                continue;
-            }
+            if (!protection.Works())
+                GTEST_SKIP() << "this user writes where it may not";
             Speichern();
             EXPECT_EQ(Dialogs::Recorded(), Errors("Cannot create file eigenliste.txt."));
             EXPECT_EQ(ReadBytes(OwnListFile), old);
@@ -621,28 +621,38 @@ TEST_F(Robustness, ARefusedSaveKeepsTheOldListAndTheEdits)
     }
 }
 
-TEST_F(Robustness, AFullDiskFailsTheSaveAndKeepsTheOldList)
+INSTANTIATE_TEST_SUITE_P(Robustness, RefusedSaves,
+                         testing::Values(RefusedSaveCase{"AReadOnlyOwnList", OwnListFile},
+                                         RefusedSaveCase{"AReadOnlyWorkingFolder", "."}),
+                         CaseName);
+
+struct FullDiskCase
+{
+    const char* name;
+    bool tmpfs; // else a limit on the size of this process's files
+};
+
+// The row's name in the test's name, in place of its bytes.
+void PrintTo(const FullDiskCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FullDisks : public Robustness, public testing::WithParamInterface<FullDiskCase>
+{};
+
+TEST_P(FullDisks, AFullDiskFailsTheSaveAndKeepsTheOldList)
 {
     const std::string old = ListBytes(ValidLines("Alt "));
     std::vector<std::string> saved = ValidLines("Alt ");
     saved[NameLine(1)] = "Neu";
-    const struct
+    const FullDiskCase& c = GetParam();
     {
-        const char* what;
-        bool tmpfs; // else a limit on the size of this process's files
-    } cases[] = {
-        {"a full file system", true},
-        {"a file size limit", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
         TemporaryWorkingDirectory caseFolder;
         SmallDisk disk(caseFolder.Path() / "klein", "64k");
         if (c.tmpfs) {
-            if (!disk.Mounted()) {
-                std::cout << "[   INFO   ] no tmpfs may be mounted here; case skipped\n";
-                continue;
-            }
+            if (!disk.Mounted())
+                GTEST_SKIP() << "no tmpfs may be mounted here";
             fs::current_path("klein");
         }
         WriteBytes(StandardListFile, ListBytes(ValidLines()));
@@ -672,186 +682,31 @@ TEST_F(Robustness, AFullDiskFailsTheSaveAndKeepsTheOldList)
     }
 }
 
-namespace {
+INSTANTIATE_TEST_SUITE_P(Robustness, FullDisks,
+                         testing::Values(FullDiskCase{"AFullFileSystem", true},
+                                         FullDiskCase{"AFileSizeLimit", false}),
+                         CaseName);
 
-// A list of a few megabytes, so that a save takes a while.
-MeasureList BigList(const std::string& tag, int extraLines)
+struct LinkCase
 {
-    MeasureList list;
-    for (const std::string& line : ValidLines(tag))
-        list.Append(line);
-    for (int i = 0; i < extraLines; ++i)
-        list.Append(tag + "Zusatz " + std::to_string(i) + std::string(80, '.'));
-    return list;
-}
-
-enum class Temporary
-{
-    Any,      // whatever state the next save is in
-    Growing,  // the temporary file holds part of a list
-    Complete, // the temporary file holds a whole list, not yet in place
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links; // name, what it points to
+    const char* list;   // the file the last link names, in the folder "geteilt"
+    bool listExists;    // else the list is read from the standard list
+    bool protectFolder; // "geteilt" is made unwritable
+    const char* error;  // the error box's text, or null
 };
 
-// Waits until a temporary file of the given process is in the wanted state, or until the
-// process has saved many more times without it being seen; tells whether it was seen.
-bool WaitForTemporary(pid_t writer, int progress, Temporary wanted, std::size_t size1,
-                      std::size_t size2)
+// The row's name in the test's name, in place of its bytes.
+void PrintTo(const LinkCase& c, std::ostream* out)
 {
-    if (wanted == Temporary::Any)
-        return true;
-    const std::string prefix = std::string(OwnListFile) + ".tmp-" + std::to_string(writer) + "-";
-    for (int saves = 0; saves < 50;) {
-        for (const std::string& name : FilesStartingWith(".", prefix)) {
-            struct stat info;
-            if (::stat(name.c_str(), &info) != 0)
-                continue;
-            const auto size = std::size_t(info.st_size);
-            const bool complete = size == size1 || size == size2;
-            if (wanted == (complete ? Temporary::Complete : Temporary::Growing) && size > 0)
-                return true;
-        }
-        char done;
-        while (::read(progress, &done, 1) == 1)
-            ++saves;
-    }
-    return false;
+    *out << c.name;
 }
 
-} // namespace
+class SavesThroughLinks : public Robustness, public testing::WithParamInterface<LinkCase>
+{};
 
-TEST_F(Robustness, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole)
-{
-    const MeasureList oldList = BigList("Alt ", 40'000);
-    const MeasureList newList = BigList("Neu ", 50'000);
-    const std::string oldBytes = ListBytes(oldList.Lines());
-    const std::string newBytes = ListBytes(newList.Lines());
-
-    const struct
-    {
-        const char* what;
-        int savesBefore;
-        Temporary temporary;
-    } moments[] = {
-        {"before the first save", 0, Temporary::Any},
-        {"while the first save writes", 0, Temporary::Growing},
-        {"when the first save has written all", 0, Temporary::Complete},
-        {"right after a save", 1, Temporary::Any},
-        {"while a later save writes", 3, Temporary::Growing},
-        {"when a later save has written all", 4, Temporary::Complete},
-    };
-    int seen = 0;
-    for (const auto& moment : moments) {
-        SCOPED_TRACE(moment.what);
-        WriteBytes(OwnListFile, oldBytes);
-        int progress[2];
-        ASSERT_EQ(::pipe(progress), 0);
-        const pid_t writer = ::fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) {
-            // Saves the new and the old list in turn, and tells each completed save.
-            ::close(progress[0]);
-            for (int i = 0;; ++i) {
-                try {
-                    WriteListFile(i % 2 == 0 ? newList : oldList, OwnListFile);
-                } catch (...) {
-                    ::_exit(1);
-                }
-                if (::write(progress[1], "s", 1) != 1)
-                    ::_exit(1);
-            }
-        }
-        ::close(progress[1]);
-        char done;
-        for (int i = 0; i < moment.savesBefore; ++i)
-            ASSERT_EQ(::read(progress[0], &done, 1), 1);
-        ::fcntl(progress[0], F_SETFL, O_NONBLOCK);
-        seen += WaitForTemporary(writer, progress[0], moment.temporary, oldBytes.size(),
-                                 newBytes.size());
-        ::kill(writer, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        ::close(progress[0]);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own";
-
-        const std::string content = ReadLarge(OwnListFile);
-        EXPECT_TRUE(content == oldBytes || content == newBytes)
-            << "a list of " << content.size() << " bytes, neither the old (" << oldBytes.size()
-            << ") nor the new (" << newBytes.size() << ")";
-    }
-    std::cout << "[   INFO   ] " << seen << " of " << std::size(moments)
-              << " moments were met exactly\n";
-
-    // What the killed saves left behind goes with the next save.
-    WriteListFile(newList, OwnListFile);
-    EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt."), std::vector<std::string>{});
-    EXPECT_TRUE(ReadLarge(OwnListFile) == newBytes);
-}
-
-TEST_F(Robustness, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
-{
-    // A process that has ended, and one that still runs until its pipe is closed.
-    const pid_t ended = ::fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
-    int hold[2];
-    ASSERT_EQ(::pipe(hold), 0);
-    const pid_t running = ::fork();
-    ASSERT_GE(running, 0);
-    if (running == 0) {
-        ::close(hold[1]);
-        char c;
-        while (::read(hold[0], &c, 1) > 0) {
-        }
-        ::_exit(0);
-    }
-    ::close(hold[0]);
-
-    const std::string dead = std::to_string(ended);
-    const std::string alive = std::to_string(running);
-    const std::string self = std::to_string(::getpid());
-    fs::create_directory("fest");
-    const struct
-    {
-        std::string name;
-        bool removed;
-    } files[] = {
-        {"eigenliste.txt.tmp-" + dead + "-0", true},
-        {"eigenliste.txt.tmp-" + dead + "-17", true},
-        {"fest/eigenliste.txt.tmp-" + dead + "-1", false}, // beside another target
-        {"eigenliste.txt.tmp-" + alive + "-0", false},
-        {"eigenliste.txt.tmp-" + self + "-999", false},
-        {"eigenliste.txt.tmp-" + dead + "-1.bak", false},
-        {"eigenliste.txt.tmp-" + dead, false},
-        {"eigenliste.txt.tmp--" + dead + "-1", false},
-        {"eigenliste.txt.tmp-x" + dead + "-1", false},
-        {"standardliste.txt.tmp-" + dead + "-0", false},
-        {"meine eigenliste.txt.tmp-" + dead + "-0", false},
-    };
-    for (const auto& f : files)
-        WriteBytes(f.name, "Rest");
-    fs::create_directory("eigenliste.txt.tmp-" + dead + "-2"); // a folder is no file of ours
-
-    WriteListFile(BigList("", 0), OwnListFile);
-    for (const auto& f : files) {
-        SCOPED_TRACE(f.name);
-        EXPECT_EQ(fs::exists(f.name), !f.removed);
-    }
-    EXPECT_TRUE(fs::is_directory("eigenliste.txt.tmp-" + dead + "-2"));
-
-    // In another folder, the files beside that target go.
-    WriteListFile(BigList("", 0), "fest/eigenliste.txt");
-    EXPECT_FALSE(fs::exists("fest/eigenliste.txt.tmp-" + dead + "-1"));
-
-    // Once the running process has ended, its file goes too.
-    ::close(hold[1]);
-    ASSERT_EQ(::waitpid(running, nullptr, 0), running);
-    WriteListFile(BigList("", 0), OwnListFile);
-    EXPECT_FALSE(fs::exists("eigenliste.txt.tmp-" + alive + "-0"));
-}
-
-TEST_F(Robustness, SavingThroughALinkWritesTheListItPointsTo)
+TEST_P(SavesThroughLinks, SavingThroughALinkWritesTheListItPointsTo)
 {
     const std::string old = ListBytes(ValidLines("Alt "));
     std::vector<std::string> edited = ValidLines("Alt ");
@@ -859,61 +714,8 @@ TEST_F(Robustness, SavingThroughALinkWritesTheListItPointsTo)
     std::vector<std::string> created = ValidLines();
     created[NameLine(1)] = "Neu";
 
-    const struct
+    const LinkCase& c = GetParam();
     {
-        const char* what;
-        std::vector<std::pair<const char*, const char*>> links; // name, what it points to
-        const char* list;   // the file the last link names, in the folder "geteilt"
-        bool listExists;    // else the list is read from the standard list
-        bool protectFolder; // "geteilt" is made unwritable
-        const char* error;  // the error box's text, or null
-    } cases[] = {
-        {"a relative link to a list in another folder",
-         {{"eigenliste.txt", "geteilt/liste.txt"}},
-         "geteilt/liste.txt",
-         true,
-         false,
-         nullptr},
-        {"an absolute link",
-         {{"eigenliste.txt", "@/geteilt/liste.txt"}},
-         "geteilt/liste.txt",
-         true,
-         false,
-         nullptr},
-        {"a link to a link, each relative to its own folder",
-         {{"eigenliste.txt", "geteilt/zwischen.txt"}, {"geteilt/zwischen.txt", "liste.txt"}},
-         "geteilt/liste.txt",
-         true,
-         false,
-         nullptr},
-        {"a link to a list not there yet, which the save creates",
-         {{"eigenliste.txt", "geteilt/liste.txt"}},
-         "geteilt/liste.txt",
-         false,
-         false,
-         nullptr},
-        {"a link into a folder that may not be written",
-         {{"eigenliste.txt", "geteilt/liste.txt"}},
-         "geteilt/liste.txt",
-         true,
-         true,
-         "Cannot create file eigenliste.txt."},
-        {"a link into a folder that does not exist",
-         {{"eigenliste.txt", "fehlt/liste.txt"}},
-         nullptr,
-         false,
-         false,
-         "Cannot create file eigenliste.txt."},
-        {"two links pointing at each other",
-         {{"eigenliste.txt", "geteilt/zwischen.txt"},
-          {"geteilt/zwischen.txt", "../eigenliste.txt"}},
-         nullptr,
-         false,
-         false,
-         "Cannot create file eigenliste.txt."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
         TemporaryWorkingDirectory caseFolder;
         fs::create_directory("geteilt");
         WriteBytes(StandardListFile, ListBytes(ValidLines()));
@@ -932,10 +734,8 @@ TEST_F(Robustness, SavingThroughALinkWritesTheListItPointsTo)
             std::optional<WriteProtection> protection;
             if (c.protectFolder) {
                 protection.emplace("geteilt");
-                if (!protection->Works()) {
-                    std::cout << "[   INFO   ] " << c.what << ": not possible for this user\n";
-                    continue;
-                }
+                if (!protection->Works())
+                    GTEST_SKIP() << "this user writes where it may not";
             }
             Speichern();
         }
@@ -958,6 +758,53 @@ TEST_F(Robustness, SavingThroughALinkWritesTheListItPointsTo)
         EXPECT_EQ(FilesStartingWith("geteilt", "liste.txt."), std::vector<std::string>{});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Robustness, SavesThroughLinks,
+                         testing::Values(LinkCase{"ARelativeLinkToAListInAnotherFolder",
+                                                  {{"eigenliste.txt", "geteilt/liste.txt"}},
+                                                  "geteilt/liste.txt",
+                                                  true,
+                                                  false,
+                                                  nullptr},
+                                         LinkCase{"AnAbsoluteLink",
+                                                  {{"eigenliste.txt", "@/geteilt/liste.txt"}},
+                                                  "geteilt/liste.txt",
+                                                  true,
+                                                  false,
+                                                  nullptr},
+                                         LinkCase{"ALinkToALinkEachRelativeToItsOwnFolder",
+                                                  {{"eigenliste.txt", "geteilt/zwischen.txt"},
+                                                   {"geteilt/zwischen.txt", "liste.txt"}},
+                                                  "geteilt/liste.txt",
+                                                  true,
+                                                  false,
+                                                  nullptr},
+                                         LinkCase{"ALinkToAListNotThereYetWhichTheSaveCreates",
+                                                  {{"eigenliste.txt", "geteilt/liste.txt"}},
+                                                  "geteilt/liste.txt",
+                                                  false,
+                                                  false,
+                                                  nullptr},
+                                         LinkCase{"ALinkIntoAFolderThatMayNotBeWritten",
+                                                  {{"eigenliste.txt", "geteilt/liste.txt"}},
+                                                  "geteilt/liste.txt",
+                                                  true,
+                                                  true,
+                                                  "Cannot create file eigenliste.txt."},
+                                         LinkCase{"ALinkIntoAFolderThatDoesNotExist",
+                                                  {{"eigenliste.txt", "fehlt/liste.txt"}},
+                                                  nullptr,
+                                                  false,
+                                                  false,
+                                                  "Cannot create file eigenliste.txt."},
+                                         LinkCase{"TwoLinksPointingAtEachOther",
+                                                  {{"eigenliste.txt", "geteilt/zwischen.txt"},
+                                                   {"geteilt/zwischen.txt", "../eigenliste.txt"}},
+                                                  nullptr,
+                                                  false,
+                                                  false,
+                                                  "Cannot create file eigenliste.txt."}),
+                         CaseName);
 
 TEST_F(Robustness, TheStartRemovesWhatKilledSavesLeftAndNothingElse)
 {

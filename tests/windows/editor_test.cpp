@@ -22,6 +22,7 @@
 #include "app/program.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
+#include "list_builders.h"
 #include "measures/measure_list.h"
 #include "start/tform3.h"
 #include "test_support.h"
@@ -56,14 +57,6 @@ std::vector<std::string> SampleLines(int count, const std::string& tag = "")
     return lines;
 }
 
-std::string FileBytes(const std::vector<std::string>& lines)
-{
-    std::string bytes;
-    for (const auto& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
-
 class EditorWindow : public testing::Test
 {
 protected:
@@ -90,7 +83,7 @@ protected:
     }
     static void OpenWith(const std::vector<std::string>& standardLines)
     {
-        WriteBytes(StandardListFile, FileBytes(standardLines));
+        WriteBytes(StandardListFile, ListBytes(standardLines));
         Werte();
         ASSERT_TRUE(Form2->isVisible());
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
@@ -216,15 +209,15 @@ TEST_F(EditorWindow, WerteReadsTheChosenListOrFailsWithoutShowing)
         const char* firstName;
         int lineCount;
     } const cases[] = {
-        {"the own list wins", FileBytes(SampleLines(90, "Eigen ")), FileBytes(SampleLines(90)), "",
+        {"the own list wins", ListBytes(SampleLines(90, "Eigen ")), ListBytes(SampleLines(90)), "",
          "Eigen Name 1", 90},
-        {"only the standard list", std::nullopt, FileBytes(SampleLines(90)), "", "Name 1", 90},
-        {"only the own list", FileBytes(SampleLines(90, "Eigen ")), std::nullopt, "",
+        {"only the standard list", std::nullopt, ListBytes(SampleLines(90)), "", "Name 1", 90},
+        {"only the own list", ListBytes(SampleLines(90, "Eigen ")), std::nullopt, "",
          "Eigen Name 1", 90},
         {"neither list", std::nullopt, std::nullopt, "Cannot open file standardliste.txt.", "", 0},
-        {"an empty own list is used", std::string(), FileBytes(SampleLines(90)),
+        {"an empty own list is used", std::string(), ListBytes(SampleLines(90)),
          "List index out of bounds (0)", "", 0},
-        {"95 lines", std::nullopt, FileBytes(SampleLines(95)), "", "Name 1", 95},
+        {"95 lines", std::nullopt, ListBytes(SampleLines(95)), "", "Name 1", 95},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,7 +272,7 @@ TEST_F(EditorWindow, WerteFailsAtTheFirstMissingLineOfAShortList)
 {
     OpenWith(SampleLines(90, "Alt "));
     Form2->hide();
-    WriteBytes(StandardListFile, FileBytes(SampleLines(89, "Neu ")));
+    WriteBytes(StandardListFile, ListBytes(SampleLines(89, "Neu ")));
     Werte();
     EXPECT_EQ(Dialogs::Recorded(), QStringList{"error: List index out of bounds (89)"});
     EXPECT_FALSE(Form2->isVisible());
@@ -311,7 +304,7 @@ TEST_F(EditorWindow, WerteWhileOpenRefillsAndAFailureLeavesItOpen)
 TEST_F(EditorWindow, SpeichernAfterAFailedWerteWritesNothing)
 {
     OpenWith(SampleLines(90));
-    WriteBytes(StandardListFile, FileBytes(SampleLines(60)));
+    WriteBytes(StandardListFile, ListBytes(SampleLines(60)));
     Werte(); // fails at the v amount of row 1; the editor stays open
     ClickButton("Button2");
     EXPECT_EQ(Dialogs::Recorded(), (QStringList{"error: List index out of bounds (72)",
@@ -503,8 +496,8 @@ TEST_F(EditorWindow, SpeichernCreatesThenOverwritesTheOwnList)
     EXPECT_EQ(Dialogs::Recorded(), QStringList{});
     lines[NameLine(2)] = "Neuer Name";
     lines[MAmountLine(2)] = "-2,25";
-    EXPECT_EQ(ReadBytes(OwnListFile), FileBytes(lines)); // 90 edited lines, 5 extra unchanged
-    EXPECT_EQ(ReadBytes(StandardListFile), FileBytes(SampleLines(95)));
+    EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(lines)); // 90 edited lines, 5 extra unchanged
+    EXPECT_EQ(ReadBytes(StandardListFile), ListBytes(SampleLines(95)));
     EXPECT_TRUE(Form2->isVisible());
     EXPECT_EQ(EditListLines(), lines);
 
@@ -512,7 +505,7 @@ TEST_F(EditorWindow, SpeichernCreatesThenOverwritesTheOwnList)
     Press("{BS}{Enter}"); // an emptied amount is saved as an empty line
     ClickButton("Button2");
     lines[VAmountLine(18)] = "";
-    EXPECT_EQ(ReadBytes(OwnListFile), FileBytes(lines));
+    EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(lines));
     EXPECT_EQ(Dialogs::Recorded(), QStringList{});
 }
 
@@ -525,7 +518,7 @@ TEST_F(EditorWindow, SpeichernDuringInPlaceEditingSavesTheTextAsTyped)
     ClickButton("Button2");
     auto lines = SampleLines(90);
     lines[CommentLine(5)] = "Halb getipp";
-    EXPECT_EQ(ReadBytes(OwnListFile), FileBytes(lines));
+    EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(lines));
     // Editing goes on where it was.
     EXPECT_TRUE(Grid()->Editing());
     Press("t");
@@ -548,7 +541,7 @@ TEST_F(EditorWindow, Windows1252BytesComeBackUnchanged)
     OpenWith(lines);
     EXPECT_EQ(Grid()->Cell(1, 10).left(4), QStringLiteral("\u0081\u201a\u0192\u201e")); // 81..84
     ClickButton("Button2");
-    EXPECT_EQ(ReadBytes(OwnListFile), FileBytes(lines));
+    EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(lines));
 
     // Typed Windows-1252 characters are stored as their bytes.
     Grid()->SetCurrent(1, 1);
@@ -577,7 +570,7 @@ TEST_F(EditorWindow, SpeichernRefusesCharactersTheListCannotHold)
         SCOPED_TRACE(c.name);
         TemporaryWorkingDirectory caseFolder;
         Dialogs::Recorded().clear();
-        const auto saved = FileBytes(SampleLines(90, "Alt "));
+        const auto saved = ListBytes(SampleLines(90, "Alt "));
         WriteBytes(OwnListFile, saved);
         Werte();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
@@ -634,7 +627,7 @@ TEST_F(EditorWindow, ZurueckReleasesTheListAndWerteBringsAFreshOne)
     EXPECT_EQ(EditListLines(), SampleLines(90));
     EXPECT_EQ(Cell(1, 1), "Name 1");
     ClickButton("Button2");
-    EXPECT_EQ(ReadBytes(OwnListFile), FileBytes(SampleLines(90)));
+    EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(SampleLines(90)));
 }
 
 TEST_F(EditorWindow, TitleBarCloseHidesAndKeepsTheList)
@@ -740,5 +733,5 @@ TEST_F(EditorWindow, ACellTooLongToEditIsRefusedWithAMessageAndSavedWhole)
     ClickButton("Button2");
     EXPECT_EQ(Dialogs::Recorded(), QStringList{});
     lines[NameLine(1)] = "Neu";
-    EXPECT_TRUE(ReadBytes(OwnListFile) == FileBytes(lines));
+    EXPECT_TRUE(ReadBytes(OwnListFile) == ListBytes(lines));
 }

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Draws the start screen's title picture (585 x 545, 256-colour palette PNG) with ImageMagick.
-# Run it from anywhere; it rewrites title_picture.png beside itself. Needs imagemagick, fonts-dejavu-core.
+# Run it from anywhere; it rewrites src/start/title_picture.png. Needs imagemagick, fonts-dejavu-core.
 set -eu
 HERE=$(cd "$(dirname "$0")" && pwd)
-OUT="$HERE/title_picture.png"
+OUT="$HERE/../src/start/title_picture.png"
 FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 TITLE="Jagd nach der Profitrate"
 POINTS=38

@@ -24,16 +24,6 @@ std::vector<std::string> LinesOf(const MeasureList& list)
     return list.Lines();
 }
 
-std::string Message(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& failure) {
-        return failure.what();
-    }
-    return "(no failure)";
-}
-
 MeasureList NumberedList(int count)
 {
     MeasureList list;
@@ -103,9 +93,9 @@ TEST(MeasureListAccess, FailsOutsideTheLines)
     EXPECT_EQ(list.Line(2), "Zeile 3");
     list.SetLine(1, "neu");
     EXPECT_EQ(list.Line(1), "neu");
-    EXPECT_EQ(Message([&] { list.Line(3); }), "List index out of bounds (3)");
-    EXPECT_EQ(Message([&] { list.Line(-1); }), "List index out of bounds (-1)");
-    EXPECT_EQ(Message([&] { list.SetLine(89, "x"); }), "List index out of bounds (89)");
+    EXPECT_EQ(Failure([&] { list.Line(3); }), "List index out of bounds (3)");
+    EXPECT_EQ(Failure([&] { list.Line(-1); }), "List index out of bounds (-1)");
+    EXPECT_EQ(Failure([&] { list.SetLine(89, "x"); }), "List index out of bounds (89)");
     EXPECT_EQ(list.Count(), 3) << "replacing never adds lines";
 }
 
@@ -143,15 +133,15 @@ TEST_F(ListFiles, ReadsTheShippedList)
 
 TEST_F(ListFiles, ReadFailsWithTheFileNameAsPassed)
 {
-    EXPECT_EQ(Message([] { ReadListFile("standardliste.txt"); }),
+    EXPECT_EQ(Failure([] { ReadListFile("standardliste.txt"); }),
               "Cannot open file standardliste.txt");
     std::filesystem::create_directory("eigenliste.txt");
-    EXPECT_EQ(Message([] { ReadListFile("eigenliste.txt"); }), "Cannot open file eigenliste.txt");
+    EXPECT_EQ(Failure([] { ReadListFile("eigenliste.txt"); }), "Cannot open file eigenliste.txt");
 
     WriteBytes("locked.txt", "a\r\n");
     ::chmod("locked.txt", 0);
     if (!RunningAsRoot()) {
-        EXPECT_EQ(Message([] { ReadListFile("locked.txt"); }), "Cannot open file locked.txt");
+        EXPECT_EQ(Failure([] { ReadListFile("locked.txt"); }), "Cannot open file locked.txt");
     }
     WriteBytes("empty.txt", "");
     EXPECT_EQ(ReadListFile("empty.txt").Count(), 0) << "an empty file is no failure";
@@ -208,7 +198,7 @@ TEST_F(ListFiles, KeepsLinesAfterTheNinetiethAndShortLists)
     WriteListFile(NumberedList(89), "short.txt");
     const MeasureList shortList = ReadListFile("short.txt");
     EXPECT_EQ(shortList.Count(), 89) << "a short list is not rejected when read";
-    EXPECT_EQ(Message([&] { shortList.Line(VAmountLine(18)); }), "List index out of bounds (89)");
+    EXPECT_EQ(Failure([&] { shortList.Line(VAmountLine(18)); }), "List index out of bounds (89)");
 }
 
 TEST_F(ListFiles, ANulCutsTheListInsideALine)
@@ -236,7 +226,7 @@ TEST_F(ListFiles, AFailedWriteLeavesTheOldFileWhole)
     // A read-only own list stays as it is.
     ::chmod("eigenliste.txt", 0444);
     if (!RunningAsRoot()) {
-        EXPECT_EQ(Message([] { WriteListFile(MeasureList(), "eigenliste.txt"); }),
+        EXPECT_EQ(Failure([] { WriteListFile(MeasureList(), "eigenliste.txt"); }),
                   "Cannot create file eigenliste.txt");
         EXPECT_EQ(ReadBytes("eigenliste.txt"), before);
     }
@@ -247,7 +237,7 @@ TEST_F(ListFiles, AFailedWriteLeavesTheOldFileWhole)
     WriteListFile(NumberedList(90), "fest/eigenliste.txt");
     ::chmod("fest", 0555);
     if (!RunningAsRoot()) {
-        EXPECT_EQ(Message([] { WriteListFile(MeasureList(), "fest/eigenliste.txt"); }),
+        EXPECT_EQ(Failure([] { WriteListFile(MeasureList(), "fest/eigenliste.txt"); }),
                   "Cannot create file fest/eigenliste.txt");
         EXPECT_EQ(ReadBytes("fest/eigenliste.txt"), before);
     }
@@ -255,12 +245,12 @@ TEST_F(ListFiles, AFailedWriteLeavesTheOldFileWhole)
 
     // A folder in the target's place.
     std::filesystem::create_directory("ordner.txt");
-    EXPECT_EQ(Message([] { WriteListFile(MeasureList(), "ordner.txt"); }),
+    EXPECT_EQ(Failure([] { WriteListFile(MeasureList(), "ordner.txt"); }),
               "Cannot create file ordner.txt");
 
     // A full device: the write stops short.
     if (std::filesystem::exists("/dev/full")) {
-        EXPECT_EQ(Message([] { WriteListFile(NumberedList(90), "/dev/full"); }),
+        EXPECT_EQ(Failure([] { WriteListFile(NumberedList(90), "/dev/full"); }),
                   "Cannot create file /dev/full")
             << "a device is no list file to replace";
     }
@@ -443,7 +433,7 @@ TEST_F(ListFiles, AShortWriteFailsAndKeepsTheOldFile)
         const rlimit limit{100, 100};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const std::string message =
-            Message([] { WriteListFile(NumberedList(500), "eigenliste.txt"); });
+            Failure([] { WriteListFile(NumberedList(500), "eigenliste.txt"); });
         ::_exit(message == "Stream write error" ? 0 : 1);
     }
     int status = 0;

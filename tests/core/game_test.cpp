@@ -5,43 +5,10 @@
 #include <vector>
 
 #include "game/game.h"
+#include "list_builders.h"
+#include "test_support.h"
 
 namespace {
-
-struct Amounts
-{
-    const char* m;
-    const char* c;
-    const char* v;
-};
-
-// A full list whose measure n adds the given amounts; the others add "0".
-MeasureList ListWith(std::initializer_list<std::pair<int, Amounts>> amounts)
-{
-    MeasureList list;
-    for (int n = 1; n <= 18; ++n)
-        list.Append("Name " + std::to_string(n));
-    for (int n = 1; n <= 18; ++n)
-        list.Append("Kommentar " + std::to_string(n));
-    for (int i = 0; i < 54; ++i)
-        list.Append("0");
-    for (const auto& [n, a] : amounts) {
-        list.SetLine(MAmountLine(n), a.m);
-        list.SetLine(CAmountLine(n), a.c);
-        list.SetLine(VAmountLine(n), a.v);
-    }
-    return list;
-}
-
-std::string Failure(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& failure) {
-        return failure.what();
-    }
-    return "(no failure)";
-}
 
 struct Snapshot
 {

@@ -1,0 +1,158 @@
+// Saves of the own list killed at any moment, by other processes: no list is lost, and what a
+// killed save leaves behind goes with a later save.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "list_builders.h"
+#include "measures/measure_list.h"
+#include "save_watch.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+// Each test in a fresh working folder.
+class Robustness : public testing::Test
+{
+protected:
+    TemporaryWorkingDirectory folder;
+};
+
+TEST_F(Robustness, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole)
+{
+    const MeasureList oldList = BigList("Alt ", 40'000);
+    const MeasureList newList = BigList("Neu ", 50'000);
+    const std::string oldBytes = ListBytes(oldList.Lines());
+    const std::string newBytes = ListBytes(newList.Lines());
+
+    const struct
+    {
+        const char* what;
+        int savesBefore;
+        Temporary temporary;
+    } moments[] = {
+        {"before the first save", 0, Temporary::Any},
+        {"while the first save writes", 0, Temporary::Growing},
+        {"when the first save has written all", 0, Temporary::Complete},
+        {"right after a save", 1, Temporary::Any},
+        {"while a later save writes", 3, Temporary::Growing},
+        {"when a later save has written all", 4, Temporary::Complete},
+    };
+    int seen = 0;
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        WriteBytes(OwnListFile, oldBytes);
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
+        const pid_t writer = ::fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            // Saves the new and the old list in turn, and tells each completed save.
+            ::close(progress[0]);
+            for (int i = 0;; ++i) {
+                try {
+                    WriteListFile(i % 2 == 0 ? newList : oldList, OwnListFile);
+                } catch (...) {
+                    ::_exit(1);
+                }
+                if (::write(progress[1], "s", 1) != 1)
+                    ::_exit(1);
+            }
+        }
+        ::close(progress[1]);
+        char done;
+        for (int i = 0; i < moment.savesBefore; ++i)
+            ASSERT_EQ(::read(progress[0], &done, 1), 1);
+        ::fcntl(progress[0], F_SETFL, O_NONBLOCK);
+        seen += WaitForTemporary(writer, progress[0], moment.temporary, oldBytes.size(),
+                                 newBytes.size());
+        ::kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ::close(progress[0]);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own";
+
+        const std::string content = ReadLarge(OwnListFile);
+        EXPECT_TRUE(content == oldBytes || content == newBytes)
+            << "a list of " << content.size() << " bytes, neither the old (" << oldBytes.size()
+            << ") nor the new (" << newBytes.size() << ")";
+    }
+    // How many moments were met exactly, in the XML report; a moment missed is met nearby.
+    RecordProperty("moments_met_exactly", seen);
+
+    // What the killed saves left behind goes with the next save.
+    WriteListFile(newList, OwnListFile);
+    EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt."), std::vector<std::string>{});
+    EXPECT_TRUE(ReadLarge(OwnListFile) == newBytes);
+}
+
+TEST_F(Robustness, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
+{
+    // A process that has ended, and one that still runs until its pipe is closed.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    int hold[2];
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t running = ::fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        ::close(hold[1]);
+        char c;
+        while (::read(hold[0], &c, 1) > 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(hold[0]);
+
+    const std::string dead = std::to_string(ended);
+    const std::string alive = std::to_string(running);
+    const std::string self = std::to_string(::getpid());
+    fs::create_directory("fest");
+    const struct
+    {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {"eigenliste.txt.tmp-" + dead + "-0", true},
+        {"eigenliste.txt.tmp-" + dead + "-17", true},
+        {"fest/eigenliste.txt.tmp-" + dead + "-1", false}, // beside another target
+        {"eigenliste.txt.tmp-" + alive + "-0", false},
+        {"eigenliste.txt.tmp-" + self + "-999", false},
+        {"eigenliste.txt.tmp-" + dead + "-1.bak", false},
+        {"eigenliste.txt.tmp-" + dead, false},
+        {"eigenliste.txt.tmp--" + dead + "-1", false},
+        {"eigenliste.txt.tmp-x" + dead + "-1", false},
+        {"standardliste.txt.tmp-" + dead + "-0", false},
+        {"meine eigenliste.txt.tmp-" + dead + "-0", false},
+    };
+    for (const auto& f : files)
+        WriteBytes(f.name, "Rest");
+    fs::create_directory("eigenliste.txt.tmp-" + dead + "-2"); // a folder is no file of ours
+
+    WriteListFile(BigList("", 0), OwnListFile);
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(fs::exists(f.name), !f.removed);
+    }
+    EXPECT_TRUE(fs::is_directory("eigenliste.txt.tmp-" + dead + "-2"));
+
+    // In another folder, the files beside that target go.
+    WriteListFile(BigList("", 0), "fest/eigenliste.txt");
+    EXPECT_FALSE(fs::exists("fest/eigenliste.txt.tmp-" + dead + "-1"));
+
+    // Once the running process has ended, its file goes too.
+    ::close(hold[1]);
+    ASSERT_EQ(::waitpid(running, nullptr, 0), running);
+    WriteListFile(BigList("", 0), OwnListFile);
+    EXPECT_FALSE(fs::exists("eigenliste.txt.tmp-" + alive + "-0"));
+}
