@@ -13,6 +13,7 @@
 #include "game/ratios.h"
 #include "game/result_table.h"
 #include "game/verdict.h"
+#include "measures/list_file.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "app/program.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
+#include "measures/list_file.h"
 #include "measures/measure_list.h"
 #include "start/tform3.h"
 #include "test_support.h"
