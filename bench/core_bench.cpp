@@ -15,6 +15,7 @@
 
 #include "game/analysis.h"
 #include "game/number_text.h"
+#include "measures/list_file.h"
 #include "measures/measure_list.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "measures/list_file.h"
 #include "measures/measure_list.h"
 
 // The high-water mark of this program's own memory. getrusage() would give at least what the

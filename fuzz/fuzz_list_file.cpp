@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "measures/line_splitter.h"
+#include "measures/list_file.h"
 #include "measures/measure_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

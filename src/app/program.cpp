@@ -8,7 +8,7 @@
 #include "editor/tform2.h"
 #include "game/tform1.h"
 #include "measures/atomic_file.h"
-#include "measures/measure_list.h"
+#include "measures/list_file.h"
 #include "start/tform3.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "app/forms.h"
 #include "app/platform.h"
 #include "app/text_codec.h"
+#include "measures/list_file.h"
 #include "start/tform3.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "app/platform.h"
 #include "app/text_codec.h"
 #include "editor/tform2.h"
+#include "measures/list_file.h"
 #include "results/results_window.h"
 #include "start/tform3.h"
 

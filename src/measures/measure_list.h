@@ -1,11 +1,8 @@
-// Writes each line followed by CR LF. The content goes to a temporary file beside the target,
-// which replaces the target only after a complete, flushed write, so a failure leaves the old
-// file whole. Where fileName is a symbolic link, the target is the file it points to (created
-// if missing) and the link stays. A successful save also removes the temporary files that
-// saves of processes no longer running left beside the target. Fails with
-// "Cannot create file %s" or "Stream write error".
-// The measure list: 90 lines of Windows-1252 text in five blocks of 18, and its file.
+// The measure list: 90 lines of Windows-1252 text in five blocks of 18.
+// Its file is read and saved by list_file.h, split into lines by line_splitter.h.
 #pragma once
+
+#include "plain_buffer.h"
 
 #include <atomic>
 #include <cstddef>
@@ -37,30 +34,6 @@ inline constexpr int VAmountLine(int n)
     return n + 71;
 }
 
-inline constexpr const char* OwnListFile = "eigenliste.txt";
-inline constexpr const char* StandardListFile = "standardliste.txt";
-
-// Memory for an array of plain values, zero-filled. Big blocks come straight from the kernel
-// in huge pages, since the page faults and TLB misses of small pages cost more than the reading
-// of a big list itself; only the parts touched take memory.
-class PlainBuffer
-{
-public:
-    PlainBuffer() = default;
-    PlainBuffer(PlainBuffer&& other) noexcept;
-    PlainBuffer& operator=(PlainBuffer&& other) noexcept;
-    ~PlainBuffer();
-    char* Data() const { return data_; }
-    std::size_t Size() const { return size_; }
-    // Grows to at least size bytes; the content stays, at the same place or moved.
-    void Grow(std::size_t size);
-
-private:
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    bool mapped_ = false;
-};
-
 // An ordered list of 8-bit lines; none holds CR, LF or NUL when read from a file.
 //
 // A list read from a file keeps the file's bytes in one block and, for every few lines, where a
@@ -68,7 +41,10 @@ private:
 // bytes still hold. So the list takes little more memory than the file, whatever its lines look
 // like. A line becomes a std::string only when Line() first hands it out. The reference Line()
 // gives stays valid until the list is changed (SetLine, Append, assignment) or destroyed.
-// Line() may be called from several threads at once; changes need the list to themselves.
+// Line() may be called from several threads at once; changes need the list to themselves. The
+// program itself reads a list on its one thread: the atomics behind this (an acquire load per
+// Line()) are kept for the test LinesReadFromSeveralThreadsAreTheSame, which shares one read
+// list between threads.
 class MeasureList
 {
 public:
@@ -92,6 +68,9 @@ private:
     friend class LineSplitter;
     friend void WriteListFile(const MeasureList& list, const std::string& fileName);
 
+    // Lines and bytes a search for a line may have to pass from the sample before it.
+    static constexpr std::size_t SampleLines = 32;
+    static constexpr std::size_t SampleBytes = 4096;
     // Where a line read from a file starts in bytes_; one for line 0 and then one at least every
     // SampleLines lines and every SampleBytes bytes, so finding a line passes few bytes.
     struct Sample
@@ -133,49 +112,3 @@ private:
     std::size_t pageCapacity_ = 0;             // lines pages_ has room for
     mutable std::atomic<bool> anyMade_{false}; // some line was made: pages_ must be looked at
 };
-
-// Splits file content into lines: CR LF, lone CR and lone LF each end a line; a final line end
-// adds no empty line; everything from the first NUL on is ignored. The content is kept in the
-// target list, which is emptied first and which the lines refer to.
-class LineSplitter
-{
-public:
-    explicit LineSplitter(MeasureList& target);
-    // Feeds the next piece of content; returns false once a NUL ended the content.
-    bool Feed(std::string_view chunk);
-    void Finish();
-
-private:
-    friend MeasureList ReadListFile(const std::string& fileName);
-
-    // Makes room for about size more bytes of content.
-    void Expect(std::size_t size);
-    // Bytes there is room for without growing.
-    std::size_t Spare() const;
-    // Room for at least size more bytes at the end of the target's content.
-    char* Room(std::size_t size);
-    // Splits the next size bytes, which were put where Room() pointed.
-    bool Split(std::size_t size);
-
-    MeasureList& target_;
-    std::size_t lineBegin_ = 0; // where the line not yet ended starts in the target's content
-    bool skipLf_ = false;
-    bool ended_ = false;
-};
-
-MeasureList SplitLines(std::string_view content);
-
-// "eigenliste.txt" when a file (not a folder) of that name exists, else "standardliste.txt".
-std::string ChooseListFile();
-bool IsExistingFile(const std::string& fileName);
-
-// Fails with "Cannot open file %s".
-MeasureList ReadListFile(const std::string& fileName);
-
-// Writes each line followed by CR LF. The content goes to a temporary file beside the target,
-// which replaces the target only after a complete, flushed write, so a failure leaves the old
-// file whole. Where fileName is a symbolic link, the target is the file it points to (created
-// if missing) and the link stays. A successful save also removes the temporary files that saves of
-// processes no longer running left beside the target. Fails with "Cannot create file %s" or "Stream
-// write error".
-void WriteListFile(const MeasureList& list, const std::string& fileName);

@@ -3,7 +3,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "measures/cp1252.h"
+#include "app/text_codec.h"
 #include "rtf_builder.h"
 #include "rtf_parser.h"
 
@@ -21,10 +21,7 @@ void ReadPlainText(const QByteArray& bytes, QTextDocument& document)
 {
     const qsizetype nul = bytes.indexOf('\0');
     qsizetype length = std::min<qsizetype>(nul < 0 ? bytes.size() : nul, TextMaxCharacters);
-    QString text;
-    text.reserve(length);
-    for (qsizetype i = 0; i < length; ++i)
-        text += QChar(char16_t(Cp1252ToUnicode(static_cast<unsigned char>(bytes[i]))));
+    QString text = FromCp1252(std::string_view(bytes.constData(), std::size_t(length)));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // A line too long to lay out quickly goes on in the next line.

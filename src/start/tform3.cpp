@@ -12,12 +12,8 @@
 #include <QTextEdit>
 #include <QtEndian>
 #include <cstring>
+#include <span>
 #include <stdexcept>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/application.h"
 #include "app/dialogs.h"
@@ -25,7 +21,8 @@
 #include "app/platform.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
-#include "measures/file_descriptor.h"
+#include "measures/list_file.h"
+#include "measures/read_file.h"
 #include "rtf_builder.h"
 #include "rtf_reader.h"
 #include "title_picture.h"
@@ -40,27 +37,26 @@ const QColor SkyBlue(0xA6, 0xCA, 0xF0);
 // cannot be read to the end or exceeds InfoFileLimit.
 QByteArray ReadInfoFile()
 {
-    FileDescriptor fd(::open(InfoFile, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat info;
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw std::runtime_error(std::string("Cannot open file ") + InfoFile);
-    if (info.st_size > InfoFileLimit)
-        throw std::runtime_error("Failed to Load Stream");
     QByteArray content;
-    content.reserve(qsizetype(info.st_size));
     char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw std::runtime_error("Failed to Load Stream");
-        if (got == 0)
-            break;
-        if (content.size() + got > InfoFileLimit) // grown while being read
-            throw std::runtime_error("Failed to Load Stream");
-        content.append(buffer, qsizetype(got));
-    }
+    const ReadResult result = ReadFile(
+        InfoFile,
+        [&](std::size_t fileSize) {
+            if (fileSize > std::size_t(InfoFileLimit))
+                throw std::runtime_error("Failed to Load Stream");
+            content.reserve(qsizetype(fileSize));
+        },
+        [&] { return std::span<char>(buffer); },
+        [&](std::size_t got) {
+            if (std::size_t(content.size()) + got > std::size_t(InfoFileLimit)) // grown meanwhile
+                throw std::runtime_error("Failed to Load Stream");
+            content.append(buffer, qsizetype(got));
+            return true;
+        });
+    if (result == ReadResult::CannotOpen)
+        throw std::runtime_error(std::string("Cannot open file ") + InfoFile);
+    if (result == ReadResult::ReadFailed)
+        throw std::runtime_error("Failed to Load Stream");
     return content;
 }
 

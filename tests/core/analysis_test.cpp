@@ -14,6 +14,7 @@
 #include "game/result_table.h"
 #include "game/verdict.h"
 #include "list_builders.h"
+#include "measures/list_file.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include "measures/cp1252.h"
+#include "measures/line_splitter.h"
+#include "measures/list_file.h"
 #include "measures/measure_list.h"
 #include "test_support.h"
 

@@ -11,6 +11,7 @@
 
 #include "game/game.h"
 #include "game/number_text.h"
+#include "measures/list_file.h"
 
 namespace {
 

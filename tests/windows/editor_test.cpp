@@ -23,6 +23,7 @@
 #include "editor/tform2.h"
 #include "game/tform1.h"
 #include "list_builders.h"
+#include "measures/list_file.h"
 #include "measures/measure_list.h"
 #include "start/tform3.h"
 #include "test_support.h"

@@ -35,6 +35,7 @@
 #include "editor/tform2.h"
 #include "game/tform1.h"
 #include "list_builders.h"
+#include "measures/list_file.h"
 #include "measures/measure_list.h"
 #include "save_watch.h"
 #include "start/tform3.h"

@@ -1,0 +1,24 @@
+// The measure list's file: choosing, reading and saving it.
+#pragma once
+
+#include "measure_list.h"
+
+#include <string>
+
+inline constexpr const char* OwnListFile = "eigenliste.txt";
+inline constexpr const char* StandardListFile = "standardliste.txt";
+
+// "eigenliste.txt" when a file (not a folder) of that name exists, else "standardliste.txt".
+std::string ChooseListFile();
+bool IsExistingFile(const std::string& fileName);
+
+// Fails with "Cannot open file %s".
+MeasureList ReadListFile(const std::string& fileName);
+
+// Writes each line followed by CR LF. The content goes to a temporary file beside the target,
+// which replaces the target only after a complete, flushed write, so a failure leaves the old
+// file whole. Where fileName is a symbolic link, the target is the file it points to (created
+// if missing) and the link stays. A successful save also removes the temporary files that saves
+// of processes no longer running left beside the target. Fails with "Cannot create file %s" or
+// "Stream write error".
+void WriteListFile(const MeasureList& list, const std::string& fileName);
