@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/dialogs.h"
+#include "app/form_look.h"
 #include "app/forms.h"
 #include "app/platform.h"
 #include "app/text_codec.h"
@@ -67,9 +68,7 @@ qsizetype UnsavableIndex(const QString& text)
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      DecimalSeparator(SystemDecimalSeparator())
+    : QWidget(parent, FixedDialogFlags), DecimalSeparator(SystemDecimalSeparator())
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(
@@ -77,7 +76,7 @@ TForm2::TForm2(QWidget* parent)
     setFixedSize(979, 515);
     setFont(CharHeightFont(QStringLiteral("MS Sans Serif"), 11));
     QPalette sky = palette();
-    sky.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
+    sky.setColor(QPalette::Window, SkyBlue);
     setPalette(sky);
     setAutoFillBackground(true);
     // Closing only hides the editor (EditList stays held); it neither ends the program nor
@@ -107,10 +106,8 @@ TForm2::TForm2(QWidget* parent)
     setTabOrder(StringGrid1, Button2);
     setTabOrder(Button2, Button3);
 
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { Button3Click(); }); });
+    ConnectHandler(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    ConnectHandler(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
 }
 
 void TForm2::Werte()
@@ -212,7 +209,6 @@ QString TForm2::UnsavableCellMessage() const
 
 void TForm2::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange)
-        DecimalSeparator = SystemDecimalSeparator();
+    FollowLocaleChange(event, DecimalSeparator);
     QWidget::changeEvent(event);
 }

@@ -17,6 +17,7 @@
 
 #include "app/application.h"
 #include "app/dialogs.h"
+#include "app/form_look.h"
 #include "app/forms.h"
 #include "app/platform.h"
 #include "app/text_codec.h"
@@ -28,11 +29,6 @@
 #include "start/tform3.h"
 
 namespace {
-
-const QColor SkyBlue(0xA6, 0xCA, 0xF0);
-const QColor Navy(0x00, 0x00, 0x80);
-const QColor Blue(0x00, 0x00, 0xFF);
-const QColor Red(0xFF, 0x00, 0x00);
 
 const QString StartText =
     QStringLiteral(" Beginne ein Spiel, indem du auf \"Neues Spiel\" klickst.");
@@ -88,8 +84,7 @@ bool ProducesCharacter(const QKeyEvent& event)
 TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecimalSeparator())
 {
     setWindowTitle(QStringLiteral("Jagd nach der Profitrate"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedWindowFlags);
     setFixedSize(794, 517);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, SkyBlue);
@@ -181,12 +176,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
     UpdateTabOrder();
     BitBtn2->setFocus();
 
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { BitBtn2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { BitBtn3Click(); }); });
-    connect(Panel1, &BevelPanel::doubleClicked, this,
-            [this] { RunHandler([this] { Panel1DblClick(); }); });
+    ConnectHandler(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    ConnectHandler(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    ConnectHandler(Panel1, &BevelPanel::doubleClicked, this, &TForm1::Panel1DblClick);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::NoteFocusWindow);
 
     // The results window: from the context menu or with Ctrl+E, wherever the focus is here.
@@ -194,8 +186,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
     results->setShortcut(QKeySequence(ResultsKey));
     addAction(results);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(results, &QAction::triggered, this,
-            [this] { RunHandler([this] { UpdateResults(true, true); }); });
+    ConnectHandler(results, &QAction::triggered, this, [this] { UpdateResults(true, true); });
 }
 
 TForm1::~TForm1() = default;
@@ -248,8 +239,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange)
-        DecimalSeparator = SystemDecimalSeparator();
+    FollowLocaleChange(event, DecimalSeparator);
     QWidget::changeEvent(event);
 }
 
@@ -357,8 +347,8 @@ TProRecord& TForm1::TileFor(int n)
     tile.Label->setObjectName(QStringLiteral("TileLabel%1").arg(n));
     tile.Label->setGeometry(2, 2, 196, 44);
     tile.Label->setAccessibleName(QStringLiteral("Maßnahme %1").arg(n));
-    connect(tile.Label, &TileLabel::clicked, this,
-            [this, label = tile.Label] { RunHandler([this, label] { TileClick(label); }); });
+    ConnectHandler(tile.Label, &TileLabel::clicked, this,
+                   [this, label = tile.Label] { TileClick(label); });
     connect(tile.Label, &TileLabel::arrowPressed, this,
             [this, label = tile.Label](int key) { MoveTileFocus(label, key); });
     tile.Panel->show();

@@ -5,12 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/form_look.h"
 #include "app/platform.h"
 
 namespace {
-
-// The fill of a used tile.
-const QColor Blue(0x00, 0x00, 0xFF);
 
 // A tile as screen readers see it: a push button whose Press action picks the tile like a click;
 // a used tile is not enabled and is described as already chosen.
