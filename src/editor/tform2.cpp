@@ -90,9 +90,8 @@ TForm2::TForm2(QWidget* parent)
     StringGrid1->SetRowHeight(0, 24);
     for (int row = 1; row < RowCount; ++row)
         StringGrid1->SetRowHeight(row, 24);
-    StringGrid1->OnKeyPress = [this](QObject* sender, QChar& key) {
-        StringGrid1KeyPress(sender, key);
-    };
+    connect(StringGrid1, &StringGrid::keyPressed, this, &TForm2::StringGrid1KeyPress,
+            Qt::DirectConnection);
 
     Button2 = new QPushButton(QStringLiteral("Speichern"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
@@ -172,14 +171,14 @@ void TForm2::Button3Click()
     hide();
 }
 
-void TForm2::StringGrid1KeyPress(QObject* /*Sender*/, QChar& Key)
+void TForm2::StringGrid1KeyPress(QObject* /*sender*/, QChar& key)
 {
     if (StringGrid1->Col() < FirstAmountColumn)
         return;
     const QChar separator = FromCp1252(std::string_view(&DecimalSeparator, 1)).front();
-    if (Key == u'\b' || Key == u'-' || Key == separator || (Key >= u'0' && Key <= u'9'))
+    if (key == u'\b' || key == u'-' || key == separator || (key >= u'0' && key <= u'9'))
         return;
-    Key = QChar(0);
+    key = QChar(0);
 }
 
 QString TForm2::UnsavableCellMessage() const

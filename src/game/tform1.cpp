@@ -327,7 +327,7 @@ void TForm1::LabelTiles()
         label->setText(name);
         label->setAccessibleName(name.isEmpty() ? QStringLiteral("Maßnahme %1").arg(n) : name);
         SetStatus(StartText);
-        game.Running = false;
+        game.Abandon();
     }
 }
 
