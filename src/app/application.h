@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QTranslator>
+#include <type_traits>
 
 class Application : public QApplication
 {
@@ -22,6 +23,13 @@ private:
 // on with what the handler had already changed.
 template <typename Handler> void RunHandler(Handler&& handler);
 
+// Connects a signal to a handler of receiver that runs through RunHandler, as a window connects
+// its controls: ConnectHandler(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click).
+// The handler is a member function of receiver or a function object; it takes no arguments.
+template <typename Sender, typename Signal, typename Receiver, typename Handler>
+QMetaObject::Connection ConnectHandler(Sender* sender, Signal signal, Receiver* receiver,
+                                       Handler handler);
+
 // Shows a failure's Windows-1252 text in the error box.
 void ShowFailure(const char* text);
 
@@ -32,4 +40,18 @@ template <typename Handler> void RunHandler(Handler&& handler)
     } catch (const std::exception& failure) {
         ShowFailure(failure.what());
     }
+}
+
+template <typename Sender, typename Signal, typename Receiver, typename Handler>
+QMetaObject::Connection ConnectHandler(Sender* sender, Signal signal, Receiver* receiver,
+                                       Handler handler)
+{
+    return QObject::connect(sender, signal, receiver, [receiver, handler] {
+        RunHandler([receiver, &handler] {
+            if constexpr (std::is_member_function_pointer_v<Handler>)
+                (receiver->*handler)();
+            else
+                handler();
+        });
+    });
 }

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include "form_look.h"
 #include "platform.h"
 #include <QLocale>
 

@@ -1,9 +1,8 @@
 #include "platform.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLocale>
-#include <QScreen>
-#include <QWidget>
 
 #include "text_codec.h"
 
@@ -14,6 +13,12 @@ char SystemDecimalSeparator()
         return '.';
     const auto bytes = ToCp1252(separator);
     return bytes ? (*bytes)[0] : '.';
+}
+
+void FollowLocaleChange(const QEvent* event, char& decimalSeparator)
+{
+    if (event->type() == QEvent::LocaleChange)
+        decimalSeparator = SystemDecimalSeparator();
 }
 
 void InstallFontSubstitutes()
@@ -44,11 +49,4 @@ QFont CellHeightFont(const QString& family, int pixels)
     if (cell > 0)
         font.setPixelSize(qMax(1, qRound(pixels * pixels / cell)));
     return font;
-}
-
-void CentreOnScreen(QWidget* window)
-{
-    if (const QScreen* screen = window->screen())
-        window->move(screen->availableGeometry().center() -
-                     QRect({}, window->frameGeometry().size()).center());
 }

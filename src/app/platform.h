@@ -3,18 +3,16 @@
 
 #include <QFont>
 
-class QWidget;
+class QEvent;
 
 // The first character of the system locale's decimal separator, or '.' where it is not a
 // single Windows-1252 character.
 char SystemDecimalSeparator();
+// Called from a window's changeEvent: on a locale change, reads decimalSeparator again.
+void FollowLocaleChange(const QEvent* event, char& decimalSeparator);
 
 // Maps the classic Windows font names to metric-compatible fonts Debian ships.
 void InstallFontSubstitutes();
-
-// Moves a window so that its frame, title bar included, is centred on its screen's free area.
-// Called when the window is first shown, once the frame is known where the desktop tells it.
-void CentreOnScreen(QWidget* window);
 
 // A font of the given family whose character height (without internal leading) is pixels.
 QFont CharHeightFont(const QString& family, int pixels);

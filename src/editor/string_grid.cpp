@@ -370,9 +370,7 @@ QChar StringGrid::KeyCharacter(const QKeyEvent* event)
 
 bool StringGrid::Discards(QObject* sender, QChar key)
 {
-    if (!OnKeyPress)
-        return false;
-    OnKeyPress(sender, key);
+    emit keyPressed(sender, key);
     return key.isNull();
 }
 

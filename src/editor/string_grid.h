@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
-#include <functional>
 
 // Cells are addressed as (column, row) of the whole grid: row 0 holds the headings and column 0
 // the row numbers (both drawn by the header views, aqua, not editable); rows and columns from 1
@@ -51,15 +50,17 @@ public:
     void EndEditing();
     void MoveByTab(bool forward);
 
-    // Sees every character typed on the grid or in its in-place editor before anything acts on
-    // it (sender is the grid or the editor); setting the character to NUL discards it. Keys that
-    // make no character (arrows, Delete, F2, Tab, Escape, Home, End) do not come here.
-    std::function<void(QObject* sender, QChar& key)> OnKeyPress;
-
     // The character a key press types, or NUL for a key that types none.
     static QChar KeyCharacter(const QKeyEvent* event);
-    // Runs OnKeyPress; true when it discarded the character.
+    // Emits keyPressed; true when a receiver discarded the character.
     bool Discards(QObject* sender, QChar key);
+
+signals:
+    // Every character typed on the grid or in its in-place editor, before anything acts on it
+    // (sender is the grid or the editor). A receiver connected directly may change the
+    // character; setting it to NUL discards it. Keys that make no character (arrows, Delete, F2,
+    // Tab, Escape, Home, End) do not come here.
+    void keyPressed(QObject* sender, QChar& key);
 
 protected:
     using QTableWidget::edit;

@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/dialogs.h"
+#include "app/form_look.h"
 #include "app/forms.h"
 #include "app/platform.h"
 #include "app/text_codec.h"
@@ -68,9 +69,7 @@ qsizetype UnsavableIndex(const QString& text)
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      DecimalSeparator(SystemDecimalSeparator())
+    : QWidget(parent, FixedDialogFlags), DecimalSeparator(SystemDecimalSeparator())
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(
@@ -78,7 +77,7 @@ TForm2::TForm2(QWidget* parent)
     setFixedSize(979, 515);
     setFont(CharHeightFont(QStringLiteral("MS Sans Serif"), 11));
     QPalette sky = palette();
-    sky.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
+    sky.setColor(QPalette::Window, SkyBlue);
     setPalette(sky);
     setAutoFillBackground(true);
     // Closing only hides the editor (EditList stays held); it neither ends the program nor
@@ -92,9 +91,8 @@ TForm2::TForm2(QWidget* parent)
     StringGrid1->SetRowHeight(0, 24);
     for (int row = 1; row < RowCount; ++row)
         StringGrid1->SetRowHeight(row, 24);
-    StringGrid1->OnKeyPress = [this](QObject* sender, QChar& key) {
-        StringGrid1KeyPress(sender, key);
-    };
+    connect(StringGrid1, &StringGrid::keyPressed, this, &TForm2::StringGrid1KeyPress,
+            Qt::DirectConnection);
 
     Button2 = new QPushButton(QStringLiteral("Speichern"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
@@ -108,10 +106,8 @@ TForm2::TForm2(QWidget* parent)
     setTabOrder(StringGrid1, Button2);
     setTabOrder(Button2, Button3);
 
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { Button3Click(); }); });
+    ConnectHandler(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
+    ConnectHandler(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
 }
 
 void TForm2::Werte()
@@ -176,14 +172,14 @@ void TForm2::Button3Click()
     hide();
 }
 
-void TForm2::StringGrid1KeyPress(QObject* /*Sender*/, QChar& Key)
+void TForm2::StringGrid1KeyPress(QObject* /*sender*/, QChar& key)
 {
     if (StringGrid1->Col() < FirstAmountColumn)
         return;
     const QChar separator = FromCp1252(std::string_view(&DecimalSeparator, 1)).front();
-    if (Key == u'\b' || Key == u'-' || Key == separator || (Key >= u'0' && Key <= u'9'))
+    if (key == u'\b' || key == u'-' || key == separator || (key >= u'0' && key <= u'9'))
         return;
-    Key = QChar(0);
+    key = QChar(0);
 }
 
 QString TForm2::UnsavableCellMessage() const
@@ -213,7 +209,6 @@ QString TForm2::UnsavableCellMessage() const
 
 void TForm2::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange)
-        DecimalSeparator = SystemDecimalSeparator();
+    FollowLocaleChange(event, DecimalSeparator);
     QWidget::changeEvent(event);
 }

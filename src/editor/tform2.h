@@ -20,7 +20,7 @@ public:
     void Button2Click(); // "Speichern"
     void Button3Click(); // "Zurück"
     // Lets only digits, "-", the decimal separator and backspace into the amount columns.
-    void StringGrid1KeyPress(QObject* Sender, QChar& Key);
+    void StringGrid1KeyPress(QObject* sender, QChar& key);
 
     StringGrid* StringGrid1;
     QPushButton* Button2;

@@ -9,6 +9,7 @@
 // The values of a game between two picks.
 struct GameValues
 {
+    // Read from anywhere; written by the functions above only (and by tests that set up a state).
     float m = 0;
     float c = 0;
     float v = 0;
@@ -47,6 +48,9 @@ public:
     // that would divide by zero or overflow fails and changes nothing.
     void ApplyMeasure(int n, float dm, float dc, float dv, char decimalSeparator);
 
+    // Ends the game under way without a score: no pick counts until the next NewGame.
+    void Abandon() { Running = false; }
+
     bool Finished() const { return Running && Picks >= 4; }
 
     const std::string& MText() const { return mText_; }
@@ -55,6 +59,7 @@ public:
     // The completed picks of the current game, first pick first.
     const std::vector<Pick>& History() const { return history_; }
 
+    // Read from anywhere; written by the functions above only (and by tests that set up a state).
     float m = 0;
     float c = 0;
     float v = 0;

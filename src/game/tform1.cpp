@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -11,30 +10,26 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QStyledItemDelegate>
-#include <QValidator>
 #include <QWindow>
 
 #include "app/application.h"
 #include "app/dialogs.h"
+#include "app/form_look.h"
 #include "app/forms.h"
 #include "app/platform.h"
 #include "app/text_codec.h"
 #include "editor/tform2.h"
+#include "game/cp1252_validator.h"
+#include "game/fixed_row_delegate.h"
+#include "game/widget_palette.h"
 #include "measures/list_file.h"
 #include "results/results_window.h"
 #include "start/tform3.h"
 
 namespace {
-
-const QColor SkyBlue(0xA6, 0xCA, 0xF0);
-const QColor Navy(0x00, 0x00, 0x80);
-const QColor Blue(0x00, 0x00, 0xFF);
-const QColor Red(0xFF, 0x00, 0x00);
 
 const QString StartText =
     QStringLiteral(" Beginne ein Spiel, indem du auf \"Neues Spiel\" klickst.");
@@ -56,33 +51,6 @@ QString ShownText(const std::string& line)
 {
     return FromCp1252(std::string_view(line).substr(0, ShownTextLimit));
 }
-
-// The name field takes only what the 8-bit highscore entry can hold.
-class Cp1252Validator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        return ToCp1252(input) ? Acceptable : Invalid;
-    }
-};
-
-// Rows of a fixed height, as the classic list box draws them.
-class FixedRowDelegate : public QStyledItemDelegate
-{
-public:
-    FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(height_);
-        return size;
-    }
-
-private:
-    int height_;
-};
 
 std::string NameBytes(const QString& name)
 {
@@ -112,261 +80,12 @@ bool ProducesCharacter(const QKeyEvent& event)
     }
 }
 
-// The colour of an enabled control's text; a disabled one keeps the greyed system colour.
-void SetTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::WindowText, colour);
-        palette.setColor(group, QPalette::ButtonText, colour);
-    }
-    widget->setPalette(palette);
-}
-
-void SetBackground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-// A tile as screen readers see it: a push button whose Press action picks the tile like a click;
-// a used tile is not enabled and is described as already chosen.
-class TileAccessible : public QAccessibleWidget
-{
-public:
-    explicit TileAccessible(TileLabel* tile) : QAccessibleWidget(tile, QAccessible::Button) {}
-
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString& actionName) override
-    {
-        if (actionName == pressAction())
-            static_cast<TileLabel*>(widget())->Press();
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
-    QStringList keyBindingsForAction(const QString& actionName) const override
-    {
-        if (actionName == pressAction())
-            return {QStringLiteral("Space")};
-        return QAccessibleWidget::keyBindingsForAction(actionName);
-    }
-};
-
-QAccessibleInterface* TileAccessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("TileLabel") && object && object->isWidgetType())
-        return new TileAccessible(static_cast<TileLabel*>(object));
-    return nullptr;
-}
-
 } // namespace
-
-BevelPanel::BevelPanel(QWidget* parent, Bevel outer, Bevel inner)
-    : QLabel(parent), outer_(outer), inner_(inner)
-{
-    // Names and comments are drawn as they stand: no rich text, no mnemonics.
-    setTextFormat(Qt::PlainText);
-    const int width = (outer != Bevel::None) + (inner != Bevel::None);
-    setContentsMargins(width, width, width, width);
-}
-
-void BevelPanel::FitTextWidth()
-{
-    // The widest stretch, in steps of 2 down to 50, at which the text fits. The face may change
-    // on the way (a condensed cut), so widths are measured, not computed; but each stretch
-    // measured may load a font, so the search starts where the width at full stretch points to.
-    // Measuring loads fonts, which a window not shown yet need not do at start-up: it waits.
-    fitPending_ = !isVisible();
-    if (fitPending_)
-        return;
-    QFont font = this->font();
-    const QString text = this->text();
-    const int available = contentsRect().width();
-    const auto widthAt = [&font, &text](int stretch) {
-        font.setStretch(stretch);
-        return QFontMetrics(font).horizontalAdvance(text);
-    };
-    const int full = widthAt(QFont::Unstretched);
-    int stretch = QFont::Unstretched;
-    if (full > available) {
-        stretch = std::clamp(100 * available / full / 2 * 2, 50, 98);
-        if (widthAt(stretch) <= available) {
-            while (stretch < 98 && widthAt(stretch + 2) <= available)
-                stretch += 2;
-        } else {
-            while (stretch > 50 && widthAt(stretch -= 2) > available) {
-            }
-        }
-    }
-    font.setStretch(stretch);
-    setFont(font);
-}
-
-void BevelPanel::paintEvent(QPaintEvent* event)
-{
-    QLabel::paintEvent(event);
-    QPainter painter(this);
-    QRect frame = rect();
-    const QColor light = palette().color(QPalette::Active, QPalette::Light);
-    const QColor dark = palette().color(QPalette::Active, QPalette::Dark);
-    for (const Bevel bevel : {outer_, inner_}) {
-        if (bevel == Bevel::None)
-            continue;
-        painter.setPen(bevel == Bevel::Raised ? light : dark);
-        painter.drawLine(frame.topLeft(), frame.topRight());
-        painter.drawLine(frame.topLeft(), frame.bottomLeft());
-        painter.setPen(bevel == Bevel::Raised ? dark : light);
-        painter.drawLine(frame.bottomLeft(), frame.bottomRight());
-        painter.drawLine(frame.topRight(), frame.bottomRight());
-        frame.adjust(1, 1, -1, -1);
-    }
-}
-
-void BevelPanel::showEvent(QShowEvent* event)
-{
-    QLabel::showEvent(event);
-    if (fitPending_)
-        FitTextWidth();
-}
-
-void BevelPanel::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    event->accept();
-    emit doubleClicked();
-}
-
-TileLabel::TileLabel(int tag, QWidget* parent) : QLabel(parent), Tag(tag)
-{
-    static const bool accessibleAsButton =
-        (QAccessible::installFactory(TileAccessibleFactory), true);
-    Q_UNUSED(accessibleAsButton);
-    setTextFormat(Qt::PlainText);
-    setAlignment(Qt::AlignCenter);
-    setWordWrap(true);
-    setFont(CellHeightFont(QStringLiteral("Arial"), 15));
-    // Reached with Tab and the arrow keys; a mouse click does not move the focus.
-    setFocusPolicy(Qt::TabFocus);
-    SetUsed(false);
-}
-
-void TileLabel::SetUsed(bool used)
-{
-    setEnabled(!used);
-    if (used)
-        unsetCursor();
-    else
-        setCursor(Qt::PointingHandCursor);
-    setAccessibleDescription(used ? QStringLiteral("bereits gewählt") : QString());
-    update();
-}
-
-void TileLabel::Press()
-{
-    if (isEnabled())
-        emit clicked();
-}
-
-void TileLabel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const QRect area = rect();
-    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
-    painter.setFont(font());
-    // A name taller than the tile is laid out around the tile's middle and cut evenly at the
-    // top and the bottom, not drawn from the top.
-    const int needed = fontMetrics().boundingRect(area, flags, text()).height();
-    const QRect textArea =
-        needed <= area.height()
-            ? area
-            : QRect(area.left(), area.top() - (needed - area.height()) / 2, area.width(), needed);
-    painter.setClipRect(area);
-    if (Used()) {
-        // Drawn disabled: a light copy one pixel down and right, the text in the shadow colour.
-        painter.fillRect(area, Blue);
-        painter.setPen(palette().color(QPalette::Active, QPalette::Light));
-        painter.drawText(textArea.translated(1, 1), flags, text());
-        painter.setPen(palette().color(QPalette::Active, QPalette::Dark));
-        painter.drawText(textArea, flags, text());
-        return;
-    }
-    painter.fillRect(area, Qt::white);
-    painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
-    painter.drawText(textArea, flags, text());
-    if (hasFocus()) {
-        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
-        painter.drawRect(QRectF(area).adjusted(1, 1, -1, -1));
-    }
-}
-
-void TileLabel::mousePressEvent(QMouseEvent* event)
-{
-    pressed_ = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void TileLabel::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    if (click)
-        emit clicked();
-}
-
-void TileLabel::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    // The second press of a double click is no new click.
-    pressed_ = false;
-    event->accept();
-}
-
-void TileLabel::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        if (!event->isAutoRepeat())
-            emit clicked();
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        event->accept();
-        emit arrowPressed(event->key());
-        return;
-    default:
-        QLabel::keyPressEvent(event);
-    }
-}
-
-void TileLabel::focusInEvent(QFocusEvent* event)
-{
-    QLabel::focusInEvent(event);
-    update();
-}
-
-void TileLabel::focusOutEvent(QFocusEvent* event)
-{
-    QLabel::focusOutEvent(event);
-    update();
-}
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecimalSeparator())
 {
     setWindowTitle(QStringLiteral("Jagd nach der Profitrate"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedWindowFlags);
     setFixedSize(794, 517);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, SkyBlue);
@@ -379,8 +98,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
 
     // Created in tab order, so the focus chain follows it.
     BitBtn2 = new QPushButton(QStringLiteral("Neues Spiel"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(632, 8, 153, 33);
     BitBtn3 = new QPushButton(QStringLiteral("Ende"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn3->setGeometry(632, 480, 153, 33);
     for (QPushButton* button : {BitBtn2, BitBtn3}) {
         button->setFont(buttonFont);
@@ -388,15 +109,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
     }
 
     StaticText1 = new QLabel(QStringLiteral("Highscore"), this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setGeometry(632, 108, 66, 20);
 
     ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(632, 128, 153, 345);
     ListBox1->setItemDelegate(new FixedRowDelegate(16, ListBox1));
     ListBox1->setUniformItemSizes(true);
     ListBox1->setAccessibleName(QStringLiteral("Highscore"));
 
     Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(632, 74, 153, 24);
     Edit1->setMaxLength(15);
     Edit1->setValidator(new Cp1252Validator(Edit1));
@@ -404,6 +128,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
     Edit1->installEventFilter(this);
 
     StaticText2 = new QLabel(QStringLiteral("Name des Spielers"), this);
+    StaticText2->setObjectName(QStringLiteral("StaticText2"));
     StaticText2->setGeometry(632, 52, 120, 20);
     StaticText2->setBuddy(Edit1);
     for (QWidget* control :
@@ -411,6 +136,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
         control->setFont(controlFont);
 
     Panel1 = new BevelPanel(this, BevelPanel::Bevel::Raised, BevelPanel::Bevel::Lowered);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(4, 480, 613, 33);
     Panel1->setFont(controlFont);
     Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -418,19 +144,24 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
     SetBackground(Panel1, Qt::white);
 
     Panel2 = new BevelPanel(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(4, 376, 97, 41);
     Panel2->setText(QStringLiteral("Profitrate:"));
     Panel3 = new BevelPanel(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setGeometry(112, 396, 345, 3);
     SetBackground(Panel3, Blue);
     Panel4 = new BevelPanel(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setGeometry(112, 352, 345, 33);
     Panel4->setAccessibleDescription(QStringLiteral("Zähler der Profitrate: Mehrwert"));
     Panel5 = new BevelPanel(this);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setGeometry(104, 408, 361, 41);
     Panel5->setAccessibleDescription(
         QStringLiteral("Nenner der Profitrate: konstantes plus variables Kapital"));
     Panel6 = new BevelPanel(this);
+    Panel6->setObjectName(QStringLiteral("Panel6"));
     Panel6->setGeometry(464, 380, 137, 33);
     Panel6->setAccessibleDescription(QStringLiteral("Profitrate in Prozent"));
     for (BevelPanel* panel : {Panel2, Panel4, Panel5, Panel6}) {
@@ -443,22 +174,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
     SetFormula(QStringLiteral("Mehrwert"),
                QStringLiteral("konstantes Kapital  +  variables Kapital"), QStringLiteral(" = %"));
 
-    const QString names[] = {"BitBtn2", "BitBtn3",  "StaticText1", "StaticText2",
-                             "Edit1",   "ListBox1", "Panel1",      "Panel2",
-                             "Panel3",  "Panel4",   "Panel5",      "Panel6"};
-    QWidget* const controls[] = {BitBtn2, BitBtn3, StaticText1, StaticText2, Edit1,  ListBox1,
-                                 Panel1,  Panel2,  Panel3,      Panel4,      Panel5, Panel6};
-    for (std::size_t i = 0; i < std::size(controls); ++i)
-        controls[i]->setObjectName(names[i]);
     UpdateTabOrder();
     BitBtn2->setFocus();
 
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { BitBtn2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { BitBtn3Click(); }); });
-    connect(Panel1, &BevelPanel::doubleClicked, this,
-            [this] { RunHandler([this] { Panel1DblClick(); }); });
+    ConnectHandler(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    ConnectHandler(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    ConnectHandler(Panel1, &BevelPanel::doubleClicked, this, &TForm1::Panel1DblClick);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::NoteFocusWindow);
 
     // The results window: from the context menu or with Ctrl+E, wherever the focus is here.
@@ -466,8 +187,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
     results->setShortcut(QKeySequence(ResultsKey));
     addAction(results);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(results, &QAction::triggered, this,
-            [this] { RunHandler([this] { UpdateResults(true, true); }); });
+    ConnectHandler(results, &QAction::triggered, this, [this] { UpdateResults(true, true); });
 }
 
 TForm1::~TForm1() = default;
@@ -520,8 +240,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange)
-        DecimalSeparator = SystemDecimalSeparator();
+    FollowLocaleChange(event, DecimalSeparator);
     QWidget::changeEvent(event);
 }
 
@@ -609,7 +328,7 @@ void TForm1::LabelTiles()
         label->setText(name);
         label->setAccessibleName(name.isEmpty() ? QStringLiteral("Maßnahme %1").arg(n) : name);
         SetStatus(StartText);
-        game.Running = false;
+        game.Abandon();
     }
 }
 
@@ -629,8 +348,8 @@ TProRecord& TForm1::TileFor(int n)
     tile.Label->setObjectName(QStringLiteral("TileLabel%1").arg(n));
     tile.Label->setGeometry(2, 2, 196, 44);
     tile.Label->setAccessibleName(QStringLiteral("Maßnahme %1").arg(n));
-    connect(tile.Label, &TileLabel::clicked, this,
-            [this, label = tile.Label] { RunHandler([this, label] { TileClick(label); }); });
+    ConnectHandler(tile.Label, &TileLabel::clicked, this,
+                   [this, label = tile.Label] { TileClick(label); });
     connect(tile.Label, &TileLabel::arrowPressed, this,
             [this, label = tile.Label](int key) { MoveTileFocus(label, key); });
     tile.Panel->show();

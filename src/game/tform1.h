@@ -1,83 +1,23 @@
 // The game window: 18 tiles, the name field, the formula, the status line and the highscore.
 #pragma once
 
-#include <QLabel>
 #include <QWidget>
 #include <array>
 #include <optional>
 
+#include "game/bevel_panel.h"
 #include "game/game.h"
 #include "game/game_log.h"
 #include "game/highscore.h"
+#include "game/tile_label.h"
 #include "measures/measure_list.h"
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QWindow;
 class ResultsWindow;
-
-// A panel in the classic style: an outer and an inner bevel of one pixel each around its text.
-class BevelPanel : public QLabel
-{
-    Q_OBJECT
-public:
-    enum class Bevel
-    {
-        None,
-        Raised,
-        Lowered
-    };
-    explicit BevelPanel(QWidget* parent, Bevel outer = Bevel::None, Bevel inner = Bevel::None);
-
-    // Narrows the font, never below half its width, until the text fits between the bevels;
-    // on a panel not shown yet, once it is shown.
-    void FitTextWidth();
-
-signals:
-    void doubleClicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    Bevel outer_;
-    Bevel inner_;
-    bool fitPending_ = false;
-};
-
-// The label of one tile: the measure's name on white, wrapped and clipped; once used it turns
-// blue, is drawn disabled and takes no clicks. Space or Enter picks it like a click.
-class TileLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    TileLabel(int tag, QWidget* parent);
-
-    const int Tag; // the measure number, 1..18
-    bool Used() const { return !isEnabled(); }
-    void SetUsed(bool used);
-    // Picks the tile like a click, unless it is used; a screen reader's Press action.
-    void Press();
-
-signals:
-    void clicked();
-    void arrowPressed(int key);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    bool pressed_ = false;
-};
 
 // One tile of the board: the panel with its frame and the label lying on it.
 struct TProRecord

@@ -147,10 +147,8 @@ ResultsWindow::ResultsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     // The focus follows the order of creation: the tabs, the page shown, then the buttons.
 
-    connect(SaveButton, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { SaveClick(); }); });
-    connect(PrintButton, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { PrintClick(); }); });
+    ConnectHandler(SaveButton, &QPushButton::clicked, this, &ResultsWindow::SaveClick);
+    ConnectHandler(PrintButton, &QPushButton::clicked, this, &ResultsWindow::PrintClick);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);

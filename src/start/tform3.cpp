@@ -17,6 +17,7 @@
 
 #include "app/application.h"
 #include "app/dialogs.h"
+#include "app/form_look.h"
 #include "app/forms.h"
 #include "app/platform.h"
 #include "editor/tform2.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr const char* InfoFile = "info.rtf";
-const QColor SkyBlue(0xA6, 0xCA, 0xF0);
 
 // The whole info file. Fails with "Cannot open file info.rtf" when it cannot be opened or is no
 // regular file (a pipe would block the window), and with "Failed to Load Stream" when its content
@@ -100,8 +100,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Ein Spiel"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(FixedWindowFlags);
     setFixedSize(585, 523);
     move(283, 147);
     setFont(CharHeightFont(QStringLiteral("MS Sans Serif"), 11));
@@ -164,14 +163,10 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent)
     setTabOrder(RadioButton2, RichEdit1);
     BitBtn3->setFocus();
 
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { BitBtn2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { BitBtn3Click(); }); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { RunHandler([this] { Button1Click(); }); });
+    ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
+    ConnectHandler(BitBtn2, &QPushButton::clicked, this, &TForm3::BitBtn2Click);
+    ConnectHandler(BitBtn3, &QPushButton::clicked, this, &TForm3::BitBtn3Click);
+    ConnectHandler(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
     // toggled, not clicked: the handlers run when a button becomes checked, by mouse or keyboard,
     // and not when an already checked button is clicked again.
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {

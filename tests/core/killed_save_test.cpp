@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "list_builders.h"
+#include "measures/list_file.h"
 #include "measures/measure_list.h"
 #include "save_watch.h"
 #include "test_support.h"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "measures/list_file.h"
 #include "measures/measure_list.h"
 #include "test_support.h"
 
