@@ -110,7 +110,9 @@ TEST_F(ShippedList, EveryMeasureMovesMCAndVTheWayPoliticalEconomySays)
         {"Weiterbildung bezahlen", +1, +1, +1},
         {"Gewinnbeteiligung einf\xFChren", 0, 0, +1},
         {"Produktion ins Ausland verlagern", +1, +1, -1},
-        {"\xDC" "berstunden bezahlen", +1, +1, +1},
+        {"\xDC"
+         "berstunden bezahlen",
+         +1, +1, +1},
         {"Nachtschicht mit Zuschlag", +1, +1, +1},
         {"Qualit\xE4tskontrolle einf\xFChren", 0, -1, +1},
     };
@@ -131,7 +133,9 @@ TEST_F(ShippedList, EveryMeasureMovesMCAndVTheWayPoliticalEconomySays)
     // Hiring at the same means of production per worker leaves the rate about where it was.
     EXPECT_NEAR(Play({Number("Arbeiter einstellen")}).Rate, 20.0f, 2.0f);
     // Extra hours raise the rate less when they are paid than when they are not.
-    EXPECT_LT(Play({Number("\xDC" "berstunden bezahlen")}).Rate,
+    EXPECT_LT(Play({Number("\xDC"
+                           "berstunden bezahlen")})
+                  .Rate,
               Play({Number("Arbeitstag verl\xE4ngern")}).Rate);
 }
 

@@ -865,15 +865,16 @@ TEST_F(Robustness, TheStartRemovesWhatKilledSavesLeftAndNothingElse)
     const std::string dead = std::to_string(ended);
     fs::create_directory("geteilt");
     WriteBytes("geteilt/liste.txt", ListBytes(ValidLines()));
+    // Save numbers far beyond the killed writer's, so none of these is the file it left.
     const struct
     {
         std::string name;
         bool removed;
     } files[] = {
         {left, true},
-        {"eigenliste.txt.tmp-" + dead + "-7", true},
+        {"eigenliste.txt.tmp-" + dead + "-900007", true},
         {"eigenliste.txt.tmp-" + std::to_string(running) + "-0", false}, // a save under way
-        {"eigenliste.txt.tmp-" + dead + "-8", false}, // locked: a save from another machine
+        {"eigenliste.txt.tmp-" + dead + "-900008", false}, // locked: a save from another machine
         {"standardliste.txt.tmp-" + dead + "-0", false},
         {"eigenliste.txt.tmp-" + dead + "-0.txt", false},
     };
@@ -881,10 +882,11 @@ TEST_F(Robustness, TheStartRemovesWhatKilledSavesLeftAndNothingElse)
         if (f.name != left)
             WriteBytes(f.name, "Rest");
     }
-    const int locked = ::open(("eigenliste.txt.tmp-" + dead + "-8").c_str(), O_RDONLY | O_CLOEXEC);
+    const int locked =
+        ::open(("eigenliste.txt.tmp-" + dead + "-900008").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(locked, LOCK_EX | LOCK_NB), 0);
     // A link of our name is not ours: neither it nor what it points to goes.
-    fs::create_symlink("geteilt/liste.txt", "eigenliste.txt.tmp-" + dead + "-9");
+    fs::create_symlink("geteilt/liste.txt", "eigenliste.txt.tmp-" + dead + "-900009");
 
     TearDown();
     SetUp(); // the program's start
@@ -892,7 +894,7 @@ TEST_F(Robustness, TheStartRemovesWhatKilledSavesLeftAndNothingElse)
         SCOPED_TRACE(f.name);
         EXPECT_EQ(fs::exists(f.name), !f.removed);
     }
-    EXPECT_TRUE(fs::is_symlink("eigenliste.txt.tmp-" + dead + "-9"));
+    EXPECT_TRUE(fs::is_symlink("eigenliste.txt.tmp-" + dead + "-900009"));
     EXPECT_EQ(ReadBytes("geteilt/liste.txt"), ListBytes(ValidLines()));
     ::close(locked);
     ::close(hold[1]);
