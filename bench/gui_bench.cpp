@@ -242,14 +242,15 @@ BENCHMARK(BM_OpenResults)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 
 // "Info" on hostile info texts until the box is painted: the text is read, built, cut where it
 // grows too tall to lay out, and laid out. Arg 0: 4,254 paragraphs with 22 inches of space around
-// each (25 KB); arg 1: 40,000 paragraphs at 200 pt (240 KB).
+// each (25 KB); arg 1: 40,000 paragraphs at 200 pt (240 KB); arg 2: a megabyte of one-letter
+// paragraphs, far more than the paragraph limit.
 void BM_InfoHostile(benchmark::State& state)
 {
-    const QByteArray paragraphs =
-        QByteArray("x\\par ").repeated(state.range(0) == 0 ? 4254 : 40'000);
-    const QByteArray text = "{\\rtf1\\ansi" +
-                            QByteArray(state.range(0) == 0 ? "\\sb31680\\sa31680 " : "\\fs400 ") +
-                            paragraphs + "}";
+    const char* formats[] = {"\\sb31680\\sa31680 ", "\\fs400 ", ""};
+    const int counts[] = {4254, 40'000, (1 << 20) / 6};
+    const QByteArray paragraphs = QByteArray("x\\par ").repeated(counts[state.range(0)]);
+    const QByteArray text =
+        "{\\rtf1\\ansi" + QByteArray(formats[state.range(0)]) + paragraphs + "}";
     std::ofstream("info.rtf", std::ios::binary | std::ios::trunc) << text.toStdString();
     PaintLog log;
     CreateForms();
@@ -277,6 +278,7 @@ void BM_InfoHostile(benchmark::State& state)
 BENCHMARK(BM_InfoHostile)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
