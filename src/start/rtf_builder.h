@@ -23,8 +23,9 @@ bool CutToHeight(QTextDocument& document);
 // 72 points, the largest size word processors offer in their lists: larger letters do not fit
 // the box.
 inline constexpr int FontMaxPixelSize = 96;
-// Thousands of pages, and an eighth of the height at which Qt's layout stops finishing.
-inline constexpr qreal DocumentMaxHeight = 1 << 20;
+// About 16,000 lines, hundreds of times what the box shows, and small enough to lay out well
+// within a second (Qt's layout stops finishing at about 2^23 pixels).
+inline constexpr qreal DocumentMaxHeight = 1 << 18;
 // The last line of a document that was cut.
 inline const QString ShortenedNote =
     QStringLiteral("[Der Text ist zu lang für das Infofeld und wurde hier gekürzt.]");

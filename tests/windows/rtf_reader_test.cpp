@@ -549,7 +549,9 @@ TEST(RtfReader, StopsAtTheTextLimits)
     for (int i = 0; i < TextMaxParagraphs + 10; ++i)
         manyParagraphs += "x\\par ";
     ASSERT_TRUE(ReadRtf(manyParagraphs, document));
-    EXPECT_EQ(document.blockCount(), TextMaxParagraphs);
+    // The height limit ends so many lines even before the paragraph limit does.
+    EXPECT_LT(document.blockCount(), TextMaxParagraphs);
+    EXPECT_EQ(document.lastBlock().text(), ShortenedNote);
 
     // Each paragraph adds one character, its end, to the count.
     ASSERT_TRUE(
