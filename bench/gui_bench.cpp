@@ -221,9 +221,9 @@ void BM_OpenResults(benchmark::State& state)
         Measured measured;
         open->trigger();
         const bool painted = ProcessUntil([&log] {
-            return Form1->Results &&
-                   log.Painted({Form1->Results->Table->viewport(),
-                                Form1->Results->Chart->viewport(), Form1->Results->VerdictLabel});
+            const auto* results = qobject_cast<ResultsWindow*>(Form1->Results);
+            return results && log.Painted({results->Table->viewport(), results->Chart->viewport(),
+                                           results->VerdictLabel});
         });
         const double elapsed = measured.Stop();
         samples.push_back(elapsed);
@@ -297,6 +297,8 @@ int main(int argc, char** argv)
     Application application(argc, argv);
     InstallFontSubstitutes();
     Dialogs::SetRecording(true);
+    // The window linked in: opening it is timed without loading the module.
+    SetResultsViewMaker([](QWidget* parent) -> ResultsView* { return new ResultsWindow(parent); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -26,7 +26,7 @@
 #include "game/fixed_row_delegate.h"
 #include "game/widget_palette.h"
 #include "measures/list_file.h"
-#include "results/results_window.h"
+#include "results/results_view.h"
 #include "start/tform3.h"
 
 namespace {
@@ -484,7 +484,9 @@ void TForm1::UpdateResults(bool open, bool activate)
     if (!shown && !open)
         return;
     if (!Results)
-        Results = new ResultsWindow(this);
+        Results = MakeResultsView(this);
+    if (!Results)
+        return;
     Results->ShowGame(game, Measures, Games, DecimalSeparator);
     if (!shown) {
         // Where it must cover the game window, the name field and the buttons stay in sight.

@@ -71,7 +71,7 @@ QStringList Headers(const auto& columns)
 
 } // namespace
 
-ResultsWindow::ResultsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ResultsWindow"));
     setWindowTitle(QStringLiteral("Auswertung"));

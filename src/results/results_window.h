@@ -2,11 +2,11 @@
 // allows, and the games of this run, to save or print.
 #pragma once
 
-#include <QWidget>
 #include <vector>
 
 #include "game/game.h"
 #include "game/game_log.h"
+#include "results/results_view.h"
 
 class QChartView;
 class QLineSeries;
@@ -16,19 +16,16 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
-class ResultsWindow : public QWidget
+class ResultsWindow : public ResultsView
 {
     Q_OBJECT
 public:
     explicit ResultsWindow(QWidget* parent = nullptr);
 
-    // Shows the game, finished or under way, against every set of four measures of the list,
-    // and the finished games in the second tab. Nothing refers back to the arguments.
+    // The finished games go to the second tab.
     void ShowGame(const Game& game, const MeasureList& measures, const GameLog& games,
-                  char decimalSeparator);
-    // Moves the window beside the other one where the screen has room for it, else over the
-    // other one left of keepFree (in the other's coordinates), which stays in sight.
-    void PlaceBeside(const QWidget* other, const QRect& keepFree);
+                  char decimalSeparator) override;
+    void PlaceBeside(const QWidget* other, const QRect& keepFree) override;
 
     QTabWidget* Tabs;
     QTableWidget* Table;      // the start and one row per pick

@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/dialogs.h"
 #include "app/platform.h"
+#include "results/results_window.h"
 #include "window_test_support.h"
 
 bool EndsTheProgram(const std::function<void()>& action)
@@ -36,6 +37,11 @@ bool EndsTheProgram(const std::function<void()>& action)
     return watcher.quitRequested && code == 0;
 }
 
+ResultsView* MakeLinkedResultsWindow(QWidget* parent)
+{
+    return new ResultsWindow(parent);
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -46,5 +52,6 @@ int main(int argc, char** argv)
         InstallFontSubstitutes();
     }
     Dialogs::SetRecording(true);
+    SetResultsViewMaker(MakeLinkedResultsWindow);
     return RUN_ALL_TESTS();
 }

@@ -3,9 +3,16 @@
 
 #include <functional>
 
+class QWidget;
+class ResultsView;
+
 // Runs an action inside the event loop and tells whether it asked the program to end. A loop
 // that was not asked to end is left by a check posted after the action, so nothing hangs.
 bool EndsTheProgram(const std::function<void()>& action);
 
 // The tiles on the game window's board.
 int TileCount();
+
+// Makes the results window linked into the test, so tests reach its controls; the game window
+// gets its windows from here unless a test says otherwise.
+ResultsView* MakeLinkedResultsWindow(QWidget* parent);

@@ -63,6 +63,7 @@ protected:
     void TearDown() override
     {
         Dialogs::SetNextDialogAnswer(nullptr);
+        SetResultsViewMaker(MakeLinkedResultsWindow);
         DestroyForms();
     }
 
@@ -73,11 +74,13 @@ protected:
         for (int n : picks)
             QTest::mouseClick(Form1->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
     }
+    // The window the game window opened; null while it has none.
+    static ResultsWindow* Window() { return qobject_cast<ResultsWindow*>(Form1->Results); }
     QStringList Row(int row) const
     {
         QStringList cells;
-        for (int column = 0; column < Form1->Results->Table->columnCount(); ++column)
-            cells << Form1->Results->Table->item(row, column)->text();
+        for (int column = 0; column < Window()->Table->columnCount(); ++column)
+            cells << Window()->Table->item(row, column)->text();
         return cells;
     }
 
@@ -89,7 +92,7 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
     Play("Anna", {1, 6, 7});
     EXPECT_EQ(Form1->Results, nullptr) << "opened before the game ended";
     QTest::mouseClick(Form1->Tiles[7].Label, Qt::LeftButton);
-    ResultsWindow* results = Form1->Results;
+    ResultsWindow* results = Window();
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(results));
     QTest::qWait(50);
@@ -149,7 +152,7 @@ TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
     // The name field keeps its own keys; Ctrl+E still reaches the window.
     Form1->Edit1->setFocus();
     QTest::keyClick(Form1->Edit1, Qt::Key_E, Qt::ControlModifier);
-    ResultsWindow* results = Form1->Results;
+    ResultsWindow* results = Window();
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(results));
     EXPECT_EQ(Form1->Edit1->text(), "Anna");
@@ -188,7 +191,7 @@ TEST_F(Results, StaysClosedWithHelpsHidden)
 TEST_F(Results, EveryControlIsReachedWithTab)
 {
     Play("Anna", {1, 2, 3, 5});
-    ResultsWindow* results = Form1->Results;
+    ResultsWindow* results = Window();
     ASSERT_NE(results, nullptr);
     results->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([results] { return QApplication::activeWindow() == results; }));
@@ -211,7 +214,7 @@ TEST_F(Results, EveryControlIsReachedWithTab)
 TEST_F(Results, PrintsToPdfAndSavesNothingUnasked)
 {
     Play("Anna", {1, 2, 3, 5});
-    ResultsWindow* results = Form1->Results;
+    ResultsWindow* results = Window();
     ASSERT_NE(results, nullptr);
     const auto pdf = folder.Path() / "auswertung.pdf";
     Dialogs::SetNextDialogAnswer([&pdf](QDialog& dialog) {
@@ -243,4 +246,45 @@ TEST_F(Results, PrintsToPdfAndSavesNothingUnasked)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         ++files;
     EXPECT_EQ(files, 1) << "only the list";
+}
+
+TEST_F(Results, TheModuleMakesTheWindow)
+{
+    Play("Anna", {1, 2});
+    ResultsView* view = LoadResultsView(QStringLiteral(RESULTS_MODULE), Form1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), "Auswertung");
+    EXPECT_TRUE(view->isWindow());
+    view->ShowGame(Form1->game, Form1->Measures, Form1->Games, ',');
+    auto* table = view->findChild<QTableWidget*>("Verlauf des Spiels");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty()) << Dialogs::Recorded().join('\n').toStdString();
+    delete view;
+}
+
+TEST_F(Results, AModuleThatCannotBeLoadedIsToldAndTheGameGoesOn)
+{
+    WriteBytes(folder.Path() / "kein_modul.so", "Dies ist keine Bibliothek.\n");
+    for (const std::string& path :
+         {(folder.Path() / "fehlt.so").string(), (folder.Path() / "kein_modul.so").string()}) {
+        SCOPED_TRACE(path);
+        Dialogs::Recorded().clear();
+        EXPECT_EQ(LoadResultsView(QString::fromStdString(path), Form1), nullptr);
+        ASSERT_EQ(Dialogs::Recorded().size(), 1);
+        EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(
+            "error: Die Auswertung kann nicht geöffnet werden, weil \"" +
+            QString::fromStdString(path) + "\" nicht geladen werden kann ("));
+    }
+
+    // From the game window: the error once per attempt, no window, and the game goes on.
+    SetResultsViewMaker([](QWidget* parent) { return LoadResultsView("/fehlt/modul.so", parent); });
+    Play("Anna", {1, 2});
+    Dialogs::Recorded().clear();
+    QTest::keyClick(Form1, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(Form1->Results, nullptr);
+    ASSERT_EQ(Dialogs::Recorded().size(), 1);
+    EXPECT_TRUE(Dialogs::Recorded()[0].startsWith("error: Die Auswertung kann nicht"));
+    QTest::mouseClick(Form1->Tiles[2].Label, Qt::LeftButton);
+    EXPECT_EQ(Form1->game.History().size(), 3u);
 }

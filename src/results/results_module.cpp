@@ -1,0 +1,8 @@
+// The entry of the results module: the one symbol it exports.
+#include "results_view.h"
+#include "results_window.h"
+
+extern "C" Q_DECL_EXPORT ResultsView* profitrate_make_results_view(QWidget* parent)
+{
+    return new ResultsWindow(parent);
+}

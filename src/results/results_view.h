@@ -1,0 +1,46 @@
+// What the game window asks of its results window ("Auswertung"), and where it gets one.
+//
+// The window itself, with the chart and print libraries it needs, lives in a module of its own
+// that the program loads when the window is first opened: those libraries are a quarter of what
+// the dynamic loader does at start-up, for a window many games never open.
+#pragma once
+
+#include <QWidget>
+
+class Game;
+class GameLog;
+class MeasureList;
+
+class ResultsView : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    // Shows the game, finished or under way, against every set of four measures of the list,
+    // and the finished games. Nothing refers back to the arguments.
+    virtual void ShowGame(const Game& game, const MeasureList& measures, const GameLog& games,
+                          char decimalSeparator) = 0;
+    // Moves the window beside the other one where the screen has room for it, else over the
+    // other one left of keepFree (in the other's coordinates), which stays in sight.
+    virtual void PlaceBeside(const QWidget* other, const QRect& keepFree) = 0;
+};
+
+// Makes a results window, a top-level window owned by parent. By default it comes from the
+// module; where the module cannot be loaded the error box tells why and null is returned.
+ResultsView* MakeResultsView(QWidget* parent);
+
+// Makes every later window with maker instead (the tests and benchmarks link the window in);
+// null goes back to the module.
+using ResultsViewMaker = ResultsView* (*)(QWidget* parent);
+void SetResultsViewMaker(ResultsViewMaker maker);
+
+// Loads the module at path once and makes a window from it; null, after the error box, where
+// the file cannot be loaded or is not the module.
+ResultsView* LoadResultsView(const QString& modulePath, QWidget* parent);
+
+// The module's place: fixed relative to the program's own file, never looked up on a search path
+// or in the working folder.
+QString ResultsModulePath();
+
+// The function the module exports.
+#define PROFITRATE_RESULTS_ENTRY "profitrate_make_results_view"
