@@ -74,7 +74,7 @@ Verdict MakeVerdict(const Game& game, const Analysis& analysis, const MeasureLis
     const int picks = static_cast<int>(game.History().size());
     const GameValues now = picks ? game.History().back().After : Game::Start;
 
-    if (!game.Running && picks == 0) {
+    if (!game.Running() && picks == 0) {
         verdict.Result = "Noch kein Spiel: gib deinen Namen ein und klicke auf „Neues Spiel“.";
     } else if (picks < 4) {
         verdict.Result = "Das Spiel läuft: " + std::to_string(picks) +
@@ -103,7 +103,7 @@ Verdict MakeVerdict(const Game& game, const Analysis& analysis, const MeasureLis
     }
     const std::string beating = CountText(analysis.BeatingStart(), sep) + " der " + all +
                                 " möglichen Auswahlen schlagen die " + start + " vom Start.";
-    if (picks == 4 && game.Running)
+    if (picks == 4 && game.Running())
         verdict.Place = "Dein Platz: " + CountText(analysis.PlaceOf(now.Rate), sep) + " von " +
                         all + ". " + beating;
     else
