@@ -54,15 +54,15 @@ const char* NextValues(const GameValues& before, int n, float dm, float dc, floa
 
 void Game::NewGame()
 {
-    m = Start.m;
-    c = Start.c;
-    v = Start.v;
+    values_.m = Start.m;
+    values_.c = Start.c;
+    values_.v = Start.v;
+    values_.Measure4Taken = false;
     mText_ = "2";
     cvText_ = "8  +  2";
     rateText_ = " = 20 %";
-    Picks = 0;
-    Running = true;
-    Measure4Taken = false;
+    picks_ = 0;
+    running_ = true;
     history_.clear();
 }
 
@@ -73,26 +73,22 @@ void Game::TakeMeasure(int n, const MeasureList& measures, char decimalSeparator
     const float dv = ParseAmount(measures.Line(VAmountLine(n)), decimalSeparator);
     Pick pick{n, measures.Line(NameLine(n)), dm, dc, dv, {}};
     ApplyMeasure(n, dm, dc, dv, decimalSeparator);
-    pick.After = {m, c, v, Rate, Measure4Taken};
+    pick.After = values_;
     history_.push_back(std::move(pick));
-    ++Picks;
+    ++picks_;
 }
 
 void Game::ApplyMeasure(int n, float dm, float dc, float dv, char decimalSeparator)
 {
     GameValues after;
-    if (const char* fault = NextValues({m, c, v, Rate, Measure4Taken}, n, dm, dc, dv, after))
+    if (const char* fault = NextValues(values_, n, dm, dc, dv, after))
         throw std::runtime_error(fault);
 
     // The terms show the values before the pick and the amounts, both after the measure-4 rule.
     const bool zeroed = after.Measure4Taken;
-    mText_ = AmountTerm(zeroed ? 0 : m, zeroed ? 0 : dm, decimalSeparator);
-    cvText_ = AmountTerm(c, dc, decimalSeparator) + "   +   " +
-              AmountTerm(zeroed ? 0 : v, zeroed ? 0 : dv, decimalSeparator);
-    m = after.m;
-    c = after.c;
-    v = after.v;
-    Rate = after.Rate;
-    Measure4Taken = after.Measure4Taken;
-    rateText_ = " = " + FormatNumber(Rate, decimalSeparator) + " %";
+    mText_ = AmountTerm(zeroed ? 0 : values_.m, zeroed ? 0 : dm, decimalSeparator);
+    cvText_ = AmountTerm(values_.c, dc, decimalSeparator) + "   +   " +
+              AmountTerm(zeroed ? 0 : values_.v, zeroed ? 0 : dv, decimalSeparator);
+    values_ = after;
+    rateText_ = " = " + FormatNumber(values_.Rate, decimalSeparator) + " %";
 }

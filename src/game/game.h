@@ -6,15 +6,15 @@
 
 #include "../measures/measure_list.h"
 
-// The values of a game between two picks.
+// The values of a game between two picks: a plain value that NextValues, the analysis and the
+// history copy freely.
 struct GameValues
 {
-    // Read from anywhere; written by the functions above only (and by tests that set up a state).
     float m = 0;
     float c = 0;
     float v = 0;
-    float Rate = 0;
-    bool Measure4Taken = false;
+    float Rate = 0;             // percent, as last computed
+    bool Measure4Taken = false; // from measure 4 on, m and v stay 0 for the rest of the game
 };
 
 // The values after measure n with the amounts dm, dc, dv, the measure-4 rule included, in the
@@ -49,9 +49,17 @@ public:
     void ApplyMeasure(int n, float dm, float dc, float dv, char decimalSeparator);
 
     // Ends the game under way without a score: no pick counts until the next NewGame.
-    void Abandon() { Running = false; }
+    void Abandon() { running_ = false; }
 
-    bool Finished() const { return Running && Picks >= 4; }
+    bool Finished() const { return running_ && picks_ >= 4; }
+
+    float m() const { return values_.m; }
+    float c() const { return values_.c; }
+    float v() const { return values_.v; }
+    float Rate() const { return values_.Rate; }
+    int Picks() const { return picks_; }
+    bool Running() const { return running_; }
+    bool Measure4Taken() const { return values_.Measure4Taken; }
 
     const std::string& MText() const { return mText_; }
     const std::string& CvText() const { return cvText_; }
@@ -59,16 +67,10 @@ public:
     // The completed picks of the current game, first pick first.
     const std::vector<Pick>& History() const { return history_; }
 
-    // Read from anywhere; written by the functions above only (and by tests that set up a state).
-    float m = 0;
-    float c = 0;
-    float v = 0;
-    float Rate = 0; // percent, as last computed
-    int Picks = 0;
-    bool Running = false;
-    bool Measure4Taken = false; // from measure 4 on, m and v stay 0 for the rest of the game
-
 private:
+    GameValues values_; // changed only by NewGame and by a pick that succeeds
+    int picks_ = 0;
+    bool running_ = false;
     std::string mText_;
     std::string cvText_;
     std::string rateText_;

@@ -33,7 +33,7 @@ void GameLog::Add(const Game& game, std::string name, std::string time)
 {
     FinishedGame finished{std::move(name),
                           {},
-                          {game.m, game.c, game.v, game.Rate, game.Measure4Taken},
+                          {game.m(), game.c(), game.v(), game.Rate(), game.Measure4Taken()},
                           std::move(time)};
     for (std::size_t i = 0; i < finished.Measures.size() && i < game.History().size(); ++i)
         finished.Measures[i] = game.History()[i].Name;

@@ -24,7 +24,7 @@ std::vector<std::array<std::string, ResultColumns.size()>> ResultRows(const Game
                                                                       char decimalSeparator)
 {
     std::vector<std::array<std::string, ResultColumns.size()>> rows;
-    if (!game.Running && game.History().empty())
+    if (!game.Running() && game.History().empty())
         return rows;
     const auto row = [decimalSeparator](std::string name, const GameValues* before,
                                         const GameValues& after) {
@@ -56,7 +56,7 @@ std::vector<std::array<std::string, ResultColumns.size()>> ResultRows(const Game
 std::vector<float> RateCourse(const Game& game)
 {
     std::vector<float> rates;
-    if (!game.Running && game.History().empty())
+    if (!game.Running() && game.History().empty())
         return rates;
     rates.push_back(Game::Start.Rate);
     for (const Pick& pick : game.History())

@@ -268,7 +268,7 @@ void TForm1::FormActivate()
             activatedBefore_ = true;
             otherWindowVisited_ = false;
             BuildBoard();
-        } else if (!game.Running || game.Finished()) {
+        } else if (!game.Running() || game.Finished()) {
             ReloadBoard();
         } else {
             // A game under way keeps its list and its board; the next "Neues Spiel" loads it.
@@ -402,14 +402,14 @@ void TForm1::TileClick(TileLabel* sender)
 {
     if (Namen())
         return;
-    if (!game.Running) {
+    if (!game.Running()) {
         Dialogs::Beep();
         SetStatusColour(Red);
         SetStatusBold(true);
         SetStatus(QStringLiteral(" Zuerst auf \"Neues Spiel\" klicken!"));
         return;
     }
-    if (game.Picks >= 4)
+    if (game.Picks() >= 4)
         return;
     const int n = sender->Tag;
     // A used tile stays used even where the pick fails below.
@@ -427,7 +427,7 @@ void TForm1::TileClick(TileLabel* sender)
 
 void TForm1::FinishGame()
 {
-    Highscores.Add(game.Rate, NameBytes(Edit1->text()), DecimalSeparator);
+    Highscores.Add(game.Rate(), NameBytes(Edit1->text()), DecimalSeparator);
     Games.Add(
         game, NameBytes(Edit1->text()),
         QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString());

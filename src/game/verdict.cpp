@@ -31,26 +31,47 @@ std::string SetNames(const MeasureSet& set, const MeasureList& measures)
     return text;
 }
 
-struct Lever
+// What a lever is called and what its rise or fall does to the rate.
+struct LeverWords
 {
-    const char* name;     // "Die Mehrwertrate m/v"
-    std::string from, to; // its texts at the start and now
-    double effect;        // its share of the rate's change
-    bool raisesRate;      // a rise of the lever raises the rate
-    const char* mainUp;   // what its rise did, where it did most
+    const char* name;   // "Die Mehrwertrate m/v"
+    bool raisesRate;    // a rise of the lever raises the rate
+    const char* mainUp; // what its rise did, where it did most
     const char* mainDown;
     const char* up; // what its rise does, where the other lever did more
     const char* down;
 };
 
+constexpr LeverWords SurplusLever{"Die Mehrwertrate m/v",
+                                  true,
+                                  "der Gewinn kam vor allem aus mehr unbezahlter Arbeit.",
+                                  "vor allem weniger unbezahlte Arbeit drückte die Profitrate.",
+                                  "mehr unbezahlte Arbeit hebt die Profitrate.",
+                                  "weniger unbezahlte Arbeit senkt die Profitrate."};
+constexpr LeverWords CompositionLever{
+    "Die organische Zusammensetzung c/v",
+    false,
+    "vor allem mehr Maschinen je Arbeiter drückten die Profitrate.",
+    "vor allem weniger Maschinen je Arbeiter hoben die Profitrate.",
+    "mehr Maschinen je Arbeiter drücken die Profitrate.",
+    "weniger Maschinen je Arbeiter heben die Profitrate."};
+
+struct Lever
+{
+    const LeverWords& words;
+    std::string from, to; // its texts at the start and now
+    double effect;        // its share of the rate's change
+};
+
 std::string Sentence(const Lever& lever, bool main)
 {
+    const LeverWords& words = lever.words;
     if (lever.from == lever.to)
-        return std::string(lever.name) + " blieb bei " + lever.from + ".";
-    const bool leverUp = (lever.effect > 0) == lever.raisesRate;
+        return std::string(words.name) + " blieb bei " + lever.from + ".";
+    const bool leverUp = (lever.effect > 0) == words.raisesRate;
     const char* what =
-        main ? (leverUp ? lever.mainUp : lever.mainDown) : (leverUp ? lever.up : lever.down);
-    return std::string(lever.name) + (leverUp ? " stieg" : " fiel") + " von " + lever.from +
+        main ? (leverUp ? words.mainUp : words.mainDown) : (leverUp ? words.up : words.down);
+    return std::string(words.name) + (leverUp ? " stieg" : " fiel") + " von " + lever.from +
            " auf " + lever.to + ": " + what;
 }
 
@@ -74,7 +95,7 @@ Verdict MakeVerdict(const Game& game, const Analysis& analysis, const MeasureLis
     const int picks = static_cast<int>(game.History().size());
     const GameValues now = picks ? game.History().back().After : Game::Start;
 
-    if (!game.Running && picks == 0) {
+    if (!game.Running() && picks == 0) {
         verdict.Result = "Noch kein Spiel: gib deinen Namen ein und klicke auf „Neues Spiel“.";
     } else if (picks < 4) {
         verdict.Result = "Das Spiel läuft: " + std::to_string(picks) +
@@ -103,7 +124,7 @@ Verdict MakeVerdict(const Game& game, const Analysis& analysis, const MeasureLis
     }
     const std::string beating = CountText(analysis.BeatingStart(), sep) + " der " + all +
                                 " möglichen Auswahlen schlagen die " + start + " vom Start.";
-    if (picks == 4 && game.Running)
+    if (picks == 4 && game.Running())
         verdict.Place = "Dein Platz: " + CountText(analysis.PlaceOf(now.Rate), sep) + " von " +
                         all + ". " + beating;
     else
@@ -132,24 +153,12 @@ Verdict MakeVerdict(const Game& game, const Analysis& analysis, const MeasureLis
             const double surplusEffect = logarithmic ? std::log(e1 / e0) : (e1 - e0) / (q0 + 1);
             const double compositionEffect =
                 logarithmic ? -std::log((q1 + 1) / (q0 + 1)) : e0 / (q1 + 1) - e0 / (q0 + 1);
-            const Lever surplus{"Die Mehrwertrate m/v",
+            const Lever surplus{SurplusLever,
                                 SurplusValueRateText(Game::Start.m, Game::Start.v, sep),
-                                SurplusValueRateText(now.m, now.v, sep),
-                                surplusEffect,
-                                true,
-                                "der Gewinn kam vor allem aus mehr unbezahlter Arbeit.",
-                                "vor allem weniger unbezahlte Arbeit drückte die Profitrate.",
-                                "mehr unbezahlte Arbeit hebt die Profitrate.",
-                                "weniger unbezahlte Arbeit senkt die Profitrate."};
-            const Lever composition{"Die organische Zusammensetzung c/v",
+                                SurplusValueRateText(now.m, now.v, sep), surplusEffect};
+            const Lever composition{CompositionLever,
                                     OrganicCompositionText(Game::Start.c, Game::Start.v, sep),
-                                    OrganicCompositionText(now.c, now.v, sep),
-                                    compositionEffect,
-                                    false,
-                                    "vor allem mehr Maschinen je Arbeiter drückten die Profitrate.",
-                                    "vor allem weniger Maschinen je Arbeiter hoben die Profitrate.",
-                                    "mehr Maschinen je Arbeiter drücken die Profitrate.",
-                                    "weniger Maschinen je Arbeiter heben die Profitrate."};
+                                    OrganicCompositionText(now.c, now.v, sep), compositionEffect};
             const bool surplusMoved = surplus.from != surplus.to;
             const bool compositionMoved = composition.from != composition.to;
             if (!surplusMoved && !compositionMoved) {

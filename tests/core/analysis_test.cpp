@@ -42,7 +42,7 @@ float Played(std::array<int, 4> order, const MeasureList& list)
     game.NewGame();
     for (int n : order)
         game.TakeMeasure(n, list, ',');
-    return game.Rate;
+    return game.Rate();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,13 +22,13 @@ struct Snapshot
 
 Snapshot Of(const Game& game)
 {
-    return {game.m,
-            game.c,
-            game.v,
-            game.Rate,
-            game.Picks,
-            game.Running,
-            game.Measure4Taken,
+    return {game.m(),
+            game.c(),
+            game.v(),
+            game.Rate(),
+            game.Picks(),
+            game.Running(),
+            game.Measure4Taken(),
             game.MText(),
             game.CvText(),
             game.RateText()};
@@ -37,26 +38,40 @@ Snapshot Of(const Game& game)
 
 TEST(Game, NewGameGivesTheStartTexts)
 {
+    // A pick that leaves the rate at 42 % and changes every value that NewGame resets.
     Game game;
-    game.Rate = 42;
+    game.NewGame();
+    game.TakeMeasure(7, ListWith({{7, {"19", "40", "0"}}}), ',');
+    ASSERT_EQ(game.Rate(), 42);
+    ASSERT_EQ(game.Picks(), 1);
     game.NewGame();
     EXPECT_EQ(game.MText(), "2");
     EXPECT_EQ(game.CvText(), "8  +  2");
     EXPECT_EQ(game.RateText(), " = 20 %");
-    EXPECT_EQ(game.m, 2);
-    EXPECT_EQ(game.c, 8);
-    EXPECT_EQ(game.v, 2);
-    EXPECT_EQ(game.Picks, 0);
-    EXPECT_TRUE(game.Running);
-    EXPECT_FALSE(game.Measure4Taken);
-    EXPECT_EQ(game.Rate, 42) << "the rate keeps its value until the first pick";
+    EXPECT_EQ(game.m(), 2);
+    EXPECT_EQ(game.c(), 8);
+    EXPECT_EQ(game.v(), 2);
+    EXPECT_EQ(game.Picks(), 0);
+    EXPECT_TRUE(game.Running());
+    EXPECT_FALSE(game.Measure4Taken());
+    EXPECT_EQ(game.Rate(), 42) << "the rate keeps its value until the first pick";
 }
 
 TEST(Game, ApplyMeasureGivesTheExampleTexts)
 {
+    // The measures applied before the one under test, from a new game.
+    struct Step
+    {
+        int n;
+        float dm, dc, dv;
+    };
+    const std::vector<Step> newGame;
+    const std::vector<Step> measure4{{4, 0, 1, 0}};
+    const std::vector<Step> tinyCapital{{1, 0, -8, 0}, {1, 0, 0.01f, -2}};
     struct Case
     {
         const char* name;
+        const std::vector<Step>* setup; // leads to m, c, v and measure4Before
         float m, c, v;
         bool measure4Before;
         int n;
@@ -64,37 +79,39 @@ TEST(Game, ApplyMeasureGivesTheExampleTexts)
         const char *mText, *cvText, *rateText;
         float mAfter, cAfter, vAfter;
     } const cases[] = {
-        {"a measure from a new game", 2, 8, 2, false, 7, 1, -2, 0.5f, "2,00 + 1,00",
+        {"a measure from a new game", &newGame, 2, 8, 2, false, 7, 1, -2, 0.5f, "2,00 + 1,00",
          "8,00 - 2,00   +   2,00 + 0,50", " = 35,29 %", 3, 6, 2.5f},
-        {"all amounts zero", 2, 8, 2, false, 7, 0, 0, 0, "2,00", "8,00   +   2,00", " = 20,00 %", 2,
-         8, 2},
-        {"measure 4", 2, 8, 2, false, 4, 5, 1, -1, "0,00", "8,00 + 1,00   +   0,00", " = 0,00 %", 0,
-         9, 0},
-        {"after measure 4", 0, 9, 0, true, 7, 3, -1, 2, "0,00", "9,00 - 1,00   +   0,00",
-         " = 0,00 %", 0, 8, 0},
-        {"a negative zero amount", 2, 8, 2, false, 1, -0.0f, 0, 0, "2,00", "8,00   +   2,00",
+        {"all amounts zero", &newGame, 2, 8, 2, false, 7, 0, 0, 0, "2,00", "8,00   +   2,00",
          " = 20,00 %", 2, 8, 2},
-        {"a negative amount shows its magnitude", 2, 8, 2, false, 1, 0, -0.5f, 0, "2,00",
+        {"measure 4", &newGame, 2, 8, 2, false, 4, 5, 1, -1, "0,00", "8,00 + 1,00   +   0,00",
+         " = 0,00 %", 0, 9, 0},
+        {"after measure 4", &measure4, 0, 9, 0, true, 7, 3, -1, 2, "0,00", "9,00 - 1,00   +   0,00",
+         " = 0,00 %", 0, 8, 0},
+        {"a negative zero amount", &newGame, 2, 8, 2, false, 1, -0.0f, 0, 0, "2,00",
+         "8,00   +   2,00", " = 20,00 %", 2, 8, 2},
+        {"a negative amount shows its magnitude", &newGame, 2, 8, 2, false, 1, 0, -0.5f, 0, "2,00",
          "8,00 - 0,50   +   2,00", " = 21,05 %", 2, 7.5f, 2},
-        {"a rate in scientific form", 2, 0.01f, 0, false, 1, 0, 0, 0, "2,00", "0,01   +   0,00",
-         " = 2E4 %", 2, 0.01f, 0},
+        {"a rate in scientific form", &tinyCapital, 2, 0.01f, 0, false, 1, 0, 0, 0, "2,00",
+         "0,01   +   0,00", " = 2E4 %", 2, 0.01f, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Game game;
         game.NewGame();
-        game.m = c.m;
-        game.c = c.c;
-        game.v = c.v;
-        game.Measure4Taken = c.measure4Before;
+        for (const Step& step : *c.setup)
+            game.ApplyMeasure(step.n, step.dm, step.dc, step.dv, ',');
+        ASSERT_EQ(game.m(), c.m);
+        ASSERT_EQ(game.c(), c.c);
+        ASSERT_EQ(game.v(), c.v);
+        ASSERT_EQ(game.Measure4Taken(), c.measure4Before);
         game.ApplyMeasure(c.n, c.dm, c.dc, c.dv, ',');
         EXPECT_EQ(game.MText(), c.mText);
         EXPECT_EQ(game.CvText(), c.cvText);
         EXPECT_EQ(game.RateText(), c.rateText);
-        EXPECT_EQ(game.m, c.mAfter);
-        EXPECT_EQ(game.c, c.cAfter);
-        EXPECT_EQ(game.v, c.vAfter);
-        EXPECT_EQ(game.Measure4Taken, c.measure4Before || c.n == 4);
+        EXPECT_EQ(game.m(), c.mAfter);
+        EXPECT_EQ(game.c(), c.cAfter);
+        EXPECT_EQ(game.v(), c.vAfter);
+        EXPECT_EQ(game.Measure4Taken(), c.measure4Before || c.n == 4);
     }
 }
 
@@ -103,7 +120,7 @@ TEST(Game, RateIsComputedInExtendedPrecisionAndStoredAsSingle)
     Game game;
     game.NewGame();
     game.ApplyMeasure(1, 1, -2, 0.5f, ',');
-    EXPECT_EQ(game.Rate, static_cast<float>(300.0L / 8.5L));
+    EXPECT_EQ(game.Rate(), static_cast<float>(300.0L / 8.5L));
 }
 
 TEST(Game, UsesThePointSeparator)
@@ -128,19 +145,19 @@ TEST(Game, PlaysAWholeGameWithMeasureFourFirst)
     game.NewGame();
     for (int n : {4, 1, 2, 3}) {
         game.TakeMeasure(n, list, ',');
-        EXPECT_EQ(game.m, 0) << "after measure " << n;
-        EXPECT_EQ(game.v, 0) << "after measure " << n;
+        EXPECT_EQ(game.m(), 0) << "after measure " << n;
+        EXPECT_EQ(game.v(), 0) << "after measure " << n;
         EXPECT_EQ(game.MText(), "0,00");
     }
-    EXPECT_EQ(game.Picks, 4);
+    EXPECT_EQ(game.Picks(), 4);
     EXPECT_TRUE(game.Finished());
-    EXPECT_EQ(game.Rate, 0);
-    EXPECT_EQ(game.c, 9);
+    EXPECT_EQ(game.Rate(), 0);
+    EXPECT_EQ(game.c(), 9);
     EXPECT_EQ(game.CvText(), "9,00   +   0,00");
 
     game.NewGame();
-    EXPECT_FALSE(game.Measure4Taken);
-    EXPECT_EQ(game.Picks, 0);
+    EXPECT_FALSE(game.Measure4Taken());
+    EXPECT_EQ(game.Picks(), 0);
 }
 
 TEST(Game, MeasureFourAsTheLastPickZeroesTheRate)
@@ -152,65 +169,65 @@ TEST(Game, MeasureFourAsTheLastPickZeroesTheRate)
         game.TakeMeasure(n, list, ',');
     EXPECT_EQ(game.RateText(), " = 30,00 %");
     game.TakeMeasure(4, list, ',');
-    EXPECT_EQ(game.m, 0);
-    EXPECT_EQ(game.v, 0);
+    EXPECT_EQ(game.m(), 0);
+    EXPECT_EQ(game.v(), 0);
     EXPECT_EQ(game.RateText(), " = 0,00 %");
     EXPECT_TRUE(game.Finished());
 }
 
 TEST(Game, AFailingPickChangesNothing)
 {
+    // Three picks lead to the state in which the fourth fails.
+    struct Setup
+    {
+        std::vector<int> picks;
+        std::map<int, Amounts> amounts; // measures not named here add "0"
+        float m, c, v;                  // the values the picks lead to
+        bool measure4;
+    };
+    const Setup neutral{{1, 2, 3}, {}, 2, 8, 2, false};
     struct Case
     {
         const char* name;
-        std::function<void(Game&)> before;
+        Setup setup;
         int n;
         Amounts amounts;
         const char* message;
     } const cases[] = {
         {"an m amount that is no number",
-         [](Game&) {},
+         neutral,
          5,
          {"1.5", "0", "0"},
          "'1.5' is not a valid floating point value"},
         {"an invalid v amount of measure 4",
-         [](Game&) {},
+         neutral,
          4,
          {"0", "0", "x"},
          "'x' is not a valid floating point value"},
-        {"an empty amount",
-         [](Game&) {},
-         5,
-         {"0", "", "0"},
-         "'' is not a valid floating point value"},
+        {"an empty amount", neutral, 5, {"0", "", "0"}, "'' is not a valid floating point value"},
         {"an amount beyond single precision",
-         [](Game&) {},
+         neutral,
          5,
          {"1e39", "0", "0"},
          "Floating point overflow"},
         {"a sum beyond single precision",
-         [](Game& g) { g.c = 3.4e38f; },
+         {{1, 2, 3}, {{1, {"0", "3,4e38", "0"}}}, 2, 3.4e38f, 2, false},
          5,
          {"0", "3e38", "0"},
          "Floating point overflow"},
         {"a zero divisor",
-         [](Game& g) { g.v = 0; },
+         {{1, 2, 3}, {{1, {"0", "0", "-2"}}}, 2, 8, 0, false},
          5,
          {"0", "-8", "0"},
          "Floating point division by zero"},
         {"zero over zero",
-         [](Game& g) {
-             g.v = 0;
-             g.Measure4Taken = true;
-         },
+         {{1, 4, 3}, {}, 0, 8, 0, true},
          5,
          {"0", "-8", "0"},
          "Invalid floating point operation"},
+        // 3E40 / 90 still fits a single, 3E40 / 82,01 does not.
         {"a rate beyond single precision",
-         [](Game& g) {
-             g.m = 3e38f;
-             g.v = 0;
-         },
+         {{1, 2, 3}, {{1, {"3e38", "82", "-2"}}}, 3e38f, 90, 0, false},
          5,
          {"0", "-7,99", "0"},
          "Floating point overflow"},
@@ -219,10 +236,14 @@ TEST(Game, AFailingPickChangesNothing)
         SCOPED_TRACE(c.name);
         Game game;
         game.NewGame();
-        game.TakeMeasure(1, ListWith({}), ',');
-        game.TakeMeasure(2, ListWith({}), ',');
-        game.TakeMeasure(3, ListWith({}), ',');
-        c.before(game);
+        const MeasureList setupList = ListWith(c.setup.amounts);
+        for (int n : c.setup.picks)
+            game.TakeMeasure(n, setupList, ',');
+        ASSERT_EQ(game.m(), c.setup.m);
+        ASSERT_EQ(game.c(), c.setup.c);
+        ASSERT_EQ(game.v(), c.setup.v);
+        ASSERT_EQ(game.Measure4Taken(), c.setup.measure4);
+        ASSERT_EQ(game.Picks(), 3);
         const Snapshot before = Of(game);
         EXPECT_EQ(Failure([&] {
                       game.TakeMeasure(c.n, ListWith({{c.n, c.amounts}}), ',');
@@ -243,9 +264,9 @@ TEST(Game, AShortListFailsAtTheMissingLine)
     game.NewGame();
     EXPECT_EQ(Failure([&] { game.TakeMeasure(18, shortList, ','); }),
               "List index out of bounds (89)");
-    EXPECT_EQ(game.Picks, 0);
+    EXPECT_EQ(game.Picks(), 0);
     game.TakeMeasure(17, shortList, ',');
-    EXPECT_EQ(game.Picks, 1);
+    EXPECT_EQ(game.Picks(), 1);
 }
 
 TEST(GameHistory, KeepsEachCompletedPickAsTheFormulaShowedIt)
@@ -283,7 +304,7 @@ TEST(GameHistory, KeepsEachCompletedPickAsTheFormulaShowedIt)
         EXPECT_EQ(pick.After.Measure4Taken, want[i].after.Measure4Taken);
     }
     // The last entry holds exactly what the formula shows.
-    EXPECT_EQ(history.back().After.Rate, game.Rate);
+    EXPECT_EQ(history.back().After.Rate, game.Rate());
 
     game.NewGame();
     EXPECT_TRUE(game.History().empty());
@@ -302,5 +323,5 @@ TEST(GameHistory, AFailedPickLeavesNoEntry)
     ASSERT_EQ(game.History().size(), 2u);
     EXPECT_EQ(game.History()[0].Measure, 1);
     EXPECT_EQ(game.History()[1].Measure, 4);
-    EXPECT_EQ(game.Picks, 2);
+    EXPECT_EQ(game.Picks(), 2);
 }

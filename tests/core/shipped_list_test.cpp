@@ -129,14 +129,14 @@ TEST_F(ShippedList, EveryMeasureMovesMCAndVTheWayPoliticalEconomySays)
 
     // New machinery raises c far more than m: alone it lowers the rate.
     const int machinery = Number("Neue Maschinen kaufen");
-    EXPECT_LT(Play({machinery}).Rate, 20.0f);
+    EXPECT_LT(Play({machinery}).Rate(), 20.0f);
     // Hiring at the same means of production per worker leaves the rate about where it was.
-    EXPECT_NEAR(Play({Number("Arbeiter einstellen")}).Rate, 20.0f, 2.0f);
+    EXPECT_NEAR(Play({Number("Arbeiter einstellen")}).Rate(), 20.0f, 2.0f);
     // Extra hours raise the rate less when they are paid than when they are not.
     EXPECT_LT(Play({Number("\xDC"
                            "berstunden bezahlen")})
-                  .Rate,
-              Play({Number("Arbeitstag verl\xE4ngern")}).Rate);
+                  .Rate(),
+              Play({Number("Arbeitstag verl\xE4ngern")}).Rate());
 }
 
 TEST_F(ShippedList, NoTwoMeasuresHaveTheSameAmounts)
@@ -158,7 +158,7 @@ TEST_F(ShippedList, PickingTheHighestRateEachTimeMissesTheBestSet)
                 continue;
             std::vector<int> picks = greedy;
             picks.push_back(n);
-            const float rate = Play(picks).Rate;
+            const float rate = Play(picks).Rate();
             if (chosen == 0 || rate > chosenRate) {
                 chosen = n;
                 chosenRate = rate;
@@ -166,12 +166,12 @@ TEST_F(ShippedList, PickingTheHighestRateEachTimeMissesTheBestSet)
         }
         greedy.push_back(chosen);
     }
-    const float greedyRate = Play(greedy).Rate;
+    const float greedyRate = Play(greedy).Rate();
 
     float best = greedyRate;
     Set bestSet{};
     for (const Set& set : sets) {
-        const float rate = Play({set.begin(), set.end()}).Rate;
+        const float rate = Play({set.begin(), set.end()}).Rate();
         if (rate > best) {
             best = rate;
             bestSet = set;
@@ -180,7 +180,7 @@ TEST_F(ShippedList, PickingTheHighestRateEachTimeMissesTheBestSet)
     EXPECT_GT(best, greedyRate) << "greedy " << Named({greedy[0], greedy[1], greedy[2], greedy[3]})
                                 << " reaches the best rate " << greedyRate;
     if (best > greedyRate)
-        EXPECT_GT(Play({bestSet.begin(), bestSet.end()}).v, 0)
+        EXPECT_GT(Play({bestSet.begin(), bestSet.end()}).v(), 0)
             << "the best " << Named(bestSet) << " pays no wages";
 }
 
@@ -194,18 +194,18 @@ TEST_F(ShippedList, NoSetInAnyOrderEmptiesTheCapitalAndFewEmptyTheWageBill)
             game.NewGame();
             for (int n : order) {
                 ASSERT_NO_THROW(game.TakeMeasure(n, list, Comma)) << Named(set) << " at " << n;
-                ASSERT_GT(game.c, 0) << Named(set) << " at " << n;
-                ASSERT_GT(game.c + game.v, 0) << Named(set) << " at " << n;
+                ASSERT_GT(game.c(), 0) << Named(set) << " at " << n;
+                ASSERT_GT(game.c() + game.v(), 0) << Named(set) << " at " << n;
             }
-            ASSERT_EQ(game.Picks, 4) << Named(set);
+            ASSERT_EQ(game.Picks(), 4) << Named(set);
         } while (std::next_permutation(order.begin(), order.end()));
 
         const Game game = Play(order);
         const bool automated = std::find(set.begin(), set.end(), 4) != set.end();
-        if (automated || game.v > 0)
+        if (automated || game.v() > 0)
             continue;
         emptyWageBills.push_back(set);
-        EXPECT_EQ(game.v, 0) << Named(set) << " ends with a negative wage bill";
+        EXPECT_EQ(game.v(), 0) << Named(set) << " ends with a negative wage bill";
         const int wageCuts = int(
             std::count_if(set.begin(), set.end(), [this](int n) { return amounts.at(n).dv < 0; }));
         EXPECT_GE(wageCuts, 2) << Named(set);

@@ -252,7 +252,7 @@ TEST_F(GameWindow, AsksForTheNameFirstAndForANewGameBeforeAnyPick)
     EXPECT_EQ(StatusColour(), QColor(0xFF, 0, 0));
     EXPECT_TRUE(Form1->Panel1->font().bold());
     EXPECT_FALSE(Tile(5)->Used());
-    EXPECT_EQ(Form1->game.Picks, 0);
+    EXPECT_EQ(Form1->game.Picks(), 0);
 }
 
 TEST_F(GameWindow, PlaysAWholeGameAndRecordsTheScore)
@@ -326,7 +326,7 @@ TEST_F(GameWindow, UsedTilesIgnoreClicks)
     const QStringList formula = Formula();
     Pick(1);
     QTest::mouseDClick(Tile(2), Qt::LeftButton);
-    EXPECT_EQ(Form1->game.Picks, 2);
+    EXPECT_EQ(Form1->game.Picks(), 2);
     EXPECT_EQ(Formula(), formula);
     EXPECT_EQ(Form1->Panel1->text(), "Kommentar 2");
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());
@@ -512,7 +512,7 @@ TEST_F(GameWindow, BuildsTheTilesUpToTheFirstMissingName)
     EXPECT_EQ(Tile(11)->text(), "");
     EXPECT_EQ(Tile(12), nullptr);
     EXPECT_EQ(Form1->Panel1->text(), StartText);
-    EXPECT_FALSE(Form1->game.Running);
+    EXPECT_FALSE(Form1->game.Running());
 
     // An empty own list is used, not skipped: the first tile is made without text.
     Dialogs::Recorded().clear();
@@ -611,15 +611,15 @@ TEST_P(PickFailures, ReachTheErrorBoxAndTheGameGoesOn)
         for (int tile : c.before)
             Pick(tile);
         const QStringList formula = Formula();
-        const int picks = Form1->game.Picks;
+        const int picks = Form1->game.Picks();
         Form1->Panel1->clear();
         Pick(c.tile);
         EXPECT_EQ(Dialogs::Recorded(), QStringList{c.error});
         EXPECT_TRUE(Tile(c.tile)->Used());
-        EXPECT_EQ(Form1->game.Picks, picks);
+        EXPECT_EQ(Form1->game.Picks(), picks);
         EXPECT_EQ(Formula(), formula);
         EXPECT_EQ(Form1->Panel1->text(), c.status);
-        EXPECT_TRUE(Form1->game.Running);
+        EXPECT_TRUE(Form1->game.Running());
     }
 }
 
@@ -701,7 +701,7 @@ TEST_F(GameWindow, ReturningFromTheEditorMidGameKeepsTheGame)
     EXPECT_EQ(TileCount(), MeasureCount);
     EXPECT_EQ(Tile(2)->text(), "Name 2");
     EXPECT_TRUE(Tile(1)->Used());
-    EXPECT_TRUE(Form1->game.Running);
+    EXPECT_TRUE(Form1->game.Running());
     EXPECT_EQ(Form1->Panel1->text(), "Kommentar 1");
     // The game goes on with the list it started with.
     Pick(2);
@@ -733,7 +733,7 @@ TEST_F(GameWindow, AListSavedDuringAGameReachesTheNextGame)
     EXPECT_EQ(Tile(2)->text(), "Neuer Name");
     EXPECT_EQ(int(Form1->findChildren<TileLabel*>().size()), MeasureCount);
     EXPECT_EQ(Form1->Panel1->text(), NewGameText);
-    EXPECT_TRUE(Form1->game.Running);
+    EXPECT_TRUE(Form1->game.Running());
     Pick(2);
     EXPECT_EQ(Formula(), (QStringList{"2,00", "8,00 + 2,00   +   2,00", " = 16,67 %"}));
     EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
@@ -759,7 +759,7 @@ TEST_F(GameWindow, ReturningFromTheEditorAfterAGameShowsTheSavedNames)
     for (int n = 1; n <= MeasureCount; ++n)
         EXPECT_FALSE(Tile(n)->Used()) << n;
     EXPECT_EQ(Form1->Panel1->text(), StartText);
-    EXPECT_FALSE(Form1->game.Running);
+    EXPECT_FALSE(Form1->game.Running());
     EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
 
     // The next game plays with the saved list.
@@ -818,7 +818,7 @@ TEST_F(GameWindow, PlaysWithTheKeyboard)
 
     QTest::keyClick(Tile(1), Qt::Key_Space);
     EXPECT_TRUE(Tile(1)->Used());
-    EXPECT_EQ(Form1->game.Picks, 1);
+    EXPECT_EQ(Form1->game.Picks(), 1);
     ASSERT_TRUE(Tile(2)->hasFocus());
 
     Pick(4); // used by mouse, skipped by the keys below
@@ -833,7 +833,7 @@ TEST_F(GameWindow, PlaysWithTheKeyboard)
     EXPECT_TRUE(Tile(10)->hasFocus());
     QTest::keyClick(Tile(10), Qt::Key_Return);
     EXPECT_TRUE(Tile(10)->Used());
-    EXPECT_EQ(Form1->game.Picks, 3);
+    EXPECT_EQ(Form1->game.Picks(), 3);
     EXPECT_EQ(Form1->Panel1->text(), "Kommentar 10");
 }
 
@@ -878,12 +878,12 @@ TEST_F(GameWindow, ScreenReadersSeeTilesAsButtonsAndPressThem)
     QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
     press(1);
     EXPECT_TRUE(Tile(1)->Used());
-    EXPECT_EQ(Form1->game.Picks, 1);
+    EXPECT_EQ(Form1->game.Picks(), 1);
     EXPECT_TRUE(tile->state().disabled);
     EXPECT_FALSE(tile->text(QAccessible::Description).isEmpty());
     // A used tile ignores the action as it ignores clicks.
     press(1);
-    EXPECT_EQ(Form1->game.Picks, 1);
+    EXPECT_EQ(Form1->game.Picks(), 1);
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(Tile(2))->state().disabled);
 }
 
