@@ -745,14 +745,16 @@ TEST_P(SavesThroughLinks, SavingThroughALinkWritesTheListItPointsTo)
         // The links stay links, pointing where they did.
         for (const auto& [name, target] : c.links) {
             ASSERT_TRUE(fs::is_symlink(name)) << name;
-            if (target[0] != '@')
+            if (target[0] != '@') {
                 EXPECT_EQ(fs::read_symlink(name), target);
+            }
         }
         if (c.list) {
             const std::string want = c.error ? old : ListBytes(c.listExists ? edited : created);
             EXPECT_EQ(ReadBytes(c.list), want);
-            if (!c.error) // the game and the editor read the shared list through the link
+            if (!c.error) { // the game and the editor read the shared list through the link
                 EXPECT_EQ(ReadListFile(ChooseListFile()).Line(NameLine(1)), "Neu");
+            }
         }
         EXPECT_EQ(Form2->StringGrid1->Cell(1, 1), "Neu") << "the edit is kept";
         EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt."), std::vector<std::string>{});
