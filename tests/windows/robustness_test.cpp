@@ -306,6 +306,19 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         ASSERT_EQ(Form2->StringGrid1->Cell(col, row), QString::fromLatin1(text));
     }
+    // Opens the values editor on the lists as they are and types name over the first name.
+    static void EditFirstName(const char* name)
+    {
+        Dialogs::Recorded().clear();
+        Werte();
+        TypeIntoCell(1, 1, name);
+    }
+    // The lines with the first name replaced: what a save after EditFirstName writes.
+    static std::vector<std::string> WithFirstName(std::vector<std::string> lines, const char* name)
+    {
+        lines[NameLine(1)] = name;
+        return lines;
+    }
     static QStringList Errors(const QString& text) { return {QStringLiteral("error: ") + text}; }
 
     TemporaryWorkingDirectory folder;
@@ -597,9 +610,7 @@ TEST_P(RefusedSaves, ARefusedSaveKeepsTheOldListAndTheEdits)
         WriteBytes(StandardListFile, ListBytes(ValidLines()));
         const std::string old = ListBytes(ValidLines("Alt "));
         WriteBytes(OwnListFile, old);
-        Dialogs::Recorded().clear();
-        Werte();
-        TypeIntoCell(1, 1, "Neu");
+        EditFirstName("Neu");
         {
             WriteProtection protection(c.protect);
             if (!protection.Works())
@@ -616,9 +627,7 @@ TEST_P(RefusedSaves, ARefusedSaveKeepsTheOldListAndTheEdits)
         Dialogs::Recorded().clear();
         Speichern();
         EXPECT_EQ(Dialogs::Recorded(), QStringList{});
-        std::vector<std::string> saved = ValidLines("Alt ");
-        saved[NameLine(1)] = "Neu";
-        EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(saved));
+        EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(WithFirstName(ValidLines("Alt "), "Neu")));
     }
 }
 
@@ -645,8 +654,7 @@ class FullDisks : public Robustness, public testing::WithParamInterface<FullDisk
 TEST_P(FullDisks, AFullDiskFailsTheSaveAndKeepsTheOldList)
 {
     const std::string old = ListBytes(ValidLines("Alt "));
-    std::vector<std::string> saved = ValidLines("Alt ");
-    saved[NameLine(1)] = "Neu";
+    const std::vector<std::string> saved = WithFirstName(ValidLines("Alt "), "Neu");
     const FullDiskCase& c = GetParam();
     {
         TemporaryWorkingDirectory caseFolder;
@@ -658,9 +666,7 @@ TEST_P(FullDisks, AFullDiskFailsTheSaveAndKeepsTheOldList)
         }
         WriteBytes(StandardListFile, ListBytes(ValidLines()));
         WriteBytes(OwnListFile, old);
-        Dialogs::Recorded().clear();
-        Werte();
-        TypeIntoCell(1, 1, "Neu");
+        EditFirstName("Neu");
         {
             std::optional<FileSizeLimit> limit;
             if (c.tmpfs)
@@ -710,10 +716,8 @@ class SavesThroughLinks : public Robustness, public testing::WithParamInterface<
 TEST_P(SavesThroughLinks, SavingThroughALinkWritesTheListItPointsTo)
 {
     const std::string old = ListBytes(ValidLines("Alt "));
-    std::vector<std::string> edited = ValidLines("Alt ");
-    edited[NameLine(1)] = "Neu";
-    std::vector<std::string> created = ValidLines();
-    created[NameLine(1)] = "Neu";
+    const std::vector<std::string> edited = WithFirstName(ValidLines("Alt "), "Neu");
+    const std::vector<std::string> created = WithFirstName(ValidLines(), "Neu");
 
     const LinkCase& c = GetParam();
     {
@@ -728,9 +732,7 @@ TEST_P(SavesThroughLinks, SavingThroughALinkWritesTheListItPointsTo)
                 to.replace(0, 1, caseFolder.Path().string());
             fs::create_symlink(to, name);
         }
-        Dialogs::Recorded().clear();
-        Werte();
-        TypeIntoCell(1, 1, "Neu");
+        EditFirstName("Neu");
         {
             std::optional<WriteProtection> protection;
             if (c.protectFolder) {
