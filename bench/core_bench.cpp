@@ -156,9 +156,8 @@ BENCHMARK(BM_WriteList90)->Unit(benchmark::kMicrosecond);
 
 // Reading only: the list read before is freed outside the measured time, so that two lists
 // are never held at once and the figure holds no clean-up (wc has none to speak of).
-void BM_ReadList100MB(benchmark::State& state)
+void ReadBigList(benchmark::State& state, const std::string& file)
 {
-    const std::string& file = BigFile();
     for (auto _ : state) {
         MeasureList list = ReadListFile(file);
         benchmark::DoNotOptimize(list);
@@ -167,6 +166,11 @@ void BM_ReadList100MB(benchmark::State& state)
         state.ResumeTiming();
     }
     SetBigBytes(state, file);
+}
+
+void BM_ReadList100MB(benchmark::State& state)
+{
+    ReadBigList(state, BigFile());
 }
 BENCHMARK(BM_ReadList100MB)->Apply([](auto* b) { Big(b, 4); });
 
@@ -181,26 +185,29 @@ void BM_Baseline_WcL100MB(benchmark::State& state)
 }
 BENCHMARK(BM_Baseline_WcL100MB)->Apply([](auto* b) { Big(b, 4); });
 
+// Writes the list read from source to a file of the given name; the bytes counted are those
+// written, CR LF included, whatever the line ends of source.
+void WriteBigList(benchmark::State& state, const std::string& source, const char* name)
+{
+    const MeasureList list = ReadListFile(source);
+    const std::string file = (Folder() / name).string();
+    for (auto _ : state)
+        WriteListFile(list, file);
+    SetBigBytes(state, BigFile());
+}
+
 // Both writes end with the file's data on disk: the list file is flushed before it replaces
 // the old one, and the copy is flushed by sync.
 void BM_WriteList100MB(benchmark::State& state)
 {
-    const MeasureList list = ReadListFile(BigFile());
-    const std::string file = (Folder() / "big-out.txt").string();
-    for (auto _ : state)
-        WriteListFile(list, file);
-    SetBigBytes(state, BigFile());
+    WriteBigList(state, BigFile(), "big-out.txt");
 }
 BENCHMARK(BM_WriteList100MB)->Apply([](auto* b) { Big(b, 2); });
 
 // Lines read with LF ends: every line end is rewritten, nothing goes out as it came in.
 void BM_WriteList100MBFromLf(benchmark::State& state)
 {
-    const MeasureList list = ReadListFile(BigLfFile());
-    const std::string file = (Folder() / "big-out-lf.txt").string();
-    for (auto _ : state)
-        WriteListFile(list, file);
-    SetBigBytes(state, BigFile()); // the bytes written, CR LF included
+    WriteBigList(state, BigLfFile(), "big-out-lf.txt");
 }
 BENCHMARK(BM_WriteList100MBFromLf)->Apply([](auto* b) { Big(b, 2); });
 
@@ -218,15 +225,7 @@ BENCHMARK(BM_Baseline_CpSync100MB)->Apply([](auto* b) { Big(b, 2); });
 
 void BM_ReadLineEnds100MB(benchmark::State& state)
 {
-    const std::string& file = LineEndsFile();
-    for (auto _ : state) {
-        MeasureList list = ReadListFile(file);
-        benchmark::DoNotOptimize(list);
-        state.PauseTiming();
-        list = MeasureList();
-        state.ResumeTiming();
-    }
-    SetBigBytes(state, file);
+    ReadBigList(state, LineEndsFile());
 }
 BENCHMARK(BM_ReadLineEnds100MB)->Apply([](auto* b) { Big(b, 2); });
 

@@ -263,11 +263,13 @@ TEST(Verdict, NamesTheResultTheBestSetThePlaceAndTheLever)
         EXPECT_EQ(verdict.Best, "Am besten wären „Name 1“, „Name 2“, „Name 6“ und „Name 7“ mit "
                                 "50,00 %, am schlechtesten „Name 1“, „Name 2“, „Name 3“ und "
                                 "„Name 4“ mit 0,00 %.");
-        if (test.place)
+        if (test.place) {
             EXPECT_EQ(verdict.Place, test.place);
+        }
         EXPECT_EQ(verdict.MainLever, test.mainLever);
-        if (test.otherLever)
+        if (test.otherLever) {
             EXPECT_EQ(verdict.OtherLever, test.otherLever);
+        }
         EXPECT_EQ(verdict.Question, "Zum Nachdenken: Wer bezahlt eine höhere Profitrate?");
     }
 }

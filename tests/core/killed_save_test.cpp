@@ -2,12 +2,11 @@
 // killed save leaves behind goes with a later save.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "measures/measure_list.h"
 #include "save_watch.h"
 #include "test_support.h"
+#include "waiting_process.h"
 
 namespace fs = std::filesystem;
 
@@ -50,35 +50,21 @@ TEST_F(Robustness, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole)
     for (const auto& moment : moments) {
         SCOPED_TRACE(moment.what);
         WriteBytes(OwnListFile, oldBytes);
-        int progress[2];
-        ASSERT_EQ(::pipe(progress), 0);
-        const pid_t writer = ::fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) {
-            // Saves the new and the old list in turn, and tells each completed save.
-            ::close(progress[0]);
+        // Saves the new and the old list in turn, and reports each completed save.
+        WaitingProcess writer([&](int report) {
             for (int i = 0;; ++i) {
-                try {
-                    WriteListFile(i % 2 == 0 ? newList : oldList, OwnListFile);
-                } catch (...) {
-                    ::_exit(1);
-                }
-                if (::write(progress[1], "s", 1) != 1)
+                WriteListFile(i % 2 == 0 ? newList : oldList, OwnListFile);
+                if (::write(report, "s", 1) != 1)
                     ::_exit(1);
             }
-        }
-        ::close(progress[1]);
-        char done;
+        });
+        ASSERT_GT(writer.Pid(), 0);
         for (int i = 0; i < moment.savesBefore; ++i)
-            ASSERT_EQ(::read(progress[0], &done, 1), 1);
-        ::fcntl(progress[0], F_SETFL, O_NONBLOCK);
-        seen += WaitForTemporary(writer, progress[0], moment.temporary, oldBytes.size(),
-                                 newBytes.size());
-        ::kill(writer, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        ::close(progress[0]);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own";
+            ASSERT_TRUE(writer.AwaitReport());
+        seen += WaitForTemporary(writer, moment.temporary, oldBytes.size(), newBytes.size());
+        const std::optional<int> status = writer.Kill();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFSIGNALED(*status)) << "the writer failed on its own";
 
         const std::string content = ReadLarge(OwnListFile);
         EXPECT_TRUE(content == oldBytes || content == newBytes)
@@ -96,27 +82,15 @@ TEST_F(Robustness, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole)
 
 TEST_F(Robustness, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
 {
-    // A process that has ended, and one that still runs until its pipe is closed.
-    const pid_t ended = ::fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
-    int hold[2];
-    ASSERT_EQ(::pipe(hold), 0);
-    const pid_t running = ::fork();
-    ASSERT_GE(running, 0);
-    if (running == 0) {
-        ::close(hold[1]);
-        char c;
-        while (::read(hold[0], &c, 1) > 0) {
-        }
-        ::_exit(0);
-    }
-    ::close(hold[0]);
+    // A process that has ended, and one that still runs until the test lets it end.
+    WaitingProcess ended;
+    ASSERT_GT(ended.Pid(), 0);
+    ASSERT_TRUE(ended.Wait());
+    WaitingProcess running;
+    ASSERT_GT(running.Pid(), 0);
 
-    const std::string dead = std::to_string(ended);
-    const std::string alive = std::to_string(running);
+    const std::string dead = std::to_string(ended.Pid());
+    const std::string alive = std::to_string(running.Pid());
     const std::string self = std::to_string(::getpid());
     fs::create_directory("fest");
     const struct
@@ -152,8 +126,7 @@ TEST_F(Robustness, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
     EXPECT_FALSE(fs::exists("fest/eigenliste.txt.tmp-" + dead + "-1"));
 
     // Once the running process has ended, its file goes too.
-    ::close(hold[1]);
-    ASSERT_EQ(::waitpid(running, nullptr, 0), running);
+    ASSERT_TRUE(running.Wait());
     WriteListFile(BigList("", 0), OwnListFile);
     EXPECT_FALSE(fs::exists("eigenliste.txt.tmp-" + alive + "-0"));
 }

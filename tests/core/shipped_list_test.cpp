@@ -179,9 +179,10 @@ TEST_F(ShippedList, PickingTheHighestRateEachTimeMissesTheBestSet)
     }
     EXPECT_GT(best, greedyRate) << "greedy " << Named({greedy[0], greedy[1], greedy[2], greedy[3]})
                                 << " reaches the best rate " << greedyRate;
-    if (best > greedyRate)
+    if (best > greedyRate) {
         EXPECT_GT(Play({bestSet.begin(), bestSet.end()}).v(), 0)
             << "the best " << Named(bestSet) << " pays no wages";
+    }
 }
 
 TEST_F(ShippedList, NoSetInAnyOrderEmptiesTheCapitalAndFewEmptyTheWageBill)

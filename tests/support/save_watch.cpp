@@ -3,18 +3,19 @@
 #include <string>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
 #include "test_support.h"
+#include "waiting_process.h"
 
-bool WaitForTemporary(pid_t writer, int progress, Temporary wanted, std::size_t size1,
+bool WaitForTemporary(WaitingProcess& writer, Temporary wanted, std::size_t size1,
                       std::size_t size2)
 {
     if (wanted == Temporary::Any)
         return true;
-    const std::string prefix = std::string(OwnListFile) + ".tmp-" + std::to_string(writer) + "-";
+    const std::string prefix =
+        std::string(OwnListFile) + ".tmp-" + std::to_string(writer.Pid()) + "-";
     for (int saves = 0; saves < 50;) {
         for (const std::string& name : FilesStartingWith(".", prefix)) {
             struct stat info;
@@ -25,9 +26,7 @@ bool WaitForTemporary(pid_t writer, int progress, Temporary wanted, std::size_t 
             if (wanted == (complete ? Temporary::Complete : Temporary::Growing) && size > 0)
                 return true;
         }
-        char done;
-        while (::read(progress, &done, 1) == 1)
-            ++saves;
+        saves += writer.TakeReports();
     }
     return false;
 }

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include <sys/types.h>
+class WaitingProcess;
 
 enum class Temporary
 {
@@ -14,7 +14,6 @@ enum class Temporary
 
 // Waits until a temporary file of the given process is in the wanted state, or until the
 // process has saved many more times without it being seen; tells whether it was seen. The
-// process writes a byte to progress (non-blocking) after each save; a complete temporary file
-// holds size1 or size2 bytes.
-bool WaitForTemporary(pid_t writer, int progress, Temporary wanted, std::size_t size1,
+// process reports a byte after each save; a complete temporary file holds size1 or size2 bytes.
+bool WaitForTemporary(WaitingProcess& writer, Temporary wanted, std::size_t size1,
                       std::size_t size2);

@@ -237,8 +237,9 @@ TEST_F(EditorWindow, WerteReadsTheChosenListOrFailsWithoutShowing)
         EXPECT_EQ(Form2->isVisible(), !fails);
         ASSERT_TRUE(Form3->EditList); // a fresh list even when the read fails
         EXPECT_EQ(Form3->EditList->Count(), c.lineCount);
-        if (!fails)
+        if (!fails) {
             EXPECT_EQ(Cell(1, 1), c.firstName);
+        }
     }
 }
 

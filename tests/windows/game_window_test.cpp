@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -92,6 +93,28 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
         Form1->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    }
+    // The own list as the values editor saves it: the test list with measure 2 renamed to
+    // "Neuer Name" and, where given, its c amount changed.
+    void SaveRenamedOwnList(const char* cAmount = nullptr)
+    {
+        std::vector<std::string> own = TestLines();
+        own[NameLine(2)] = "Neuer Name";
+        if (cAmount)
+            own[CAmountLine(2)] = cAmount;
+        WriteList("eigenliste.txt", own);
+    }
+    // Rot plays the test list and picks the given tiles; meanwhile the values editor saves the
+    // renamed own list with the given c amount, and the player comes back to the game window.
+    void ReturnFromEditorAfterPicks(std::initializer_list<int> picks, const char* cAmount)
+    {
+        WriteList("standardliste.txt", TestLines());
+        ShowBoard();
+        NewGame("Rot");
+        for (int tile : picks)
+            Pick(tile);
+        SaveRenamedOwnList(cAmount);
+        ReturnFromEditor();
     }
     TileLabel* Tile(int n) const
     {
@@ -688,16 +711,7 @@ INSTANTIATE_TEST_SUITE_P(GameWindow, FailedAmountLines, testing::ValuesIn(Failed
 
 TEST_F(GameWindow, ReturningFromTheEditorMidGameKeepsTheGame)
 {
-    WriteList("standardliste.txt", TestLines());
-    ShowBoard();
-    NewGame("Rot");
-    Pick(1);
-    std::vector<std::string> own = TestLines();
-    own[NameLine(2)] = "Neuer Name";
-    own[CAmountLine(2)] = "5";
-    WriteList("eigenliste.txt", own);
-
-    ReturnFromEditor();
+    ReturnFromEditorAfterPicks({1}, "5");
     EXPECT_EQ(TileCount(), MeasureCount);
     EXPECT_EQ(Tile(2)->text(), "Name 2");
     EXPECT_TRUE(Tile(1)->Used());
@@ -714,15 +728,7 @@ TEST_F(GameWindow, ReturningFromTheEditorMidGameKeepsTheGame)
 
 TEST_F(GameWindow, AListSavedDuringAGameReachesTheNextGame)
 {
-    WriteList("standardliste.txt", TestLines());
-    ShowBoard();
-    NewGame("Rot");
-    Pick(1);
-    std::vector<std::string> own = TestLines();
-    own[NameLine(2)] = "Neuer Name";
-    own[CAmountLine(2)] = "2";
-    WriteList("eigenliste.txt", own);
-    ReturnFromEditor();
+    ReturnFromEditorAfterPicks({1}, "2");
     for (int tile : {5, 6, 7})
         Pick(tile);
     ASSERT_EQ(Highscore(), QStringList{"35,29  Rot"});
@@ -742,17 +748,7 @@ TEST_F(GameWindow, AListSavedDuringAGameReachesTheNextGame)
 
 TEST_F(GameWindow, ReturningFromTheEditorAfterAGameShowsTheSavedNames)
 {
-    WriteList("standardliste.txt", TestLines());
-    ShowBoard();
-    NewGame("Rot");
-    for (int tile : {1, 2, 5, 6})
-        Pick(tile);
-    std::vector<std::string> own = TestLines();
-    own[NameLine(2)] = "Neuer Name";
-    own[CAmountLine(2)] = "2";
-    WriteList("eigenliste.txt", own);
-
-    ReturnFromEditor();
+    ReturnFromEditorAfterPicks({1, 2, 5, 6}, "2");
     EXPECT_EQ(TileCount(), MeasureCount);
     EXPECT_EQ(int(Form1->findChildren<TileLabel*>().size()), MeasureCount);
     EXPECT_EQ(Tile(2)->text(), "Neuer Name");
@@ -772,9 +768,7 @@ TEST_F(GameWindow, AMessageBoxClosingIsNoReturnFromTheEditor)
 {
     WriteList("standardliste.txt", TestLines());
     ShowBoard();
-    std::vector<std::string> own = TestLines();
-    own[NameLine(2)] = "Neuer Name";
-    WriteList("eigenliste.txt", own);
+    SaveRenamedOwnList();
 
     QMessageBox box(QMessageBox::NoIcon, "Box", "Text", QMessageBox::Ok);
     box.show();

@@ -25,7 +25,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/dialogs.h"
@@ -40,6 +39,7 @@
 #include "save_watch.h"
 #include "start/tform3.h"
 #include "test_support.h"
+#include "waiting_process.h"
 #include "window_test_support.h"
 
 namespace fs = std::filesystem;
@@ -305,6 +305,19 @@ protected:
             QTest::keyClick(QApplication::focusWidget(), *c);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         ASSERT_EQ(Form2->StringGrid1->Cell(col, row), QString::fromLatin1(text));
+    }
+    // Opens the values editor on the lists as they are and types name over the first name.
+    static void EditFirstName(const char* name)
+    {
+        Dialogs::Recorded().clear();
+        Werte();
+        TypeIntoCell(1, 1, name);
+    }
+    // The lines with the first name replaced: what a save after EditFirstName writes.
+    static std::vector<std::string> WithFirstName(std::vector<std::string> lines, const char* name)
+    {
+        lines[NameLine(1)] = name;
+        return lines;
     }
     static QStringList Errors(const QString& text) { return {QStringLiteral("error: ") + text}; }
 
@@ -597,9 +610,7 @@ TEST_P(RefusedSaves, ARefusedSaveKeepsTheOldListAndTheEdits)
         WriteBytes(StandardListFile, ListBytes(ValidLines()));
         const std::string old = ListBytes(ValidLines("Alt "));
         WriteBytes(OwnListFile, old);
-        Dialogs::Recorded().clear();
-        Werte();
-        TypeIntoCell(1, 1, "Neu");
+        EditFirstName("Neu");
         {
             WriteProtection protection(c.protect);
             if (!protection.Works())
@@ -616,9 +627,7 @@ TEST_P(RefusedSaves, ARefusedSaveKeepsTheOldListAndTheEdits)
         Dialogs::Recorded().clear();
         Speichern();
         EXPECT_EQ(Dialogs::Recorded(), QStringList{});
-        std::vector<std::string> saved = ValidLines("Alt ");
-        saved[NameLine(1)] = "Neu";
-        EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(saved));
+        EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(WithFirstName(ValidLines("Alt "), "Neu")));
     }
 }
 
@@ -645,8 +654,7 @@ class FullDisks : public Robustness, public testing::WithParamInterface<FullDisk
 TEST_P(FullDisks, AFullDiskFailsTheSaveAndKeepsTheOldList)
 {
     const std::string old = ListBytes(ValidLines("Alt "));
-    std::vector<std::string> saved = ValidLines("Alt ");
-    saved[NameLine(1)] = "Neu";
+    const std::vector<std::string> saved = WithFirstName(ValidLines("Alt "), "Neu");
     const FullDiskCase& c = GetParam();
     {
         TemporaryWorkingDirectory caseFolder;
@@ -658,9 +666,7 @@ TEST_P(FullDisks, AFullDiskFailsTheSaveAndKeepsTheOldList)
         }
         WriteBytes(StandardListFile, ListBytes(ValidLines()));
         WriteBytes(OwnListFile, old);
-        Dialogs::Recorded().clear();
-        Werte();
-        TypeIntoCell(1, 1, "Neu");
+        EditFirstName("Neu");
         {
             std::optional<FileSizeLimit> limit;
             if (c.tmpfs)
@@ -710,10 +716,8 @@ class SavesThroughLinks : public Robustness, public testing::WithParamInterface<
 TEST_P(SavesThroughLinks, SavingThroughALinkWritesTheListItPointsTo)
 {
     const std::string old = ListBytes(ValidLines("Alt "));
-    std::vector<std::string> edited = ValidLines("Alt ");
-    edited[NameLine(1)] = "Neu";
-    std::vector<std::string> created = ValidLines();
-    created[NameLine(1)] = "Neu";
+    const std::vector<std::string> edited = WithFirstName(ValidLines("Alt "), "Neu");
+    const std::vector<std::string> created = WithFirstName(ValidLines(), "Neu");
 
     const LinkCase& c = GetParam();
     {
@@ -728,9 +732,7 @@ TEST_P(SavesThroughLinks, SavingThroughALinkWritesTheListItPointsTo)
                 to.replace(0, 1, caseFolder.Path().string());
             fs::create_symlink(to, name);
         }
-        Dialogs::Recorded().clear();
-        Werte();
-        TypeIntoCell(1, 1, "Neu");
+        EditFirstName("Neu");
         {
             std::optional<WriteProtection> protection;
             if (c.protectFolder) {
@@ -745,14 +747,16 @@ TEST_P(SavesThroughLinks, SavingThroughALinkWritesTheListItPointsTo)
         // The links stay links, pointing where they did.
         for (const auto& [name, target] : c.links) {
             ASSERT_TRUE(fs::is_symlink(name)) << name;
-            if (target[0] != '@')
+            if (target[0] != '@') {
                 EXPECT_EQ(fs::read_symlink(name), target);
+            }
         }
         if (c.list) {
             const std::string want = c.error ? old : ListBytes(c.listExists ? edited : created);
             EXPECT_EQ(ReadBytes(c.list), want);
-            if (!c.error) // the game and the editor read the shared list through the link
+            if (!c.error) { // the game and the editor read the shared list through the link
                 EXPECT_EQ(ReadListFile(ChooseListFile()).Line(NameLine(1)), "Neu");
+            }
         }
         EXPECT_EQ(Form2->StringGrid1->Cell(1, 1), "Neu") << "the edit is kept";
         EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt."), std::vector<std::string>{});
@@ -813,27 +817,22 @@ TEST_F(Robustness, TheStartRemovesWhatKilledSavesLeftAndNothingElse)
     // killed, the next start of the program removes that file.
     const MeasureList list = BigList("", 50'000);
     const std::string prefix = std::string(OwnListFile) + ".tmp-";
-    pid_t writer = -1;
+    pid_t ended = -1;
     std::string left;
     for (int attempt = 0; attempt < 20 && left.empty(); ++attempt) {
-        int progress[2];
-        ASSERT_EQ(::pipe(progress), 0);
-        writer = ::fork();
-        ASSERT_GE(writer, 0);
-        if (writer == 0) {
-            ::close(progress[0]);
+        WaitingProcess writer([&](int report) {
             for (;;) {
                 WriteListFile(list, OwnListFile);
-                if (::write(progress[1], "s", 1) != 1)
+                if (::write(report, "s", 1) != 1)
                     ::_exit(1);
             }
-        }
-        ::close(progress[1]);
-        ::fcntl(progress[0], F_SETFL, O_NONBLOCK);
+        });
+        ASSERT_GT(writer.Pid(), 0);
+        ended = writer.Pid();
         const std::size_t whole = ListBytes(list.Lines()).size();
-        WaitForTemporary(writer, progress[0], Temporary::Growing, whole, whole);
-        ::kill(writer, SIGSTOP);
-        const auto names = FilesStartingWith(".", prefix + std::to_string(writer) + "-");
+        WaitForTemporary(writer, Temporary::Growing, whole, whole);
+        writer.Stop();
+        const auto names = FilesStartingWith(".", prefix + std::to_string(writer.Pid()) + "-");
         if (!names.empty()) {
             left = names.front();
             const int fd = ::open(left.c_str(), O_RDONLY | O_CLOEXEC);
@@ -841,27 +840,14 @@ TEST_F(Robustness, TheStartRemovesWhatKilledSavesLeftAndNothingElse)
             EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "a save under way holds its lock";
             ::close(fd);
         }
-        ::kill(writer, SIGKILL);
-        ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
-        ::close(progress[0]);
+        ASSERT_TRUE(writer.Kill());
     }
     ASSERT_FALSE(left.empty()) << "no save was caught while it wrote";
     ASSERT_TRUE(fs::exists(left));
 
     // Beside it, files that are not the remains of a killed save of the own list.
-    const pid_t ended = writer;
-    int hold[2];
-    ASSERT_EQ(::pipe(hold), 0);
-    const pid_t running = ::fork();
-    ASSERT_GE(running, 0);
-    if (running == 0) {
-        ::close(hold[1]);
-        char c;
-        while (::read(hold[0], &c, 1) > 0) {
-        }
-        ::_exit(0);
-    }
-    ::close(hold[0]);
+    WaitingProcess running;
+    ASSERT_GT(running.Pid(), 0);
     const std::string dead = std::to_string(ended);
     fs::create_directory("geteilt");
     WriteBytes("geteilt/liste.txt", ListBytes(ValidLines()));
@@ -873,7 +859,7 @@ TEST_F(Robustness, TheStartRemovesWhatKilledSavesLeftAndNothingElse)
     } files[] = {
         {left, true},
         {"eigenliste.txt.tmp-" + dead + "-900007", true},
-        {"eigenliste.txt.tmp-" + std::to_string(running) + "-0", false}, // a save under way
+        {"eigenliste.txt.tmp-" + std::to_string(running.Pid()) + "-0", false}, // a save under way
         {"eigenliste.txt.tmp-" + dead + "-900008", false}, // locked: a save from another machine
         {"standardliste.txt.tmp-" + dead + "-0", false},
         {"eigenliste.txt.tmp-" + dead + "-0.txt", false},
@@ -897,8 +883,7 @@ TEST_F(Robustness, TheStartRemovesWhatKilledSavesLeftAndNothingElse)
     EXPECT_TRUE(fs::is_symlink("eigenliste.txt.tmp-" + dead + "-900009"));
     EXPECT_EQ(ReadBytes("geteilt/liste.txt"), ListBytes(ValidLines()));
     ::close(locked);
-    ::close(hold[1]);
-    ASSERT_EQ(::waitpid(running, nullptr, 0), running);
+    ASSERT_TRUE(running.Wait());
 
     // Through a link, what is left beside the list it points to goes.
     fs::remove(OwnListFile);

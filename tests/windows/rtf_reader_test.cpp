@@ -133,8 +133,9 @@ TEST(RtfReader, ReadsFilesOfOtherProgramsWholeAndInOrder)
             EXPECT_EQ(format.foreground().color(), c.colour);
             EXPECT_NE(FormatOf(*document, "Kapital").foreground().color(), c.colour);
         }
-        if (c.centredText)
+        if (c.centredText) {
             EXPECT_EQ(AlignmentOf(*document, c.centredText), Qt::AlignHCenter);
+        }
     }
 }
 
@@ -389,8 +390,9 @@ TEST(RtfReader, BulletTextLinesUpWithItsWrappedLinesAsDrawn)
             EXPECT_NEAR(text.x, block.blockFormat().leftMargin(), 0.5);
             // A wrapped line starts at the left margin too.
             const QTextLine second = block.layout()->lineAt(1);
-            if (second.isValid())
+            if (second.isValid()) {
                 EXPECT_NEAR(second.x(), text.x, 0.5);
+            }
         }
     }
     EXPECT_GE(bullets, 6);

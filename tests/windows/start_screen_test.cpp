@@ -104,12 +104,15 @@ TEST_F(StartScreen, ControlsSitWhereTheLayoutPutsThem)
         QWidget* widget = Control<QWidget>(c.name);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry(), c.geometry);
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             EXPECT_EQ(button->text().toStdString(), c.text);
-        if (auto* group = qobject_cast<QGroupBox*>(widget))
+        }
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) {
             EXPECT_EQ(group->title().toStdString(), c.text);
-        if (c.pixelSize > 0)
+        }
+        if (c.pixelSize > 0) {
             EXPECT_EQ(widget->font().pixelSize(), c.pixelSize);
+        }
     }
     // The buttons, the group box and the text box lie above the picture.
     QWidget* picture = Control<QWidget>("Image1");
@@ -221,8 +224,9 @@ TEST_F(StartScreen, InfoTellsWhatIsWrongWithTheFile)
         Click("BitBtn1");
         EXPECT_EQ(Dialogs::Recorded(), c.recorded);
         EXPECT_EQ(Control<QWidget>("RichEdit1")->isVisible(), c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(InfoText(), c.text);
+        }
         // Nothing else changes.
         EXPECT_TRUE(Form3->isVisible());
         EXPECT_FALSE(Control<QWidget>("GroupBox1")->isVisible());
