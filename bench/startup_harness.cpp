@@ -8,6 +8,7 @@ int main(int argc, char** argv)
 {
     return RunProgram(argc, argv, [](QWidget*) {
         FirstPainted();
-        QCoreApplication::quit();
+        // Ends once the event loop runs, as the program would go on then.
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     });
 }

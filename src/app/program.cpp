@@ -1,6 +1,8 @@
 #include "program.h"
 
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "app/application.h"
 #include "app/forms.h"
@@ -13,33 +15,48 @@
 
 namespace {
 
-// Calls a function after the watched widget's first paint.
-class FirstPaint : public QObject
+// How long the start-up waits for the start screen's first paint before it makes the other
+// windows all the same.
+constexpr int FirstPaintWait = 1000; // milliseconds
+
+// Ends an event loop at the watched widget's first paint; the paint itself goes on.
+class PaintWatch : public QObject
 {
 public:
-    explicit FirstPaint(std::function<void(QWidget*)> then) : then_(std::move(then)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
+    explicit PaintWatch(QEventLoop& loop) : loop_(loop) {}
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && then_) {
-            auto then = std::exchange(then_, nullptr);
-            QMetaObject::invokeMethod(
-                watched, [then, watched] { then(static_cast<QWidget*>(watched)); },
-                Qt::QueuedConnection);
-        }
+        if (event->type() == QEvent::Paint)
+            loop_.quit();
         return false;
     }
 
 private:
-    std::function<void(QWidget*)> then_;
+    QEventLoop& loop_;
 };
+
+// Shows the start screen and handles what the window system sends until it has been painted.
+// Input waits meanwhile, so nothing is clicked before all three windows exist.
+void ShowStartScreen()
+{
+    QEventLoop loop;
+    PaintWatch watch(loop);
+    Form3->installEventFilter(&watch);
+    QTimer::singleShot(FirstPaintWait, &loop, &QEventLoop::quit);
+    Form3->show();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    Form3->removeEventFilter(&watch);
+}
 
 } // namespace
 
-void CreateForms()
+void CreateForms(const std::function<void()>& startScreenMade)
 {
     // What saves of the own list killed midway left behind goes at start, not at the next save.
     RemoveStaleSaves(OwnListFile);
     Form3 = new TForm3;
+    if (startScreenMade)
+        startScreenMade();
     Form2 = new TForm2;
     Form1 = new TForm1;
 }
@@ -58,11 +75,15 @@ int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)>
 {
     Application application(argc, argv);
     InstallFontSubstitutes();
-    CreateForms();
-    FirstPaint firstPaint(std::move(shown));
-    Form3->installEventFilter(&firstPaint);
-    Form3->show();
-    const int result = application.exec();
+    CreateForms([&shown] {
+        // The start screen is painted before the other two windows are made: they are not
+        // seen before a click, and making them loads fonts the start screen does not show.
+        ShowStartScreen();
+        if (shown)
+            shown(Form3);
+    });
+    // A start screen closed while it was being shown has ended the program already.
+    const int result = Form3->isVisible() ? application.exec() : 0;
     DestroyForms();
     return result;
 }

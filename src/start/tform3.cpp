@@ -119,7 +119,9 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent)
     BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("Werte"), 72);
     BitBtn3 = MakeButton(this, "BitBtn3", QStringLiteral("Start"), 104);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Hilfen beim Spiel"), this);
+    // Titled when first shown: measuring the title loads the fonts, which would keep the window
+    // from the screen until the font database is read.
+    GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(368, 8, 129, 57);
     GroupBox1->setAutoFillBackground(true);
@@ -136,31 +138,12 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent)
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     RadioButton2->setGeometry(8, 32, 113, 17);
 
-    RichEdit1 = new QTextEdit(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setGeometry(8, 144, 233, 369);
-    RichEdit1->setFont(CharHeightFont(QStringLiteral("Arial"), 13));
-    RichEdit1->setReadOnly(true);
-    RichEdit1->setAccessibleName(QStringLiteral("Info"));
-    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    RichEdit1->setFocusPolicy(Qt::StrongFocus);
-    RichEdit1->setTabChangesFocus(true);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
-    QPalette editPalette = RichEdit1->palette();
-    editPalette.setColor(QPalette::Base, SkyBlue);
-    RichEdit1->setPalette(editPalette);
-    RichEdit1->document()->setDocumentMargin(2);
-    RichEdit1->hide();
-
     // Start first: it has the keyboard focus when the window is first shown.
     setTabOrder(BitBtn3, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, Button1);
     setTabOrder(Button1, RadioButton1);
     setTabOrder(RadioButton1, RadioButton2);
-    setTabOrder(RadioButton2, RichEdit1);
     BitBtn3->setFocus();
 
     ConnectHandler(BitBtn1, &QPushButton::clicked, this, &TForm3::BitBtn1Click);
@@ -205,6 +188,8 @@ void TForm3::BitBtn1Click()
         return;
     }
     const QByteArray content = ReadInfoFile();
+    if (!RichEdit1)
+        MakeInfoBox();
     // A new document replaces the old one only once it is filled; the box owns it and deletes
     // the one it showed before.
     auto* document = new QTextDocument(RichEdit1);
@@ -218,6 +203,28 @@ void TForm3::BitBtn1Click()
     CutToHeight(*document);
     RichEdit1->setDocument(document);
     RichEdit1->show();
+}
+
+void TForm3::MakeInfoBox()
+{
+    RichEdit1 = new QTextEdit(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setGeometry(8, 144, 233, 369);
+    RichEdit1->setFont(CharHeightFont(QStringLiteral("Arial"), 13));
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setAccessibleName(QStringLiteral("Info"));
+    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    RichEdit1->setFocusPolicy(Qt::StrongFocus);
+    RichEdit1->setTabChangesFocus(true);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
+    QPalette editPalette = RichEdit1->palette();
+    editPalette.setColor(QPalette::Base, SkyBlue);
+    RichEdit1->setPalette(editPalette);
+    RichEdit1->document()->setDocumentMargin(2);
+    // Last in the tab order, after the help switch.
+    setTabOrder(RadioButton2, RichEdit1);
 }
 
 void TForm3::BitBtn2Click()
@@ -235,6 +242,7 @@ void TForm3::BitBtn3Click()
 
 void TForm3::Button1Click()
 {
+    GroupBox1->setTitle(QStringLiteral("Hilfen beim Spiel"));
     GroupBox1->show();
 }
 

@@ -36,7 +36,9 @@ public:
     QGroupBox* GroupBox1;
     QRadioButton* RadioButton1;
     QRadioButton* RadioButton2;
-    QTextEdit* RichEdit1;
+    // The info box, made at the first "Info": a text box lays out its empty document in the
+    // application's font when made, a font nothing else on the start screen uses.
+    QTextEdit* RichEdit1 = nullptr;
     // The credit line of the window's context menu; choosing it does nothing.
     QAction* CreditItem = nullptr;
 
@@ -47,6 +49,9 @@ protected:
     // The start screen is the main window: closing it ends the program, also while the editor
     // is open.
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void MakeInfoBox();
 };
 
 // Larger files are refused with "Failed to Load Stream": an info text is a few pages.

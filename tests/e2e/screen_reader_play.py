@@ -82,9 +82,12 @@ game = subprocess.Popen([PROGRAM], cwd=WORK, env=env)
 try:
     app = wait_for("the program did not appear on the accessibility bus", application)
     start = wait_for("no start screen", lambda: frame(app, "Ein Spiel"))
-    for name in ("Titelbild: Jagd nach der Profitrate", "Info"):
-        if not [a for a in descendants(start) if a.name == name]:
-            fail("nothing on the start screen is named %r" % name)
+    if not [a for a in descendants(start) if a.name == "Titelbild: Jagd nach der Profitrate"]:
+        fail("the title picture has no name")
+    press(find_all(start, pyatspi.ROLE_PUSH_BUTTON, "Info")[0])
+    wait_for("the info box does not appear as a text named 'Info'", lambda: [
+        a for a in descendants(start) if a.name == "Info" and a.getRole() != pyatspi.ROLE_PUSH_BUTTON
+        and showing(a)])
     press(find_all(start, pyatspi.ROLE_PUSH_BUTTON, "Start")[0])
 
     window = wait_for("no game window", lambda: frame(app, "Jagd nach der Profitrate"))

@@ -58,6 +58,14 @@ protected:
         QTest::mouseClick(Control<QAbstractButton>(name), Qt::LeftButton);
     }
     QString InfoText() { return Control<QTextEdit>("RichEdit1")->document()->toPlainText(); }
+    // The info box is made at the first "Info"; before, it is not shown either.
+    static bool InfoShown() { return Form3->RichEdit1 && Form3->RichEdit1->isVisible(); }
+    void ShowInfo()
+    {
+        WriteBytes("info.rtf", "{\\rtf1 Hallo}");
+        Click("BitBtn1");
+        ASSERT_TRUE(InfoShown());
+    }
 
     TemporaryWorkingDirectory folder_;
 };
@@ -70,7 +78,7 @@ TEST_F(StartScreen, AtStartOnlyTheStartScreenIsVisible)
     EXPECT_FALSE(Form2->isVisible());
     EXPECT_FALSE(Form1->isVisible());
     EXPECT_FALSE(Control<QGroupBox>("GroupBox1")->isVisible());
-    EXPECT_FALSE(Control<QTextEdit>("RichEdit1")->isVisible());
+    EXPECT_FALSE(InfoShown());
     EXPECT_TRUE(Control<QRadioButton>("RadioButton1")->isChecked());
     EXPECT_FALSE(Control<QRadioButton>("RadioButton2")->isChecked());
     EXPECT_TRUE(Form3->ShowHelps);
@@ -99,6 +107,8 @@ TEST_F(StartScreen, ControlsSitWhereTheLayoutPutsThem)
         {"RadioButton2", {8, 32, 113, 17}, "nicht anzeigen", 11},
         {"RichEdit1", {8, 144, 233, 369}, "", 13},
     };
+    ShowInfo();
+    Click("Button1"); // the group box is titled when first shown
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QWidget* widget = Control<QWidget>(c.name);
@@ -223,7 +233,7 @@ TEST_F(StartScreen, InfoTellsWhatIsWrongWithTheFile)
         c.prepare();
         Click("BitBtn1");
         EXPECT_EQ(Dialogs::Recorded(), c.recorded);
-        EXPECT_EQ(Control<QWidget>("RichEdit1")->isVisible(), c.shown);
+        EXPECT_EQ(InfoShown(), c.shown);
         if (c.shown) {
             EXPECT_EQ(InfoText(), c.text);
         }
@@ -243,7 +253,7 @@ TEST_F(StartScreen, InfoOnAnUnreadableFileShowsTheOpenError)
     Click("BitBtn1");
     EXPECT_EQ(Dialogs::Recorded(),
               QStringList{QStringLiteral("error: Cannot open file info.rtf.")});
-    EXPECT_FALSE(Control<QWidget>("RichEdit1")->isVisible());
+    EXPECT_FALSE(InfoShown());
 }
 
 TEST_F(StartScreen, InfoReadsTheFileAnewOnEveryClick)
@@ -381,7 +391,7 @@ TEST_F(StartScreen, TheCreditItemDoesNothing)
     EXPECT_FALSE(Form1->isVisible());
     EXPECT_FALSE(Form2->isVisible());
     EXPECT_FALSE(Control<QWidget>("GroupBox1")->isVisible());
-    EXPECT_FALSE(Control<QWidget>("RichEdit1")->isVisible());
+    EXPECT_FALSE(InfoShown());
     EXPECT_TRUE(Form3->ShowHelps);
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());
 }
@@ -408,6 +418,7 @@ TEST_F(StartScreen, ClosingTheStartScreenEndsTheProgramAlsoWhileTheEditorIsOpen)
 
 TEST_F(StartScreen, ScreenReadersNameThePictureAndTheInfoBox)
 {
+    ShowInfo();
     for (QWidget* widget : std::initializer_list<QWidget*>{Form3->Image1, Form3->RichEdit1}) {
         SCOPED_TRACE(widget->objectName().toStdString());
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
