@@ -5,6 +5,7 @@
 #include <QColor>
 #include <Qt>
 
+class QShowEvent;
 class QWidget;
 
 inline const QColor SkyBlue(0xA6, 0xCA, 0xF0); // the windows' background
@@ -24,3 +25,6 @@ inline constexpr Qt::WindowFlags FixedDialogFlags =
 // Moves a window so that its frame, title bar included, is centred on its screen's free area.
 // Called when the window is first shown, once the frame is known where the desktop tells it.
 void CentreOnScreen(QWidget* window);
+// Centres the window at its first show by the program (the window system's own shows, as after
+// minimising, do not count) and tells whether this was it; shownBefore remembers it.
+bool CentreOnFirstShow(QWidget* window, const QShowEvent* event, bool& shownBefore);

@@ -141,10 +141,7 @@ void TForm2::Werte()
 void TForm2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (placed_ || event->spontaneous())
-        return;
-    placed_ = true;
-    CentreOnScreen(this);
+    CentreOnFirstShow(this, event, placed_);
 }
 
 void TForm2::Button2Click()

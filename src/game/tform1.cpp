@@ -218,10 +218,8 @@ void TForm1::NoteFocusWindow(QWindow* window)
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (shownBefore_ || event->spontaneous())
+    if (!CentreOnFirstShow(this, event, shownBefore_))
         return;
-    shownBefore_ = true;
-    CentreOnScreen(this);
     // Where the desktop gives the window no focus, the board is built all the same.
     QMetaObject::invokeMethod(
         this,
