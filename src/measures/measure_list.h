@@ -41,10 +41,10 @@ inline constexpr int VAmountLine(int n)
 // bytes still hold. So the list takes little more memory than the file, whatever its lines look
 // like. A line becomes a std::string only when Line() first hands it out. The reference Line()
 // gives stays valid until the list is changed (SetLine, Append, assignment) or destroyed.
-// Line() may be called from several threads at once; changes need the list to themselves. The
-// program itself reads a list on its one thread: the atomics behind this (an acquire load per
-// Line()) are kept for the test LinesReadFromSeveralThreadsAreTheSame, which shares one read
-// list between threads.
+// Line() is const and, as for the standard containers, const functions may be called from
+// several threads at once; changes need the list to themselves. Because Line() makes strings
+// behind a const face, the making is atomic (an acquire load per Line()); the program reads on
+// one thread, and the test LinesReadFromSeveralThreadsAreTheSame holds the promise.
 class MeasureList
 {
 public:
