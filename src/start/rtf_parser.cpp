@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <map>
-#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "measures/cp1252.h"
+#include "rtf_symbol_fonts.h"
+#include "rtf_words.h"
 
 namespace {
 
 using CharState = RtfCharFormat;
+using SymbolFont = RtfSymbolFont;
+using Word = RtfWord;
 
 // The bytes that end a stretch of plain text: groups, control words and line ends.
 constexpr bool IsSpecialByte(char c)
@@ -50,68 +52,6 @@ struct GroupState
     int unicodeSkip = 1; // \ucN: fallback characters after each \uN
 };
 
-enum class SymbolFont
-{
-    None,
-    Symbol,
-    Wingdings
-};
-
-// Bullets and arrows of the two symbol fonts that bulleted lists use; the fonts themselves are not
-// on the system, so their glyphs are shown as the Unicode characters they look like.
-struct SymbolGlyph
-{
-    unsigned char byte;
-    char32_t code;
-};
-
-// clang-format off
-constexpr SymbolGlyph SymbolGlyphs[] = {
-    {0x2D, U'\u2212'}, {0xA3, U'\u2264'}, {0xA5, U'\u221E'}, {0xAC, U'\u2190'}, {0xAD, U'\u2191'},
-    {0xAE, U'\u2192'}, {0xAF, U'\u2193'}, {0xB0, U'\u00B0'}, {0xB1, U'\u00B1'}, {0xB3, U'\u2265'},
-    {0xB4, U'\u00D7'}, {0xB7, U'\u2022'}, {0xB8, U'\u00F7'}, {0xB9, U'\u2260'}, {0xBB, U'\u2248'},
-    {0xDB, U'\u21D4'}, {0xDE, U'\u21D2'},
-};
-constexpr SymbolGlyph WingdingsGlyphs[] = {
-    {0x6C, U'\u25CF'}, {0x6E, U'\u25A0'}, {0x71, U'\u2751'}, {0x75, U'\u25C6'}, {0x76, U'\u2756'},
-    {0xA7, U'\u25AA'}, {0xD8, U'\u27A2'}, {0xE8, U'\u2794'}, {0xFC, U'\u2713'},
-};
-// clang-format on
-
-// Symbol keeps ASCII where it is plain text (digits, brackets); anything else unknown becomes
-// a bullet, the likeliest use of a symbol font in a text.
-char32_t SymbolToUnicode(SymbolFont font, unsigned char byte)
-{
-    const bool symbol = font == SymbolFont::Symbol;
-    for (const SymbolGlyph& glyph : symbol ? std::span<const SymbolGlyph>(SymbolGlyphs)
-                                           : std::span<const SymbolGlyph>(WingdingsGlyphs))
-        if (glyph.byte == byte)
-            return glyph.code;
-    return symbol && byte < 0x80 ? char32_t(byte) : U'\u2022';
-}
-
-bool StartsWithIgnoringCase(const std::u16string& text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    const auto lower = [](char16_t c) {
-        return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
-    };
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (lower(text[i]) != lower(char16_t(prefix[i])))
-            return false;
-    return true;
-}
-
-SymbolFont SymbolFontFor(const std::u16string& name, int charset)
-{
-    if (StartsWithIgnoringCase(name, "Wingdings"))
-        return SymbolFont::Wingdings;
-    if (charset == 2 || StartsWithIgnoringCase(name, "Symbol"))
-        return SymbolFont::Symbol;
-    return SymbolFont::None;
-}
-
 bool IsSpace(char16_t c)
 {
     return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\u0085' || c == u'\u00A0';
@@ -126,182 +66,6 @@ std::u16string Trimmed(const std::u16string& text)
     while (to > from && IsSpace(text[to - 1]))
         --to;
     return text.substr(from, to - from);
-}
-
-enum class Word
-{
-    Skip, // a destination whose text is not shown
-    FontTable,
-    ColourTable,
-    DefaultFont,
-    Charset,
-    Red,
-    Green,
-    Blue,
-    ParagraphEnd,
-    LineBreak,
-    Tab,
-    Character,
-    Unicode,
-    UnicodeSkip,
-    Binary,
-    Bold,
-    Italic,
-    Underline,
-    UnderlineNone,
-    Strike,
-    Hidden,
-    Plain,
-    Font,
-    FontSize,
-    Colour,
-    Highlight,
-    Superscript,
-    Subscript,
-    NoSuperSub,
-    ParagraphDefault,
-    AlignLeft,
-    AlignCentre,
-    AlignRight,
-    AlignJustify,
-    LeftIndent,
-    RightIndent,
-    FirstIndent,
-    SpaceBefore,
-    SpaceAfter,
-    TabStop,
-    Picture,
-    ShapePicture, // \*\shppict: holds the picture that newer readers show
-    PictureKindPng,
-    PictureKindJpeg,
-    PictureWidth,
-    PictureHeight,
-    PictureScaleX,
-    PictureScaleY,
-    InTable,
-    RowDefaults,
-    CellEdge,
-    CellEnd,
-    RowEnd,
-};
-
-struct WordInfo
-{
-    Word word;
-    char16_t character = 0; // for Word::Character
-};
-
-const std::unordered_map<std::string_view, WordInfo>& Words()
-{
-    static const std::unordered_map<std::string_view, WordInfo> words = [] {
-        std::unordered_map<std::string_view, WordInfo> table = {
-            {"fonttbl", {Word::FontTable}},
-            {"colortbl", {Word::ColourTable}},
-            {"deff", {Word::DefaultFont}},
-            {"fcharset", {Word::Charset}},
-            {"red", {Word::Red}},
-            {"green", {Word::Green}},
-            {"blue", {Word::Blue}},
-            {"par", {Word::ParagraphEnd}},
-            {"sect", {Word::ParagraphEnd}},
-            {"page", {Word::ParagraphEnd}},
-            {"row", {Word::RowEnd}},
-            {"nestrow", {Word::ParagraphEnd}},
-            {"line", {Word::LineBreak}},
-            {"tab", {Word::Tab}},
-            {"cell", {Word::CellEnd}},
-            {"nestcell", {Word::Tab}},
-            {"bullet", {Word::Character, u'\u2022'}},
-            {"endash", {Word::Character, u'\u2013'}},
-            {"emdash", {Word::Character, u'\u2014'}},
-            {"lquote", {Word::Character, u'\u2018'}},
-            {"rquote", {Word::Character, u'\u2019'}},
-            {"ldblquote", {Word::Character, u'\u201C'}},
-            {"rdblquote", {Word::Character, u'\u201D'}},
-            {"emspace", {Word::Character, u'\u2003'}},
-            {"enspace", {Word::Character, u'\u2002'}},
-            {"qmspace", {Word::Character, u'\u2005'}},
-            {"zwj", {Word::Character, u'\u200D'}},
-            {"zwnj", {Word::Character, u'\u200C'}},
-            {"u", {Word::Unicode}},
-            {"uc", {Word::UnicodeSkip}},
-            {"bin", {Word::Binary}},
-            {"b", {Word::Bold}},
-            {"i", {Word::Italic}},
-            {"ul", {Word::Underline}},
-            {"uld", {Word::Underline}},
-            {"uldb", {Word::Underline}},
-            {"uldash", {Word::Underline}},
-            {"uldashd", {Word::Underline}},
-            {"uldashdd", {Word::Underline}},
-            {"ulhwave", {Word::Underline}},
-            {"ulldash", {Word::Underline}},
-            {"ulth", {Word::Underline}},
-            {"ulthd", {Word::Underline}},
-            {"ulw", {Word::Underline}},
-            {"ulwave", {Word::Underline}},
-            {"ulnone", {Word::UnderlineNone}},
-            {"strike", {Word::Strike}},
-            {"striked", {Word::Strike}},
-            {"v", {Word::Hidden}},
-            {"plain", {Word::Plain}},
-            {"f", {Word::Font}},
-            {"fs", {Word::FontSize}},
-            {"cf", {Word::Colour}},
-            {"highlight", {Word::Highlight}},
-            {"cb", {Word::Highlight}},
-            {"super", {Word::Superscript}},
-            {"sub", {Word::Subscript}},
-            {"nosupersub", {Word::NoSuperSub}},
-            {"pard", {Word::ParagraphDefault}},
-            {"ql", {Word::AlignLeft}},
-            {"qc", {Word::AlignCentre}},
-            {"qr", {Word::AlignRight}},
-            {"qj", {Word::AlignJustify}},
-            {"qd", {Word::AlignJustify}},
-            {"li", {Word::LeftIndent}},
-            {"ri", {Word::RightIndent}},
-            {"fi", {Word::FirstIndent}},
-            {"sb", {Word::SpaceBefore}},
-            {"sa", {Word::SpaceAfter}},
-            {"tx", {Word::TabStop}},
-            {"tb", {Word::TabStop}},
-            {"pict", {Word::Picture}},
-            {"shppict", {Word::ShapePicture}},
-            {"pngblip", {Word::PictureKindPng}},
-            {"jpegblip", {Word::PictureKindJpeg}},
-            {"picwgoal", {Word::PictureWidth}},
-            {"pichgoal", {Word::PictureHeight}},
-            {"picscalex", {Word::PictureScaleX}},
-            {"picscaley", {Word::PictureScaleY}},
-            {"intbl", {Word::InTable}},
-            {"trowd", {Word::RowDefaults}},
-            {"cellx", {Word::CellEdge}},
-        };
-        // Destinations whose content is not part of the text: document properties, styles,
-        // page headers and footers, footnotes, list definitions (the visible bullet
-        // comes from \listtext or \pntext, which are read), field instructions (the result is
-        // read), drawing objects and the tables of newer word processors.
-        // clang-format off
-        for (std::string_view name : {
-                 "info", "stylesheet", "header", "headerl", "headerr", "headerf",
-                 "footer", "footerl", "footerr", "footerf", "footnote", "annotation", "atnid",
-                 "atnauthor", "listtable", "listoverridetable", "listpicture", "generator",
-                 "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl",
-                 "rsidtbl", "revtbl", "filetbl", "pgdsctbl", "pn", "fldinst", "datafield",
-                 "objdata", "objclass", "objname", "shp", "shpinst", "shprslt", "nonshppict",
-                 "do", "xe", "tc", "txe", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "ftncn",
-                 "aftncn", "template", "userprops", "docvar", "fontemb", "fontfile", "falt",
-                 "panose", "bkmkstart", "bkmkend", "author", "title", "subject", "operator",
-                 "keywords", "comment", "doccomm", "company", "manager", "category", "hlinkbase",
-                 "buptim", "creatim", "printim", "revtim", "mmathPr", "pgptbl", "protusertbl",
-                 "wgrffmtfilter", "passwordhash", "private", "picprop", "blipuid", "leveltext",
-                 "levelnumbers", "factoidname", "defchp", "defpap"})
-            table.emplace(name, WordInfo{Word::Skip});
-        // clang-format on
-        return table;
-    }();
-    return words;
 }
 
 // Reads the bytes into paragraphs of formatted runs, in one pass; every step moves on by at
@@ -549,10 +313,9 @@ void Parser::SkipBinary(int count)
 
 void Parser::Keyword(std::string_view name, bool hasParameter, int parameter)
 {
-    const auto& words = Words();
-    const auto found = words.find(name);
-    const bool known = found != words.end();
-    const Word word = known ? found->second.word : Word::Skip;
+    const RtfWordInfo* found = FindRtfWord(name);
+    const bool known = found != nullptr;
+    const Word word = known ? found->word : Word::Skip;
 
     if (ignorable_) {
         // \*\word: a destination that readers may ignore; none of them holds visible text.
@@ -699,7 +462,7 @@ void Parser::Keyword(std::string_view name, bool hasParameter, int parameter)
         Append(U'\t');
         break;
     case Word::Character:
-        Append(found->second.character);
+        Append(found->character);
         break;
     case Word::Unicode:
         AppendUnicode(parameter);
