@@ -27,7 +27,8 @@ ResultsView* LoadResultsView(const QString& modulePath, QWidget* parent)
     // A loaded library stays loaded for the rest of the run; QLibrary only forgets the handle.
     QLibrary module(modulePath);
     module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    const auto make = reinterpret_cast<ResultsViewMaker>(module.resolve(PROFITRATE_RESULTS_ENTRY));
+    const auto make =
+        reinterpret_cast<ResultsViewMaker>(module.resolve(QT_STRINGIFY(PROFITRATE_RESULTS_ENTRY)));
     if (!make) {
         Dialogs::ShowError(QStringLiteral("Die Auswertung kann nicht geöffnet werden, weil \"%1\" "
                                           "nicht geladen werden kann (%2). Installiere das "

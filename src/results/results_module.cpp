@@ -2,7 +2,7 @@
 #include "results_view.h"
 #include "results_window.h"
 
-extern "C" Q_DECL_EXPORT ResultsView* profitrate_make_results_view(QWidget* parent)
+extern "C" Q_DECL_EXPORT ResultsView* PROFITRATE_RESULTS_ENTRY(QWidget* parent)
 {
     return new ResultsWindow(parent);
 }

@@ -42,5 +42,5 @@ ResultsView* LoadResultsView(const QString& modulePath, QWidget* parent);
 // or in the working folder.
 QString ResultsModulePath();
 
-// The function the module exports.
-#define PROFITRATE_RESULTS_ENTRY "profitrate_make_results_view"
+// The name of the function the module exports, defined there and looked up by the loader.
+#define PROFITRATE_RESULTS_ENTRY profitrate_make_results_view

@@ -222,7 +222,6 @@ void TForm3::MakeInfoBox()
     QPalette editPalette = RichEdit1->palette();
     editPalette.setColor(QPalette::Base, SkyBlue);
     RichEdit1->setPalette(editPalette);
-    RichEdit1->document()->setDocumentMargin(2);
     // Last in the tab order, after the help switch.
     setTabOrder(RadioButton2, RichEdit1);
 }

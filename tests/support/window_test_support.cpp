@@ -1,11 +1,47 @@
 #include "window_test_support.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "app/forms.h"
 #include "game/tform1.h"
+#include "results/results_window.h"
 
 int TileCount()
 {
     return int(Form1->findChildren<BevelPanel*>(QRegularExpression("^Tile\\d+$")).size());
+}
+
+bool EndsTheProgram(const std::function<void()>& action)
+{
+    struct QuitWatcher : QObject
+    {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            quitRequested = quitRequested || event->type() == QEvent::Quit;
+            return false;
+        }
+        bool quitRequested = false;
+    } watcher;
+    qApp->installEventFilter(&watcher);
+    QTimer::singleShot(0, qApp, [&] {
+        action();
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                if (!watcher.quitRequested)
+                    QCoreApplication::exit(1);
+            },
+            Qt::QueuedConnection);
+    });
+    const int code = QCoreApplication::exec();
+    qApp->removeEventFilter(&watcher);
+    return watcher.quitRequested && code == 0;
+}
+
+ResultsView* MakeLinkedResultsWindow(QWidget* parent)
+{
+    return new ResultsWindow(parent);
 }
