@@ -13,10 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "game/analysis.h"
-#include "game/number_text.h"
+#include "core/number_text.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
+#include "results/logic/analysis.h"
 
 namespace {
 

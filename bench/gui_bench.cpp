@@ -26,14 +26,14 @@
 #define CALLGRIND_TOGGLE_COLLECT
 #endif
 
-#include "app/application.h"
-#include "app/dialogs.h"
-#include "app/forms.h"
-#include "app/platform.h"
 #include "app/program.h"
 #include "editor/tform2.h"
-#include "game/tform1.h"
+#include "game_window/tform1.h"
 #include "results/results_window.h"
+#include "shell/application.h"
+#include "shell/dialogs.h"
+#include "shell/forms.h"
+#include "shell/platform.h"
 #include "start/tform3.h"
 
 namespace {

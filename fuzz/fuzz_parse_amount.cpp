@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/number_text.h"
+#include "core/number_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -4,13 +4,13 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "app/application.h"
-#include "app/forms.h"
-#include "app/platform.h"
 #include "editor/tform2.h"
-#include "game/tform1.h"
+#include "game_window/tform1.h"
 #include "measures/atomic_file.h"
 #include "measures/list_file.h"
+#include "shell/application.h"
+#include "shell/forms.h"
+#include "shell/platform.h"
 #include "start/tform3.h"
 
 namespace {
@@ -55,10 +55,13 @@ void CreateForms(const std::function<void()>& startScreenMade)
     // What saves of the own list killed midway left behind goes at start, not at the next save.
     RemoveStaleSaves(OwnListFile);
     Form3 = new TForm3;
+    Forms::Start = Form3;
     if (startScreenMade)
         startScreenMade();
     Form2 = new TForm2;
+    Forms::Editor = Form2;
     Form1 = new TForm1;
+    Forms::Game = Form1;
 }
 
 void DestroyForms()

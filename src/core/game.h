@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../measures/measure_list.h"
+#include "measures/measure_list.h"
 
 // The values of a game between two picks: a plain value that NextValues, the analysis and the
 // history copy freely.

@@ -1,4 +1,4 @@
-// The finished games of this run, kept in memory like the highscore, and their CSV form.
+// The finished games of this run, kept in memory like the highscore.
 #pragma once
 
 #include <array>
@@ -15,10 +15,6 @@ struct FinishedGame
     std::string Time; // when the game ended, as shown (UTF-8)
 };
 
-inline constexpr std::array<const char*, 12> FinishedGameColumns = {
-    "Name", "Maßnahme 1", "Maßnahme 2",      "Maßnahme 3", "Maßnahme 4", "m",
-    "c",    "v",          "Profitrate in %", "m/v in %",   "c/v",        "Zeit"};
-
 class GameLog
 {
 public:
@@ -29,13 +25,3 @@ public:
 private:
     std::vector<FinishedGame> entries_;
 };
-
-// The cells of one game in UTF-8, in the order of FinishedGameColumns; numbers as the game
-// writes them, without the percent sign; "–" where v is 0.
-std::array<std::string, FinishedGameColumns.size()> FinishedGameCells(const FinishedGame& game,
-                                                                      char decimalSeparator);
-
-// UTF-8 with a byte-order mark, a header row, one row per game, fields separated by ";", lines
-// ended by CR LF. A field holding ";", a quote or a line end is quoted; a text field that a
-// spreadsheet would take for a formula (= + - @ at its start) gets a leading apostrophe.
-std::string GamesCsv(const std::vector<FinishedGame>& games, char decimalSeparator);

@@ -12,7 +12,7 @@
 #include <QStyledItemDelegate>
 #include <limits>
 
-#include "app/dialogs.h"
+#include "shell/dialogs.h"
 
 namespace {
 

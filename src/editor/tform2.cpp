@@ -6,14 +6,14 @@
 #include <QShowEvent>
 #include <array>
 
-#include "app/application.h"
-#include "app/dialogs.h"
-#include "app/form_look.h"
-#include "app/forms.h"
-#include "app/platform.h"
-#include "app/text_codec.h"
 #include "measures/list_file.h"
-#include "start/tform3.h"
+#include "shell/application.h"
+#include "shell/dialogs.h"
+#include "shell/form_look.h"
+#include "shell/forms.h"
+#include "shell/platform.h"
+#include "shell/text_codec.h"
+#include "shell/widget_palette.h"
 
 namespace {
 
@@ -69,17 +69,14 @@ qsizetype UnsavableIndex(const QString& text)
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : QWidget(parent, FixedDialogFlags), DecimalSeparator(SystemDecimalSeparator())
+    : EditorForm(parent, FixedDialogFlags), DecimalSeparator(SystemDecimalSeparator())
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(
         QStringLiteral("Hier können Änderungen der Werte für das Spiel eingegeben werden"));
     setFixedSize(979, 515);
     setFont(CharHeightFont(QStringLiteral("MS Sans Serif"), 11));
-    QPalette sky = palette();
-    sky.setColor(QPalette::Window, SkyBlue);
-    setPalette(sky);
-    setAutoFillBackground(true);
+    SetBackground(this, SkyBlue);
     // Closing only hides the editor (EditList stays held); it neither ends the program nor
     // keeps it running once the other windows are gone.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -121,10 +118,10 @@ void TForm2::Werte()
     for (int n = 1; n <= MeasureCount; ++n)
         StringGrid1->SetCell(0, n, QString::number(n));
 
-    Form3->EditList = std::make_unique<MeasureList>();
-    *Form3->EditList = ReadListFile(ChooseListFile());
+    Forms::Start->EditList = std::make_unique<MeasureList>();
+    *Forms::Start->EditList = ReadListFile(ChooseListFile());
 
-    const MeasureList& list = *Form3->EditList;
+    const MeasureList& list = *Forms::Start->EditList;
     for (int n = 1; n <= MeasureCount; ++n) {
         for (int col = 1; col < ColumnCount; ++col)
             StringGrid1->SetCell(col, n, FromCp1252(list.Line(Columns[col].line(n))));
@@ -146,7 +143,7 @@ void TForm2::showEvent(QShowEvent* event)
 
 void TForm2::Button2Click()
 {
-    MeasureList* list = Form3->EditList.get();
+    MeasureList* list = Forms::Start->EditList.get();
     if (!list)
         return;
     StringGrid1->CommitEditing();
@@ -165,7 +162,7 @@ void TForm2::Button2Click()
 
 void TForm2::Button3Click()
 {
-    Form3->EditList.reset();
+    Forms::Start->EditList.reset();
     hide();
 }
 

@@ -1,21 +1,18 @@
 // The values editor: the 18 measures in a grid, saved as the own list.
 #pragma once
 
-#include <QWidget>
-
+#include "shell/forms.h"
 #include "string_grid.h"
 
 class QPushButton;
 
-class TForm2 : public QWidget
+class TForm2 : public EditorForm
 {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
-    // "Werte" on the start screen: loads the start screen's EditList, fills the grid, shows.
-    // Fails with the list file's failure; the editor is then not shown.
-    void Werte();
+    void Werte() override; // "Werte" on the start screen
 
     void Button2Click(); // "Speichern"
     void Button3Click(); // "Zurück"

@@ -1,6 +1,6 @@
 #include "cp1252_validator.h"
 
-#include "app/text_codec.h"
+#include "shell/text_codec.h"
 
 QValidator::State Cp1252Validator::validate(QString& input, int&) const
 {

@@ -15,19 +15,17 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app/application.h"
-#include "app/dialogs.h"
-#include "app/form_look.h"
-#include "app/forms.h"
-#include "app/platform.h"
-#include "app/text_codec.h"
-#include "editor/tform2.h"
-#include "game/cp1252_validator.h"
-#include "game/fixed_row_delegate.h"
-#include "game/widget_palette.h"
+#include "game_window/cp1252_validator.h"
+#include "game_window/fixed_row_delegate.h"
 #include "measures/list_file.h"
 #include "results/results_view.h"
-#include "start/tform3.h"
+#include "shell/application.h"
+#include "shell/dialogs.h"
+#include "shell/form_look.h"
+#include "shell/forms.h"
+#include "shell/platform.h"
+#include "shell/text_codec.h"
+#include "shell/widget_palette.h"
 
 namespace {
 
@@ -87,9 +85,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
     setWindowTitle(QStringLiteral("Jagd nach der Profitrate"));
     setWindowFlags(FixedWindowFlags);
     setFixedSize(794, 517);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, SkyBlue);
-    setPalette(palette);
+    SetBackground(this, SkyBlue);
     setFont(CharHeightFont(QStringLiteral("MS Sans Serif"), 11));
 
     const QFont buttonFont = CharHeightFont(QStringLiteral("Arial"), 16);
@@ -211,7 +207,7 @@ void TForm1::NoteFocusWindow(QWindow* window)
     const auto isFormWindow = [window](QWidget* form) {
         return form && form->windowHandle() && form->windowHandle() == window;
     };
-    if (window && (isFormWindow(Form2) || isFormWindow(Form3)))
+    if (window && (isFormWindow(Forms::Editor) || isFormWindow(Forms::Start)))
         otherWindowVisited_ = true;
 }
 
@@ -412,7 +408,7 @@ void TForm1::TileClick(TileLabel* sender)
     const int n = sender->Tag;
     // A used tile stays used even where the pick fails below.
     sender->SetUsed(true);
-    const bool showHelps = !Form3 || Form3->ShowHelps;
+    const bool showHelps = !Forms::Start || Forms::Start->ShowHelps;
     SetStatusColour(showHelps ? Qt::black : Qt::white);
     SetStatus(ShownText(Measures.Line(CommentLine(n))));
     game.TakeMeasure(n, Measures, DecimalSeparator);
@@ -517,10 +513,10 @@ void TForm1::Edit1KeyPress()
 
 void TForm1::Panel1DblClick()
 {
-    if (!Form3)
+    if (!Forms::Start)
         return;
-    Form3->ShowHelps = !Form3->ShowHelps;
-    SetStatusColour(Form3->ShowHelps ? Qt::black : Qt::white);
+    Forms::Start->ShowHelps = !Forms::Start->ShowHelps;
+    SetStatusColour(Forms::Start->ShowHelps ? Qt::black : Qt::white);
 }
 
 void TForm1::SetStatus(const QString& text)

@@ -5,11 +5,11 @@
 #include <array>
 #include <optional>
 
-#include "game/bevel_panel.h"
-#include "game/game.h"
-#include "game/game_log.h"
-#include "game/highscore.h"
-#include "game/tile_label.h"
+#include "core/game.h"
+#include "core/game_log.h"
+#include "core/highscore.h"
+#include "game_window/bevel_panel.h"
+#include "game_window/tile_label.h"
 #include "measures/measure_list.h"
 
 class QLabel;
@@ -49,7 +49,7 @@ public:
     Game game;
     MeasureList Measures; // the list the board was labelled from
     Highscore Highscores;
-    GameLog Games;                    // every finished game of this run, for the results window
+    GameLog Games;                  // every finished game of this run, for the results window
     ResultsView* Results = nullptr; // "Auswertung", made when first opened; owned as a child
     std::array<TProRecord, MeasureCount> Tiles{}; // element n - 1 is tile n; null until built
     char DecimalSeparator;                        // the user's, read again on a locale change

@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/form_look.h"
-#include "app/platform.h"
+#include "shell/form_look.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QLibrary>
 
-#include "app/dialogs.h"
+#include "shell/dialogs.h"
 
 namespace {
 

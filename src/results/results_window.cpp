@@ -25,13 +25,13 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/application.h"
-#include "app/dialogs.h"
-#include "game/analysis.h"
-#include "game/result_table.h"
-#include "game/verdict.h"
 #include "measures/atomic_file.h"
 #include "measures/cp1252.h"
+#include "results/logic/analysis.h"
+#include "results/logic/result_table.h"
+#include "results/logic/verdict.h"
+#include "shell/application.h"
+#include "shell/dialogs.h"
 
 namespace {
 

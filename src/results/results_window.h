@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "game/game.h"
-#include "game/game_log.h"
+#include "core/game.h"
+#include "results/logic/game_csv.h"
 #include "results/results_view.h"
 
 class QChartView;

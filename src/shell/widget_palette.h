@@ -8,3 +8,5 @@ class QWidget;
 void SetTextColour(QWidget* widget, const QColor& colour);
 // The colour the control fills its background with.
 void SetBackground(QWidget* widget, const QColor& colour);
+// The colour a text box fills the area of its text with.
+void SetTextAreaColour(QWidget* widget, const QColor& colour);

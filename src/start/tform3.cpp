@@ -15,17 +15,16 @@
 #include <span>
 #include <stdexcept>
 
-#include "app/application.h"
-#include "app/dialogs.h"
-#include "app/form_look.h"
-#include "app/forms.h"
-#include "app/platform.h"
-#include "editor/tform2.h"
-#include "game/tform1.h"
 #include "measures/list_file.h"
 #include "measures/read_file.h"
-#include "rtf_builder.h"
-#include "rtf_reader.h"
+#include "shell/application.h"
+#include "shell/dialogs.h"
+#include "shell/form_look.h"
+#include "shell/forms.h"
+#include "shell/platform.h"
+#include "shell/widget_palette.h"
+#include "start/rtf_reader/rtf_builder.h"
+#include "start/rtf_reader/rtf_reader.h"
 #include "title_picture.h"
 
 namespace {
@@ -96,7 +95,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-TForm3::TForm3(QWidget* parent) : QWidget(parent)
+TForm3::TForm3(QWidget* parent) : StartScreenForm(parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Ein Spiel"));
@@ -124,10 +123,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent)
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(368, 8, 129, 57);
-    GroupBox1->setAutoFillBackground(true);
-    QPalette groupPalette = GroupBox1->palette();
-    groupPalette.setColor(QPalette::Window, SkyBlue);
-    GroupBox1->setPalette(groupPalette);
+    SetBackground(GroupBox1, SkyBlue);
     GroupBox1->hide();
 
     RadioButton1 = new QRadioButton(QStringLiteral("anzeigen"), GroupBox1);
@@ -219,24 +215,22 @@ void TForm3::MakeInfoBox()
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
-    QPalette editPalette = RichEdit1->palette();
-    editPalette.setColor(QPalette::Base, SkyBlue);
-    RichEdit1->setPalette(editPalette);
+    SetTextAreaColour(RichEdit1, SkyBlue);
     // Last in the tab order, after the help switch.
     setTabOrder(RadioButton2, RichEdit1);
 }
 
 void TForm3::BitBtn2Click()
 {
-    Form2->Werte();
+    Forms::Editor->Werte();
 }
 
 void TForm3::BitBtn3Click()
 {
     hide();
-    Form1->show();
-    Form1->raise();
-    Form1->activateWindow();
+    Forms::Game->show();
+    Forms::Game->raise();
+    Forms::Game->activateWindow();
 }
 
 void TForm3::Button1Click()

@@ -1,10 +1,7 @@
 // The start screen: title picture, info text, help switch, the ways to the editor and the game.
 #pragma once
 
-#include <QWidget>
-#include <memory>
-
-#include "measures/measure_list.h"
+#include "shell/forms.h"
 
 class QAction;
 class QGroupBox;
@@ -13,7 +10,7 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 
-class TForm3 : public QWidget
+class TForm3 : public StartScreenForm
 {
     Q_OBJECT
 public:
@@ -41,9 +38,6 @@ public:
     QTextEdit* RichEdit1 = nullptr;
     // The credit line of the window's context menu; choosing it does nothing.
     QAction* CreditItem = nullptr;
-
-    std::unique_ptr<MeasureList> EditList; // the values editor's list, from "Werte" to "Zurück"
-    bool ShowHelps = true;                 // comments readable in the game window's status line
 
 protected:
     // The start screen is the main window: closing it ends the program, also while the editor

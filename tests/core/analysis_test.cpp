@@ -7,14 +7,14 @@
 #include <map>
 #include <string>
 
-#include "game/analysis.h"
-#include "game/game.h"
-#include "game/number_text.h"
-#include "game/ratios.h"
-#include "game/result_table.h"
-#include "game/verdict.h"
+#include "core/game.h"
+#include "core/number_text.h"
 #include "list_builders.h"
 #include "measures/list_file.h"
+#include "results/logic/analysis.h"
+#include "results/logic/ratios.h"
+#include "results/logic/result_table.h"
+#include "results/logic/verdict.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game_log.h"
 #include "measures/atomic_file.h"
+#include "results/logic/game_csv.h"
 #include "test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/highscore.h"
+#include "core/highscore.h"
 
 using Entries = std::vector<std::string>;
 

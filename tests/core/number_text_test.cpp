@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/number_text.h"
+#include "core/number_text.h"
 #include "test_support.h"
 
 TEST(FormatNumber, GivesTheTableTexts)

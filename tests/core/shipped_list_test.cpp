@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "game/game.h"
-#include "game/number_text.h"
+#include "core/game.h"
+#include "core/number_text.h"
 #include "measures/list_file.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "app/application.h"
-#include "app/dialogs.h"
-#include "app/platform.h"
 #include "results/results_view.h"
+#include "shell/application.h"
+#include "shell/dialogs.h"
+#include "shell/platform.h"
 #include "window_test_support.h"
 
 int main(int argc, char** argv)

@@ -5,9 +5,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-#include "app/forms.h"
-#include "game/tform1.h"
+#include "game_window/tform1.h"
 #include "results/results_window.h"
+#include "shell/forms.h"
 
 int TileCount()
 {

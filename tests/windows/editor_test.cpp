@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "app/application.h"
-#include "app/dialogs.h"
-#include "app/forms.h"
-#include "app/platform.h"
 #include "app/program.h"
 #include "editor/tform2.h"
-#include "game/tform1.h"
+#include "game_window/tform1.h"
 #include "list_builders.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
+#include "shell/application.h"
+#include "shell/dialogs.h"
+#include "shell/forms.h"
+#include "shell/platform.h"
 #include "start/tform3.h"
 #include "test_support.h"
 

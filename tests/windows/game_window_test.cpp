@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/forms.h"
-#include "app/platform.h"
 #include "app/program.h"
 #include "editor/tform2.h"
-#include "game/tform1.h"
+#include "game_window/tform1.h"
 #include "list_builders.h"
+#include "shell/dialogs.h"
+#include "shell/forms.h"
+#include "shell/platform.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_test_support.h"

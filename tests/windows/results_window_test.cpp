@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/forms.h"
 #include "app/program.h"
-#include "game/tform1.h"
+#include "game_window/tform1.h"
 #include "list_builders.h"
 #include "results/results_window.h"
+#include "shell/dialogs.h"
+#include "shell/forms.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_test_support.h"

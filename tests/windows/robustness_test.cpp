@@ -27,16 +27,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/dialogs.h"
-#include "app/forms.h"
 #include "app/program.h"
-#include "app/text_codec.h"
 #include "editor/tform2.h"
-#include "game/tform1.h"
+#include "game_window/tform1.h"
 #include "list_builders.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
 #include "save_watch.h"
+#include "shell/dialogs.h"
+#include "shell/forms.h"
+#include "shell/text_codec.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "waiting_process.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "start/rtf_builder.h"
-#include "start/rtf_reader.h"
+#include "start/rtf_reader/rtf_builder.h"
+#include "start/rtf_reader/rtf_reader.h"
 #include "test_support.h"
 
 using namespace std::literals;

@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/application.h"
-#include "app/dialogs.h"
+#include "shell/application.h"
+#include "shell/dialogs.h"
 
 TEST(ApplicationTitle, FollowsTheExecutableName)
 {

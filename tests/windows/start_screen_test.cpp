@@ -19,12 +19,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/dialogs.h"
-#include "app/forms.h"
 #include "app/program.h"
 #include "editor/tform2.h"
-#include "game/tform1.h"
-#include "start/rtf_builder.h"
+#include "game_window/tform1.h"
+#include "shell/dialogs.h"
+#include "shell/forms.h"
+#include "start/rtf_reader/rtf_builder.h"
 #include "start/tform3.h"
 #include "test_support.h"
 

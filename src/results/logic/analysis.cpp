@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "game.h"
-#include "number_text.h"
+#include "core/game.h"
+#include "core/number_text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "core/number_text.h"
 #include "measures/cp1252.h"
-#include "number_text.h"
 #include "ratios.h"
 
 namespace {

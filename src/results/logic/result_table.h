@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
+#include "core/game.h"
 
 inline constexpr std::array<const char*, 10> ResultColumns = {
     "Maßnahme", "Δm", "Δc", "Δv", "m", "c", "v", "Profitrate", "m/v", "c/v"};

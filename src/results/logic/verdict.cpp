@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/number_text.h"
 #include "measures/cp1252.h"
-#include "number_text.h"
 #include "ratios.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analysis.h"
-#include "game.h"
+#include "core/game.h"
 
 // Sentences in UTF-8; a part with nothing to say is empty.
 struct Verdict

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "rtf_document.h"
+#include "start/rtf/rtf_document.h"
 
 class QTextDocument;
 

@@ -1,0 +1,68 @@
+#include "game_csv.h"
+
+#include "core/number_text.h"
+#include "measures/cp1252.h"
+#include "ratios.h"
+
+namespace {
+
+// The columns that hold texts of the player or the list rather than numbers.
+bool IsTextColumn(std::size_t column)
+{
+    return column <= 4;
+}
+
+std::string CsvField(std::string text, bool isText)
+{
+    if (isText && !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string::npos)
+        text.insert(0, 1, '\'');
+    if (text.find_first_of(";\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char character : text) {
+        if (character == '"')
+            quoted += '"';
+        quoted += character;
+    }
+    return quoted + '"';
+}
+
+} // namespace
+
+std::array<std::string, FinishedGameColumns.size()> FinishedGameCells(const FinishedGame& game,
+                                                                      char decimalSeparator)
+{
+    const char sep = decimalSeparator;
+    const GameValues& values = game.Final;
+    const auto surplus = SurplusValueRate(values.m, values.v);
+    const auto composition = OrganicComposition(values.c, values.v);
+    return {Cp1252ToUtf8(game.Name),
+            Cp1252ToUtf8(game.Measures[0]),
+            Cp1252ToUtf8(game.Measures[1]),
+            Cp1252ToUtf8(game.Measures[2]),
+            Cp1252ToUtf8(game.Measures[3]),
+            FormatNumberUtf8(values.m, sep),
+            FormatNumberUtf8(values.c, sep),
+            FormatNumberUtf8(values.v, sep),
+            FormatNumberUtf8(values.Rate, sep),
+            surplus ? FormatNumberUtf8(*surplus, sep) : "\u2013",
+            composition ? FormatNumberUtf8(*composition, sep) : "\u2013",
+            game.Time};
+}
+
+std::string GamesCsv(const std::vector<FinishedGame>& games, char decimalSeparator)
+{
+    std::string csv = "\xEF\xBB\xBF";
+    const auto addRow = [&csv](const auto& cells, bool withTexts) {
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            if (column > 0)
+                csv += ';';
+            csv += CsvField(cells[column], withTexts && IsTextColumn(column));
+        }
+        csv += "\r\n";
+    };
+    addRow(FinishedGameColumns, false);
+    for (const FinishedGame& game : games)
+        addRow(FinishedGameCells(game, decimalSeparator), true);
+    return csv;
+}
