@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "measures/cp1252.h"
+#include "rtf_lexer.h"
 #include "rtf_symbol_fonts.h"
 #include "rtf_words.h"
 
@@ -16,11 +17,6 @@ using CharState = RtfCharFormat;
 using SymbolFont = RtfSymbolFont;
 using Word = RtfWord;
 
-// The bytes that end a stretch of plain text: groups, control words and line ends.
-constexpr bool IsSpecialByte(char c)
-{
-    return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n';
-}
 using ParaState = RtfParagraphFormat;
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
@@ -52,6 +48,14 @@ struct GroupState
     int unicodeSkip = 1; // \ucN: fallback characters after each \uN
 };
 
+int HexDigit(unsigned char byte)
+{
+    return byte >= '0' && byte <= '9'   ? byte - '0'
+           : byte >= 'a' && byte <= 'f' ? byte - 'a' + 10
+           : byte >= 'A' && byte <= 'F' ? byte - 'A' + 10
+                                        : -1;
+}
+
 bool IsSpace(char16_t c)
 {
     return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\u0085' || c == u'\u00A0';
@@ -68,12 +72,12 @@ std::u16string Trimmed(const std::u16string& text)
     return text.substr(from, to - from);
 }
 
-// Reads the bytes into paragraphs of formatted runs, in one pass; every step moves on by at
-// least one byte, so any input ends in time linear in its size.
+// Builds the document from the tokens of the bytes: paragraphs of formatted runs, and the font
+// table, colour table, pictures and tables they refer to. Each token is read once.
 class Parser
 {
 public:
-    explicit Parser(std::string_view bytes) : data_(bytes.data()), size_(bytes.size()) {}
+    explicit Parser(std::string_view bytes) : lexer_(bytes) {}
 
     // False when groups nest deeper than RtfMaxDepth.
     bool Parse();
@@ -81,15 +85,22 @@ public:
     RtfDocument document;
 
 private:
-    void ControlWord();
+    bool GroupEnd(); // false once the document's group is closed
     void ControlSymbol(char symbol);
-    void Keyword(std::string_view name, bool hasParameter, int parameter);
+    void Escaped(unsigned char byte);
+    void PlainText(std::string_view bytes);
     void TextByte(unsigned char byte);
-    void SkipBinary(int count);
-    bool SkipsFallback();
+    // The control words, by the destination they act in.
+    void ControlWord(const RtfToken& token);
+    bool DestinationWord(Word word, int parameter);
+    void PictureWord(Word word, int parameter);
+    void FontTableWord(Word word, int parameter);
+    void ColourTableWord(Word word, int parameter);
+    bool ParagraphWord(const RtfWordInfo& found, int parameter);
+    void CharacterWord(Word word, bool hasParameter, int parameter);
 
     void Append(char32_t code);
-    bool AppendPlainText();
+    std::size_t AppendPlainText(std::string_view bytes);
     void AppendByte(unsigned char byte);
     void AppendUnicode(int parameter);
     void EndParagraph(bool cellEnd = false);
@@ -113,19 +124,15 @@ private:
         return found == symbolFonts_.end() ? SymbolFont::None : found->second;
     }
 
-    const char* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
+    RtfLexer lexer_;
     GroupState state_;
     std::vector<GroupState> stack_;
-    bool ignorable_ = false; // \* seen: an unknown destination follows
-    bool full_ = false;      // the text limits are reached; the rest is not read
+    bool full_ = false; // the text limits are reached; the rest is not read
     // A control word or a group's end came since the last character: its format is compared
     // with the run's only then, not for every character.
     bool formatMayDiffer_ = false;
     std::size_t characters_ = 0;
     std::size_t paragraphCharacters_ = 0;
-    int fallbackLeft_ = 0; // characters still to skip after \uN
     char16_t highSurrogate_ = 0;
     std::vector<RtfRun> runs_;
     std::map<int, SymbolFont> symbolFonts_; // the fonts of the table that are symbol fonts
@@ -156,37 +163,30 @@ private:
 
 bool Parser::Parse()
 {
-    while (pos_ < size_ && !full_) {
-        const char c = data_[pos_];
-        if (c == '{') {
-            ++pos_;
+    RtfToken token;
+    bool open = true; // the document's group; anything after its end is not read
+    while (open && !full_ && lexer_.Next(token)) {
+        switch (token.kind) {
+        case RtfToken::Kind::GroupStart:
             if (stack_.size() >= std::size_t(RtfMaxDepth))
                 return false;
             stack_.push_back(state_);
-            ignorable_ = false;
-            fallbackLeft_ = 0;
-        } else if (c == '}') {
-            ++pos_;
-            ignorable_ = false;
-            fallbackLeft_ = 0;
-            if (state_.destination == Destination::FontTable)
-                CommitFont();
-            if (stack_.empty())
-                break;
-            const bool picture = state_.destination == Destination::Picture;
-            state_ = std::move(stack_.back());
-            if (picture && state_.destination != Destination::Picture)
-                AppendPicture(); // after the group's end, in the format around it
-            formatMayDiffer_ = true;
-            stack_.pop_back();
-            if (stack_.empty())
-                break; // the document's group is closed; anything after it is not read
-        } else if (c == '\\') {
-            ControlWord();
-        } else if (!AppendPlainText()) {
-            ++pos_;
-            if (c != '\r' && c != '\n')
-                TextByte(static_cast<unsigned char>(c));
+            break;
+        case RtfToken::Kind::GroupEnd:
+            open = GroupEnd();
+            break;
+        case RtfToken::Kind::Word:
+            ControlWord(token);
+            break;
+        case RtfToken::Kind::Symbol:
+            ControlSymbol(token.symbol);
+            break;
+        case RtfToken::Kind::Escaped:
+            Escaped(token.byte);
+            break;
+        case RtfToken::Kind::Text:
+            PlainText(token.bytes);
+            break;
         }
     }
     if (highSurrogate_ != 0)
@@ -196,86 +196,33 @@ bool Parser::Parse()
     return true;
 }
 
-void Parser::ControlWord()
+bool Parser::GroupEnd()
 {
-    ++pos_; // the backslash
-    if (pos_ >= size_)
-        return;
-    const auto isLetter = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    };
-    const auto isDigit = [](char c) {
-        return c >= '0' && c <= '9';
-    };
-    if (!isLetter(data_[pos_])) {
-        ControlSymbol(data_[pos_++]);
-        return;
-    }
-    // A name longer than any real one is cut; the rest of its letters are still consumed.
-    const std::size_t start = pos_;
-    while (pos_ < size_ && isLetter(data_[pos_]))
-        ++pos_;
-    const std::string_view name(data_ + start, std::min<std::size_t>(pos_ - start, 32));
-    bool hasParameter = false;
-    bool negative = false;
-    long long value = 0;
-    if (pos_ + 1 < size_ && data_[pos_] == '-' && isDigit(data_[pos_ + 1])) {
-        negative = true;
-        ++pos_;
-    }
-    while (pos_ < size_ && isDigit(data_[pos_])) {
-        hasParameter = true;
-        value = std::min(value * 10 + (data_[pos_] - '0'), 1'000'000'000LL);
-        ++pos_;
-    }
-    if (pos_ < size_ && data_[pos_] == ' ')
-        ++pos_; // the delimiting space belongs to the word
-    Keyword(name, hasParameter, int(negative ? -value : value));
+    if (state_.destination == Destination::FontTable)
+        CommitFont();
+    if (stack_.empty())
+        return false;
+    const bool picture = state_.destination == Destination::Picture;
+    state_ = std::move(stack_.back());
+    if (picture && state_.destination != Destination::Picture)
+        AppendPicture(); // after the group's end, in the format around it
+    formatMayDiffer_ = true;
+    stack_.pop_back();
+    return !stack_.empty();
 }
 
-bool Parser::SkipsFallback()
+void Parser::Escaped(unsigned char byte)
 {
-    if (fallbackLeft_ <= 0)
-        return false;
-    --fallbackLeft_;
-    return true;
+    if (state_.destination == Destination::Text)
+        AppendByte(byte);
+    else if (state_.destination == Destination::FontTable)
+        TextByte(byte);
+    // In a picture, \'hh is no data.
 }
 
 void Parser::ControlSymbol(char symbol)
 {
-    if (symbol == '\'') {
-        // \'hh: one byte in hexadecimal; an incomplete escape is dropped.
-        const auto hex = [](char c) {
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            if (c >= 'a' && c <= 'f')
-                return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F')
-                return c - 'A' + 10;
-            return -1;
-        };
-        int value = 0;
-        for (int digit = 0; digit < 2; ++digit) {
-            const int d = pos_ < size_ ? hex(data_[pos_]) : -1;
-            if (d < 0)
-                return;
-            value = value * 16 + d;
-            ++pos_;
-        }
-        if (state_.destination == Destination::Skip || SkipsFallback())
-            return;
-        if (state_.destination == Destination::Text)
-            AppendByte(static_cast<unsigned char>(value));
-        else if (state_.destination == Destination::FontTable)
-            TextByte(static_cast<unsigned char>(value));
-        // In a picture, \'hh is no data.
-        return;
-    }
-    if (symbol == '*') {
-        ignorable_ = true;
-        return;
-    }
-    if (state_.destination == Destination::Skip || SkipsFallback())
+    if (state_.destination == Destination::Skip)
         return;
     switch (symbol) {
     case '\\':
@@ -305,169 +252,231 @@ void Parser::ControlSymbol(char symbol)
     }
 }
 
-void Parser::SkipBinary(int count)
+void Parser::PlainText(std::string_view bytes)
 {
-    if (count > 0)
-        pos_ += std::min<std::size_t>(std::size_t(count), size_ - pos_);
+    std::size_t at = 0;
+    while (at < bytes.size() && !full_) {
+        const std::size_t taken = AppendPlainText(bytes.substr(at));
+        if (taken == 0)
+            TextByte(static_cast<unsigned char>(bytes[at++]));
+        at += taken;
+    }
 }
 
-void Parser::Keyword(std::string_view name, bool hasParameter, int parameter)
+void Parser::ControlWord(const RtfToken& token)
 {
-    const RtfWordInfo* found = FindRtfWord(name);
-    const bool known = found != nullptr;
-    const Word word = known ? found->word : Word::Skip;
-
-    if (ignorable_) {
-        // \*\word: a destination that readers may ignore; none of them holds visible text.
-        ignorable_ = false;
-        if (known && word == Word::Binary)
-            SkipBinary(parameter);
-        if (known && word == Word::ShapePicture)
-            return; // the group is read as text around its picture
-        state_.destination = Destination::Skip;
+    const RtfWordInfo* found = FindRtfWord(token.name);
+    if (token.ignorable) {
+        // \*\word: a destination that readers may ignore; none of them holds visible text. The
+        // group of a \*\shppict is read as text around its picture.
+        if (!found || found->word != Word::ShapePicture)
+            state_.destination = Destination::Skip;
         return;
     }
-    if (known && word == Word::Binary && state_.destination == Destination::Picture) {
-        const std::size_t count =
-            std::min<std::size_t>(std::size_t(std::max(parameter, 0)), size_ - pos_);
-        for (std::size_t i = 0; i < count && !pictureTooLarge_; ++i)
-            PictureByte(static_cast<unsigned char>(data_[pos_ + i]));
-        pos_ += count;
+    if (found && found->word == Word::Binary) {
+        // Picture data; anywhere else never text.
+        if (state_.destination == Destination::Picture) {
+            for (std::size_t i = 0; i < token.bytes.size() && !pictureTooLarge_; ++i)
+                PictureByte(static_cast<unsigned char>(token.bytes[i]));
+        }
         return;
     }
-    if (known && word == Word::Binary) {
-        // The data counts as one character of a \uN fallback, and is never text.
-        if (state_.destination != Destination::Skip)
-            SkipsFallback();
-        SkipBinary(parameter);
-        return;
-    }
-    if (state_.destination == Destination::Skip || SkipsFallback() || !known)
+    if (state_.destination == Destination::Skip || !found)
         return;
 
-    const bool on = !hasParameter || parameter != 0;
-    const auto twips = [&] {
-        return std::clamp(parameter, -31680, 31680);
-    };
     formatMayDiffer_ = true;
-    CharState& chars = state_.chars;
-    ParaState& para = state_.para;
+    const int parameter = token.parameter;
+    if (DestinationWord(found->word, parameter))
+        return;
+    switch (state_.destination) {
+    case Destination::Picture:
+        PictureWord(found->word, parameter);
+        break;
+    case Destination::FontTable:
+        FontTableWord(found->word, parameter);
+        break;
+    case Destination::ColourTable:
+        ColourTableWord(found->word, parameter);
+        break;
+    case Destination::Text:
+        if (!ParagraphWord(*found, parameter))
+            CharacterWord(found->word, token.hasParameter, parameter);
+        break;
+    case Destination::Skip:
+        break;
+    }
+}
+
+// The words that start a destination or hold for the whole document, wherever they stand.
+bool Parser::DestinationWord(Word word, int parameter)
+{
     switch (word) {
     case Word::Skip:
         state_.destination = Destination::Skip;
-        return;
+        return true;
     case Word::FontTable:
         state_.destination = Destination::FontTable;
         fontOpen_ = false;
-        return;
+        return true;
     case Word::ColourTable:
         state_.destination = Destination::ColourTable;
         colourSet_ = false;
         red_ = green_ = blue_ = 0;
-        return;
+        return true;
     case Word::DefaultFont:
         document.defaultFont = parameter;
-        return;
+        return true;
     case Word::UnicodeSkip:
         state_.unicodeSkip = std::clamp(parameter, 0, 255);
-        return;
+        return true;
     case Word::Picture:
         state_.destination = Destination::Picture;
         picture_ = RtfPicture{};
         pictureKnown_ = pictureTooLarge_ = false;
         pictureNibble_ = -1;
         pictureScaleX_ = pictureScaleY_ = 100;
-        return;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Parser::PictureWord(Word word, int parameter)
+{
+    const int scale = std::clamp(parameter, 1, 1000);
+    const int size = std::clamp(parameter, 0, 31680);
+    switch (word) {
+    case Word::PictureKindPng:
+    case Word::PictureKindJpeg:
+        pictureKnown_ = true;
+        picture_.kind =
+            word == Word::PictureKindPng ? RtfPicture::Kind::Png : RtfPicture::Kind::Jpeg;
+        break;
+    case Word::PictureWidth:
+        picture_.width = size;
+        break;
+    case Word::PictureHeight:
+        picture_.height = size;
+        break;
+    case Word::PictureScaleX:
+        pictureScaleX_ = scale;
+        break;
+    case Word::PictureScaleY:
+        pictureScaleY_ = scale;
+        break;
     default:
         break;
     }
+}
 
-    if (state_.destination == Destination::Picture) {
-        const int scale = std::clamp(parameter, 1, 1000);
-        const int size = std::clamp(parameter, 0, 31680);
-        switch (word) {
-        case Word::PictureKindPng:
-        case Word::PictureKindJpeg:
-            pictureKnown_ = true;
-            picture_.kind =
-                word == Word::PictureKindPng ? RtfPicture::Kind::Png : RtfPicture::Kind::Jpeg;
-            break;
-        case Word::PictureWidth:
-            picture_.width = size;
-            break;
-        case Word::PictureHeight:
-            picture_.height = size;
-            break;
-        case Word::PictureScaleX:
-            pictureScaleX_ = scale;
-            break;
-        case Word::PictureScaleY:
-            pictureScaleY_ = scale;
-            break;
-        default:
-            break;
-        }
-        return;
+void Parser::FontTableWord(Word word, int parameter)
+{
+    if (word == Word::Font) {
+        CommitFont();
+        fontOpen_ = true;
+        fontNumber_ = parameter;
+        fontCharset_ = 0;
+        fontName_.clear();
+    } else if (word == Word::Charset) {
+        fontCharset_ = parameter;
+    } else if (word == Word::Unicode) {
+        if (fontOpen_ && parameter > 0 && fontName_.size() < 256)
+            fontName_ += char16_t(parameter);
+        lexer_.StartFallback(state_.unicodeSkip);
     }
+}
 
-    if (state_.destination == Destination::FontTable) {
-        if (word == Word::Font) {
-            CommitFont();
-            fontOpen_ = true;
-            fontNumber_ = parameter;
-            fontCharset_ = 0;
-            fontName_.clear();
-        } else if (word == Word::Charset) {
-            fontCharset_ = parameter;
-        } else if (word == Word::Unicode) {
-            if (fontOpen_ && parameter > 0 && fontName_.size() < 256)
-                fontName_ += char16_t(parameter);
-            fallbackLeft_ = state_.unicodeSkip;
-        }
-        return;
+void Parser::ColourTableWord(Word word, int parameter)
+{
+    const int component = std::clamp(parameter, 0, 255);
+    if (word == Word::Red || word == Word::Green || word == Word::Blue) {
+        colourSet_ = true;
+        (word == Word::Red ? red_ : word == Word::Green ? green_ : blue_) = component;
     }
-    if (state_.destination == Destination::ColourTable) {
-        const int component = std::clamp(parameter, 0, 255);
-        if (word == Word::Red || word == Word::Green || word == Word::Blue) {
-            colourSet_ = true;
-            (word == Word::Red ? red_ : word == Word::Green ? green_ : blue_) = component;
-        }
-        return;
-    }
+}
 
-    switch (word) {
+// The words of the text that end or lay out paragraphs, rows and cells, or stand for a
+// character; false for any other.
+bool Parser::ParagraphWord(const RtfWordInfo& found, int parameter)
+{
+    const auto twips = [&] {
+        return std::clamp(parameter, -31680, 31680);
+    };
+    ParaState& para = state_.para;
+    switch (found.word) {
     case Word::ParagraphEnd:
         EndParagraph();
-        break;
+        return true;
     case Word::InTable:
         para.inTable = true;
-        break;
+        return true;
     case Word::RowDefaults:
         rowEdges_.clear();
-        break;
+        return true;
     case Word::CellEdge:
         if (rowEdges_.size() < std::size_t(TableMaxColumns))
             rowEdges_.push_back(twips());
-        break;
+        return true;
     case Word::CellEnd:
         EndParagraph(true);
-        break;
+        return true;
     case Word::RowEnd:
         EndRow();
-        break;
+        return true;
     case Word::LineBreak:
         Append(U'\u2028');
-        break;
+        return true;
     case Word::Tab:
         Append(U'\t');
-        break;
+        return true;
     case Word::Character:
-        Append(found->character);
-        break;
+        Append(found.character);
+        return true;
     case Word::Unicode:
         AppendUnicode(parameter);
-        fallbackLeft_ = state_.unicodeSkip;
-        break;
+        lexer_.StartFallback(state_.unicodeSkip);
+        return true;
+    case Word::ParagraphDefault:
+        para = ParaState{};
+        return true;
+    case Word::AlignLeft:
+    case Word::AlignCentre:
+    case Word::AlignRight:
+    case Word::AlignJustify:
+        para.alignment = found.word == Word::AlignLeft     ? RtfAlignment::Left
+                         : found.word == Word::AlignCentre ? RtfAlignment::Centre
+                         : found.word == Word::AlignRight  ? RtfAlignment::Right
+                                                           : RtfAlignment::Justify;
+        return true;
+    case Word::LeftIndent:
+        para.left = twips();
+        return true;
+    case Word::RightIndent:
+        para.right = twips();
+        return true;
+    case Word::FirstIndent:
+        para.firstLine = twips();
+        return true;
+    case Word::SpaceBefore:
+        para.before = twips();
+        return true;
+    case Word::SpaceAfter:
+        para.after = twips();
+        return true;
+    case Word::TabStop:
+        if (para.tabs.size() < 64 && parameter >= 0)
+            para.tabs.push_back(twips());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Parser::CharacterWord(Word word, bool hasParameter, int parameter)
+{
+    const bool on = !hasParameter || parameter != 0;
+    CharState& chars = state_.chars;
+    switch (word) {
     case Word::Bold:
         chars.bold = on;
         break;
@@ -511,40 +520,6 @@ void Parser::Keyword(std::string_view name, bool hasParameter, int parameter)
     case Word::NoSuperSub:
         chars.vertical = 0;
         break;
-    case Word::ParagraphDefault:
-        para = ParaState{};
-        break;
-    case Word::AlignLeft:
-        para.alignment = RtfAlignment::Left;
-        break;
-    case Word::AlignCentre:
-        para.alignment = RtfAlignment::Centre;
-        break;
-    case Word::AlignRight:
-        para.alignment = RtfAlignment::Right;
-        break;
-    case Word::AlignJustify:
-        para.alignment = RtfAlignment::Justify;
-        break;
-    case Word::LeftIndent:
-        para.left = twips();
-        break;
-    case Word::RightIndent:
-        para.right = twips();
-        break;
-    case Word::FirstIndent:
-        para.firstLine = twips();
-        break;
-    case Word::SpaceBefore:
-        para.before = twips();
-        break;
-    case Word::SpaceAfter:
-        para.after = twips();
-        break;
-    case Word::TabStop:
-        if (para.tabs.size() < 64 && parameter >= 0)
-            para.tabs.push_back(twips());
-        break;
     default:
         break;
     }
@@ -552,8 +527,6 @@ void Parser::Keyword(std::string_view name, bool hasParameter, int parameter)
 
 void Parser::TextByte(unsigned char byte)
 {
-    if (state_.destination == Destination::Skip || SkipsFallback())
-        return;
     switch (state_.destination) {
     case Destination::Text:
         AppendByte(byte);
@@ -568,21 +541,16 @@ void Parser::TextByte(unsigned char byte)
         if (byte == ';')
             CommitColour();
         break;
-    case Destination::Picture: {
-        const int digit = byte >= '0' && byte <= '9'   ? byte - '0'
-                          : byte >= 'a' && byte <= 'f' ? byte - 'a' + 10
-                          : byte >= 'A' && byte <= 'F' ? byte - 'A' + 10
-                                                       : -1;
-        if (digit < 0)
+    case Destination::Picture:
+        if (const int digit = HexDigit(byte); digit < 0) {
             break; // spaces and line ends between the digits
-        if (pictureNibble_ < 0) {
+        } else if (pictureNibble_ < 0) {
             pictureNibble_ = digit;
         } else {
             PictureByte(static_cast<unsigned char>(pictureNibble_ * 16 + digit));
             pictureNibble_ = -1;
         }
         break;
-    }
     case Destination::Skip:
         break;
     }
@@ -631,27 +599,24 @@ void Parser::AppendUnicode(int parameter)
     Append(code);
 }
 
-// Takes the ordinary bytes from pos_ on in one step where nothing but their own value decides
-// what they show, which is most of a file's text; false where they are to be read one by one.
-bool Parser::AppendPlainText()
+// Takes the ordinary bytes at the start of bytes in one step where nothing but their own value
+// decides what they show, which is most of a file's text; 0 where they are to be read one by one.
+std::size_t Parser::AppendPlainText(std::string_view bytes)
 {
-    if (state_.destination != Destination::Text || fallbackLeft_ != 0 || highSurrogate_ != 0 ||
-        state_.chars.hidden || SymbolFontOf(state_.chars.font) != SymbolFont::None)
-        return false;
+    if (state_.destination != Destination::Text || highSurrogate_ != 0 || state_.chars.hidden ||
+        SymbolFontOf(state_.chars.font) != SymbolFont::None)
+        return 0;
     // As much as the text limits leave room for; the byte that meets a limit is read alone.
     const std::size_t room = std::min(
         std::size_t(TextMaxCharacters) - std::min<std::size_t>(characters_, TextMaxCharacters),
         std::size_t(ParagraphMaxCharacters) -
             std::min<std::size_t>(paragraphCharacters_, ParagraphMaxCharacters));
-    const std::size_t last = pos_ + std::min(room, size_ - pos_);
-    std::size_t end = pos_;
-    while (end < last && !IsSpecialByte(data_[end]))
-        ++end;
-    if (end - pos_ < 2)
-        return false;
+    const std::size_t end = std::min(room, bytes.size());
+    if (end < 2)
+        return 0;
     std::u16string* text = nullptr;
-    for (; pos_ < end; ++pos_) {
-        const char32_t code = Cp1252ToUnicode(static_cast<unsigned char>(data_[pos_]));
+    for (std::size_t at = 0; at < end; ++at) {
+        const char32_t code = Cp1252ToUnicode(static_cast<unsigned char>(bytes[at]));
         if ((code < 0x20 && code != U'\t') || (code >= 0x7F && code < 0xA0))
             continue; // control characters show nothing
         if (!text) {
@@ -664,7 +629,7 @@ bool Parser::AppendPlainText()
         ++characters_;
         ++paragraphCharacters_;
     }
-    return true;
+    return end;
 }
 
 void Parser::Append(char32_t code)
