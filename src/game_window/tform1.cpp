@@ -183,7 +183,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
     results->setShortcut(QKeySequence(ResultsKey));
     addAction(results);
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    ConnectHandler(results, &QAction::triggered, this, [this] { UpdateResults(true, true); });
+    ConnectHandler(results, &QAction::triggered, this, [this] { ShowResults(); });
 }
 
 TForm1::~TForm1() = default;
@@ -416,7 +416,10 @@ void TForm1::TileClick(TileLabel* sender)
     if (game.Finished())
         FinishGame();
     // With helps shown, the end of a game opens the results beside the board.
-    UpdateResults(game.Finished() && showHelps, false);
+    if (game.Finished() && showHelps)
+        OpenResultsBeside();
+    else
+        RefreshResults();
 }
 
 void TForm1::FinishGame()
@@ -453,30 +456,42 @@ void TForm1::BitBtn2Click()
         panel->setFont(formulaFont);
     game.NewGame();
     SetFormula(FromCp1252(game.MText()), FromCp1252(game.CvText()), FromCp1252(game.RateText()));
-    UpdateResults(false, false);
+    RefreshResults();
 }
 
-void TForm1::UpdateResults(bool open, bool activate)
+void TForm1::ShowResults()
+{
+    OpenResults(true);
+}
+
+void TForm1::OpenResultsBeside()
+{
+    if (Results && Results->isVisible())
+        RefreshResults();
+    else
+        OpenResults(false);
+}
+
+void TForm1::RefreshResults()
+{
+    // Brought up to date after the game window has painted the pick, once for any number of
+    // picks before that.
+    if (!Results || !Results->isVisible() || resultsRefreshPending_)
+        return;
+    resultsRefreshPending_ = true;
+    QMetaObject::invokeMethod(
+        Results,
+        [this] {
+            resultsRefreshPending_ = false;
+            if (Results->isVisible())
+                Results->ShowGame(game, Measures, Games, DecimalSeparator);
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm1::OpenResults(bool activate)
 {
     const bool shown = Results && Results->isVisible();
-    if (shown && !activate) {
-        // Brought up to date after the game window has painted the pick, once for any number
-        // of picks before that.
-        if (!resultsRefreshPending_) {
-            resultsRefreshPending_ = true;
-            QMetaObject::invokeMethod(
-                Results,
-                [this] {
-                    resultsRefreshPending_ = false;
-                    if (Results->isVisible())
-                        Results->ShowGame(game, Measures, Games, DecimalSeparator);
-                },
-                Qt::QueuedConnection);
-        }
-        return;
-    }
-    if (!shown && !open)
-        return;
     if (!Results)
         Results = MakeResultsView(this);
     if (!Results)

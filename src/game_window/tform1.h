@@ -67,9 +67,12 @@ public:
     void Panel1DblClick();
     // After the fourth pick: records the score and readies the next game.
     void FinishGame();
-    // Brings the results window up to date where it is shown, or shows it where open is true;
-    // only with activate does it take the keyboard focus.
-    void UpdateResults(bool open, bool activate);
+    // The results window: "Auswertung" shows it at the front with the keyboard focus; the end of
+    // a game opens it beside this window, which keeps the focus; while it is shown, it follows
+    // the game.
+    void ShowResults();
+    void OpenResultsBeside();
+    void RefreshResults();
 
 protected:
     bool event(QEvent* event) override;
@@ -93,6 +96,7 @@ private:
     void SetStatusBold(bool bold);
     void SetFormula(const QString& m, const QString& cv, const QString& rate);
     void NoteFocusWindow(QWindow* window);
+    void OpenResults(bool activate);
 
     bool activatedBefore_ = false;
     bool activating_ = false;         // guards against activations while our own boxes are open

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibrary>
+#include <QPluginLoader>
 
 #include "shell/dialogs.h"
 
@@ -24,19 +24,22 @@ void SetResultsViewMaker(ResultsViewMaker newMaker)
 
 ResultsView* LoadResultsView(const QString& modulePath, QWidget* parent)
 {
-    // A loaded library stays loaded for the rest of the run; QLibrary only forgets the handle.
-    QLibrary module(modulePath);
-    module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    const auto make =
-        reinterpret_cast<ResultsViewMaker>(module.resolve(QT_STRINGIFY(PROFITRATE_RESULTS_ENTRY)));
-    if (!make) {
+    // A loaded plugin stays loaded for the rest of the run. Every symbol is bound at loading, so
+    // a plugin that does not fit the program fails here and not at its first use.
+    QPluginLoader loader(modulePath);
+    loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    QObject* plugin = loader.instance();
+    auto* factory = qobject_cast<ResultsViewFactory*>(plugin);
+    if (!factory) {
+        const QString reason = plugin ? QStringLiteral("es ist keine Auswertung dieses Programms")
+                                      : loader.errorString();
         Dialogs::ShowError(QStringLiteral("Die Auswertung kann nicht geöffnet werden, weil \"%1\" "
                                           "nicht geladen werden kann (%2). Installiere das "
                                           "Programm neu")
-                               .arg(QDir::toNativeSeparators(modulePath), module.errorString()));
+                               .arg(QDir::toNativeSeparators(modulePath), reason));
         return nullptr;
     }
-    return make(parent);
+    return factory->Make(parent);
 }
 
 QString ResultsModulePath()

@@ -1,8 +1,17 @@
-// The entry of the results module: the one symbol it exports.
+// The results plugin: makes the results window for the program that loads it.
+#include <QObject>
+
 #include "results_view.h"
 #include "results_window.h"
 
-extern "C" Q_DECL_EXPORT ResultsView* PROFITRATE_RESULTS_ENTRY(QWidget* parent)
+class ResultsPlugin : public QObject, public ResultsViewFactory
 {
-    return new ResultsWindow(parent);
-}
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID PROFITRATE_RESULTS_IID)
+    Q_INTERFACES(ResultsViewFactory)
+
+public:
+    ResultsView* Make(QWidget* parent) override { return new ResultsWindow(parent); }
+};
+
+#include "results_module.moc"

@@ -1,11 +1,14 @@
 // What the game window asks of its results window ("Auswertung"), and where it gets one.
 //
-// The window itself, with the chart and print libraries it needs, lives in a module of its own
-// that the program loads when the window is first opened: those libraries are a quarter of what
-// the dynamic loader does at start-up, for a window many games never open.
+// The window itself, with the chart and print libraries it needs, is a Qt plugin that the program
+// loads when the window is first opened: those libraries are a quarter of what the dynamic
+// loader does at start-up, for a window many games never open. The plugin holds the window and
+// its logic only; the shell, the core and the measures it calls are the program's own, which the
+// program exports to it.
 #pragma once
 
 #include <QWidget>
+#include <QtPlugin>
 
 class Game;
 class GameLog;
@@ -25,22 +28,32 @@ public:
     virtual void PlaceBeside(const QWidget* other, const QRect& keepFree) = 0;
 };
 
+// What the plugin offers the program. The interface id carries its version: a plugin built
+// against another one is not taken.
+class ResultsViewFactory
+{
+public:
+    virtual ~ResultsViewFactory() = default;
+    // A results window, a top-level window owned by parent.
+    virtual ResultsView* Make(QWidget* parent) = 0;
+};
+
+#define PROFITRATE_RESULTS_IID "org.profitrate.ResultsViewFactory/1"
+Q_DECLARE_INTERFACE(ResultsViewFactory, PROFITRATE_RESULTS_IID)
+
 // Makes a results window, a top-level window owned by parent. By default it comes from the
-// module; where the module cannot be loaded the error box tells why and null is returned.
+// plugin; where the plugin cannot be loaded the error box tells why and null is returned.
 ResultsView* MakeResultsView(QWidget* parent);
 
-// Makes every later window with maker instead (the tests and benchmarks link the window in);
-// null goes back to the module.
+// Makes every later window with maker instead (the tests load the plugin from the build);
+// null goes back to the plugin beside the program.
 using ResultsViewMaker = ResultsView* (*)(QWidget* parent);
 void SetResultsViewMaker(ResultsViewMaker maker);
 
-// Loads the module at path once and makes a window from it; null, after the error box, where
-// the file cannot be loaded or is not the module.
+// Loads the plugin at path once and makes a window from it; null, after the error box, where
+// the file cannot be loaded or is not the plugin.
 ResultsView* LoadResultsView(const QString& modulePath, QWidget* parent);
 
-// The module's place: fixed relative to the program's own file, never looked up on a search path
+// The plugin's place: fixed relative to the program's own file, never looked up on a search path
 // or in the working folder.
 QString ResultsModulePath();
-
-// The name of the function the module exports, defined there and looked up by the loader.
-#define PROFITRATE_RESULTS_ENTRY profitrate_make_results_view
