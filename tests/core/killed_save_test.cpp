@@ -20,13 +20,13 @@
 namespace fs = std::filesystem;
 
 // Each test in a fresh working folder.
-class Robustness : public testing::Test
+class KilledSaves : public testing::Test
 {
 protected:
     TemporaryWorkingDirectory folder;
 };
 
-TEST_F(Robustness, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole)
+TEST_F(KilledSaves, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole)
 {
     const MeasureList oldList = BigList("Alt ", 40'000);
     const MeasureList newList = BigList("Neu ", 50'000);
@@ -80,7 +80,7 @@ TEST_F(Robustness, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole)
     EXPECT_TRUE(ReadLarge(OwnListFile) == newBytes);
 }
 
-TEST_F(Robustness, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
+TEST_F(KilledSaves, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
 {
     // A process that has ended, and one that still runs until the test lets it end.
     WaitingProcess ended;

@@ -19,6 +19,6 @@ int main(int argc, char** argv)
         InstallFontSubstitutes();
     }
     Dialogs::SetRecording(true);
-    SetResultsViewMaker(MakeLinkedResultsWindow);
+    SetResultsViewMaker(LoadTheResultsPlugin);
     return RUN_ALL_TESTS();
 }

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "game_window/tform1.h"
-#include "results/results_window.h"
+#include "results/results_view.h"
 #include "shell/forms.h"
 
 int TileCount()
@@ -41,7 +41,7 @@ bool EndsTheProgram(const std::function<void()>& action)
     return watcher.quitRequested && code == 0;
 }
 
-ResultsView* MakeLinkedResultsWindow(QWidget* parent)
+ResultsView* LoadTheResultsPlugin(QWidget* parent)
 {
-    return new ResultsWindow(parent);
+    return LoadResultsView(QStringLiteral(RESULTS_MODULE), parent);
 }

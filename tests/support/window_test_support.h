@@ -13,6 +13,7 @@ bool EndsTheProgram(const std::function<void()>& action);
 // The tiles on the game window's board.
 int TileCount();
 
-// Makes the results window linked into the test, so tests reach its controls; the game window
-// gets its windows from here unless a test says otherwise.
-ResultsView* MakeLinkedResultsWindow(QWidget* parent);
+// Makes a results window from the plugin the build has just made, which uses the test's shell
+// as it uses the program's; the game window gets its windows from here unless a test says
+// otherwise.
+ResultsView* LoadTheResultsPlugin(QWidget* parent);

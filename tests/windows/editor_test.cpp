@@ -27,6 +27,7 @@
 #include "shell/platform.h"
 #include "start/tform3.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -58,16 +59,14 @@ std::vector<std::string> SampleLines(int count, const std::string& tag = "")
     return lines;
 }
 
-class EditorWindow : public testing::Test
+class EditorWindow : public WindowTest
 {
 protected:
     void SetUp() override
     {
-        Dialogs::Recorded().clear();
-        CreateForms();
+        WindowTest::SetUp();
         Form2->DecimalSeparator = ',';
     }
-    void TearDown() override { DestroyForms(); }
 
     static StringGrid* Grid()
     {
@@ -166,8 +165,6 @@ protected:
     }
     static std::string Cell(int col, int row) { return Grid()->Cell(col, row).toStdString(); }
     static std::vector<std::string> EditListLines() { return Form3->EditList->Lines(); }
-
-    TemporaryWorkingDirectory folder;
 };
 
 TEST_F(EditorWindow, IsLaidOutAsDesigned)

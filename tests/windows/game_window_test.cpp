@@ -29,6 +29,7 @@
 #include "shell/platform.h"
 #include "start/tform3.h"
 #include "test_support.h"
+#include "window_fixture.h"
 #include "window_test_support.h"
 
 namespace {
@@ -60,18 +61,16 @@ QString AccessibleName(QWidget* widget)
 
 } // namespace
 
-class GameWindow : public testing::Test
+class GameWindow : public WindowTest
 {
 protected:
     void SetUp() override
     {
-        Dialogs::Recorded().clear();
-        CreateForms();
+        WindowTest::SetUp();
         Form1->DecimalSeparator = ',';
         // Whatever the other windows reported while they were made is not this window's.
         Dialogs::Recorded().clear();
     }
-    void TearDown() override { DestroyForms(); }
 
     void WriteList(const char* file, const std::vector<std::string>& lines)
     {
@@ -138,8 +137,6 @@ protected:
             items << Form1->ListBox1->item(i)->text();
         return items;
     }
-
-    TemporaryWorkingDirectory folder;
 };
 
 TEST_F(GameWindow, ShowsEveryControlOfTheLayout)

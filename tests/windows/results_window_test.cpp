@@ -14,17 +14,19 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
-#include "results/results_window.h"
+#include "results/results_view.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
 #include "start/tform3.h"
 #include "test_support.h"
+#include "window_fixture.h"
 #include "window_test_support.h"
 
 namespace {
@@ -38,6 +40,28 @@ std::string HandListBytes()
         {{1, {"2", "0", "0"}}, {2, {"1", "0", "0"}}, {3, {"0", "10", "0"}}, {5, {"0", "0", "2"}}}));
 }
 
+// The plugin's results window as the tests reach it: by the object names of its controls.
+struct ResultsControls
+{
+    explicit ResultsControls(QWidget* results) : window(results) {}
+    template <typename Control> Control* Find(const char* name) const
+    {
+        return window->findChild<Control*>(QString::fromUtf8(name));
+    }
+    bool isVisible() const { return window->isVisible(); }
+    void activateWindow() const { window->activateWindow(); }
+
+    QWidget* window;
+    QTabWidget* Tabs = Find<QTabWidget>("Tabs");
+    QTableWidget* Table = Find<QTableWidget>("Verlauf des Spiels");
+    QLabel* VerdictLabel = Find<QLabel>("Verdict");
+    QTableWidget* GamesTable = Find<QTableWidget>("Alle Spiele");
+    QPushButton* SaveButton = Find<QPushButton>("SaveButton");
+    QPushButton* PrintButton = Find<QPushButton>("PrintButton");
+    QPushButton* CloseButton = Find<QPushButton>("CloseButton");
+    QLabel* SaveStatus = Find<QLabel>("SaveStatus");
+};
+
 QString AccessibleCell(QTableWidget* table, int row, int column)
 {
     QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(table);
@@ -47,13 +71,16 @@ QString AccessibleCell(QTableWidget* table, int row, int column)
 
 } // namespace
 
-class Results : public testing::Test
+class Results : public WindowTest
 {
 protected:
-    void SetUp() override
+    void PrepareFolder() override
     {
         WriteBytes(folder.Path() / "standardliste.txt", HandListBytes());
-        CreateForms();
+    }
+    void SetUp() override
+    {
+        WindowTest::SetUp();
         Form1->DecimalSeparator = ',';
         Form1->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
@@ -62,9 +89,8 @@ protected:
     }
     void TearDown() override
     {
-        Dialogs::SetNextDialogAnswer(nullptr);
-        SetResultsViewMaker(MakeLinkedResultsWindow);
-        DestroyForms();
+        SetResultsViewMaker(LoadTheResultsPlugin);
+        WindowTest::TearDown();
     }
 
     void Play(const char* name, std::initializer_list<int> picks)
@@ -75,7 +101,10 @@ protected:
             QTest::mouseClick(Form1->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
     }
     // The window the game window opened; null while it has none.
-    static ResultsWindow* Window() { return qobject_cast<ResultsWindow*>(Form1->Results); }
+    static std::shared_ptr<ResultsControls> Window()
+    {
+        return Form1->Results ? std::make_shared<ResultsControls>(Form1->Results) : nullptr;
+    }
     QStringList Row(int row) const
     {
         QStringList cells;
@@ -83,8 +112,6 @@ protected:
             cells << Window()->Table->item(row, column)->text();
         return cells;
     }
-
-    TemporaryWorkingDirectory folder;
 };
 
 TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
@@ -92,9 +119,9 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
     Play("Anna", {1, 6, 7});
     EXPECT_EQ(Form1->Results, nullptr) << "opened before the game ended";
     QTest::mouseClick(Form1->Tiles[7].Label, Qt::LeftButton);
-    ResultsWindow* results = Window();
+    const auto results = Window();
     ASSERT_NE(results, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(results));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(results->window));
     QTest::qWait(50);
     // The player goes on typing the next name in the game window.
     EXPECT_EQ(QApplication::activeWindow(), Form1);
@@ -152,9 +179,9 @@ TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
     // The name field keeps its own keys; Ctrl+E still reaches the window.
     Form1->Edit1->setFocus();
     QTest::keyClick(Form1->Edit1, Qt::Key_E, Qt::ControlModifier);
-    ResultsWindow* results = Window();
+    const auto results = Window();
     ASSERT_NE(results, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(results));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(results->window));
     EXPECT_EQ(Form1->Edit1->text(), "Anna");
     EXPECT_EQ(results->Table->rowCount(), 2);
     EXPECT_TRUE(results->VerdictLabel->text().startsWith(
@@ -166,8 +193,9 @@ TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
     EXPECT_TRUE(QTest::qWaitFor([results] { return results->Table->rowCount() == 3; }));
 
     results->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([results] { return QApplication::activeWindow() == results; }));
-    EXPECT_FALSE(EndsTheProgram([results] { QTest::keyClick(results, Qt::Key_Escape); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([results] { return QApplication::activeWindow() == results->window; }));
+    EXPECT_FALSE(EndsTheProgram([results] { QTest::keyClick(results->window, Qt::Key_Escape); }));
     EXPECT_FALSE(results->isVisible());
     EXPECT_TRUE(Form1->isVisible());
 
@@ -175,7 +203,7 @@ TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
     ASSERT_EQ(Form1->actions().size(), 1);
     EXPECT_EQ(Form1->actions()[0]->text(), "Auswertung");
     Form1->actions()[0]->trigger();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(results));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(results->window));
     EXPECT_FALSE(EndsTheProgram([results] { results->CloseButton->click(); }));
     EXPECT_FALSE(results->isVisible());
 }
@@ -191,10 +219,11 @@ TEST_F(Results, StaysClosedWithHelpsHidden)
 TEST_F(Results, EveryControlIsReachedWithTab)
 {
     Play("Anna", {1, 2, 3, 5});
-    ResultsWindow* results = Window();
+    const auto results = Window();
     ASSERT_NE(results, nullptr);
     results->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([results] { return QApplication::activeWindow() == results; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([results] { return QApplication::activeWindow() == results->window; }));
     results->Tabs->setFocus();
     QSet<QWidget*> reached;
     for (int i = 0; i < 12; ++i) {
@@ -214,7 +243,7 @@ TEST_F(Results, EveryControlIsReachedWithTab)
 TEST_F(Results, PrintsToPdfAndSavesNothingUnasked)
 {
     Play("Anna", {1, 2, 3, 5});
-    ResultsWindow* results = Window();
+    const auto results = Window();
     ASSERT_NE(results, nullptr);
     const auto pdf = folder.Path() / "auswertung.pdf";
     Dialogs::SetNextDialogAnswer([&pdf](QDialog& dialog) {

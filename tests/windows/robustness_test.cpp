@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -19,15 +18,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/program.h"
+#include "disk_faults.h"
 #include "editor/tform2.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
@@ -40,6 +36,7 @@
 #include "start/tform3.h"
 #include "test_support.h"
 #include "waiting_process.h"
+#include "window_fixture.h"
 #include "window_test_support.h"
 
 namespace fs = std::filesystem;
@@ -149,124 +146,18 @@ private:
     std::string tail_;
 };
 
-// Sets or clears the immutable attribute, which even the superuser must respect.
-bool SetImmutable(const fs::path& path, bool on)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
-
-// Makes a file or folder unwritable for its lifetime: by its mode bits, and where they do not
-// bind (the superuser), by the immutable attribute. Works() is false where neither does.
-class WriteProtection
-{
-public:
-    explicit WriteProtection(fs::path path) : path_(std::move(path))
-    {
-        struct stat info;
-        ::stat(path_.c_str(), &info);
-        mode_ = info.st_mode & 07777;
-        ::chmod(path_.c_str(), mode_ & ~0222);
-        if (::access(path_.c_str(), W_OK) == 0)
-            immutable_ = SetImmutable(path_, true);
-    }
-    ~WriteProtection() { Lift(); }
-    bool Works() const { return ::access(path_.c_str(), W_OK) != 0; }
-    void Lift()
-    {
-        if (immutable_)
-            SetImmutable(path_, false);
-        immutable_ = false;
-        ::chmod(path_.c_str(), mode_);
-    }
-
-private:
-    fs::path path_;
-    mode_t mode_ = 0;
-    bool immutable_ = false;
-};
-
-// A tmpfs of the given size mounted on a new folder, unmounted again at the end; Mounted() is
-// false where the system does not allow it.
-class SmallDisk
-{
-public:
-    SmallDisk(const fs::path& folder, const char* size) : folder_(folder)
-    {
-        fs::create_directory(folder_);
-        const std::string options = std::string("size=") + size;
-        mounted_ =
-            ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return mounted_; }
-
-private:
-    fs::path folder_;
-    bool mounted_ = false;
-};
-
-// Fills the disk that holds folder until nothing more fits.
-void FillDisk(const fs::path& folder)
-{
-    const int fd = ::open((folder / "fuellung").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    const std::string block(4096, 'x');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    while (::write(fd, block.data(), 1) > 0) {
-    }
-    ::close(fd);
-}
-
-// Lets files of this process grow to at most limit bytes for its lifetime; a write beyond it
-// fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered{limit, previous_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 } // namespace
 
-class Robustness : public testing::Test
+class Robustness : public WindowTest
 {
 protected:
     void SetUp() override
     {
-        CreateForms();
+        WindowTest::SetUp();
         Form1->DecimalSeparator = ',';
         Form2->DecimalSeparator = ',';
         Dialogs::Recorded().clear();
     }
-    void TearDown() override { DestroyForms(); }
 
     // Shows the game window and lets its first activation build the board, or fail.
     static void ShowGame()
@@ -320,8 +211,6 @@ protected:
         return lines;
     }
     static QStringList Errors(const QString& text) { return {QStringLiteral("error: ") + text}; }
-
-    TemporaryWorkingDirectory folder;
 };
 
 namespace {

@@ -27,6 +27,7 @@
 #include "start/rtf_reader/rtf_builder.h"
 #include "start/tform3.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -34,18 +35,19 @@ const QString NotFound = QStringLiteral("message: Die Datei \"info.rtf\" ist nic
 
 // Builds the three windows as start-up does, in a fresh working folder holding the standard
 // list, and shows the start screen.
-class StartScreen : public testing::Test
+class StartScreen : public WindowTest
 {
 protected:
+    void PrepareFolder() override
+    {
+        WriteBytes("standardliste.txt", ReadBytes(SHIPPED_DATA_DIR "/standardliste.txt"));
+    }
     void SetUp() override
     {
-        Dialogs::Recorded().clear();
-        WriteBytes("standardliste.txt", ReadBytes(SHIPPED_DATA_DIR "/standardliste.txt"));
-        CreateForms();
+        WindowTest::SetUp();
         Form3->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form3));
     }
-    void TearDown() override { DestroyForms(); }
 
     template <typename Widget> Widget* Control(const char* name)
     {
@@ -66,8 +68,6 @@ protected:
         Click("BitBtn1");
         ASSERT_TRUE(InfoShown());
     }
-
-    TemporaryWorkingDirectory folder_;
 };
 
 } // namespace
@@ -228,7 +228,7 @@ TEST_F(StartScreen, InfoTellsWhatIsWrongWithTheFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TemporaryWorkingDirectory folder;
+        TemporaryWorkingDirectory caseFolder;
         Dialogs::Recorded().clear();
         c.prepare();
         Click("BitBtn1");
