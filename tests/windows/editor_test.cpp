@@ -25,6 +25,7 @@
 #include "list_builders.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
+#include "qt_printers.h"
 #include "start/tform3.h"
 #include "test_support.h"
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "qt_printers.h"
 #include "start/rtf_builder.h"
 #include "start/rtf_reader.h"
 #include "test_support.h"

@@ -18,6 +18,7 @@
 
 #include "app/application.h"
 #include "app/dialogs.h"
+#include "qt_printers.h"
 
 TEST(ApplicationTitle, FollowsTheExecutableName)
 {

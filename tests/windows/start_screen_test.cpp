@@ -24,6 +24,7 @@
 #include "app/program.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
+#include "qt_printers.h"
 #include "start/rtf_builder.h"
 #include "start/tform3.h"
 #include "test_support.h"
