@@ -191,7 +191,7 @@ TEST_F(ShippedList, NoSurplusValueWithoutWagesUnlessAutomated)
 {
     // Surplus value comes from paid living labour: a game without measure 4 never stands at
     // m > 0 with v <= 0, after any pick in any order. Without measure 4 the values after some
-    // picks are the same in every order, so every part of every set is played once.
+    // picks do not depend on their order, so playing every part of every set covers every order.
     for (const Set& set : sets) {
         if (std::find(set.begin(), set.end(), 4) != set.end())
             continue;
