@@ -17,8 +17,8 @@ namespace {
 
 constexpr char Comma = ',';
 
-// Wage-lowering measures cut the wage bill of 2 by 1 each: any two of them together with two
-// measures that leave wages alone empty it. Few measures leave wages alone, so that stays rare.
+// A wage-lowering measure cuts the wage bill of 2 by 1: only two of them in one set could empty
+// it, and that stays rare.
 constexpr std::size_t MaxEmptyWageBills = 3;
 
 using Set = std::array<int, 4>;
@@ -109,7 +109,7 @@ TEST_F(ShippedList, EveryMeasureMovesMCAndVTheWayPoliticalEconomySays)
         {"Schichtarbeit einf\xFChren", +1, +1, +1},
         {"Weiterbildung bezahlen", +1, +1, +1},
         {"Gewinnbeteiligung einf\xFChren", 0, 0, +1},
-        {"Produktion ins Ausland verlagern", +1, +1, -1},
+        {"Billigere Rohstoffe einkaufen", 0, -1, 0},
         {"\xDC"
          "berstunden bezahlen",
          +1, +1, +1},
@@ -130,6 +130,8 @@ TEST_F(ShippedList, EveryMeasureMovesMCAndVTheWayPoliticalEconomySays)
     // New machinery raises c far more than m: alone it lowers the rate.
     const int machinery = Number("Neue Maschinen kaufen");
     EXPECT_LT(Play({machinery}).Rate(), 20.0f);
+    // Cheaper raw material lowers c alone: it raises the rate, against the machinery's pull.
+    EXPECT_GT(Play({Number("Billigere Rohstoffe einkaufen")}).Rate(), 20.0f);
     // Hiring at the same means of production per worker leaves the rate about where it was.
     EXPECT_NEAR(Play({Number("Arbeiter einstellen")}).Rate(), 20.0f, 2.0f);
     // Extra hours raise the rate less when they are paid than when they are not.
@@ -182,6 +184,27 @@ TEST_F(ShippedList, PickingTheHighestRateEachTimeMissesTheBestSet)
     if (best > greedyRate) {
         EXPECT_GT(Play({bestSet.begin(), bestSet.end()}).v(), 0)
             << "the best " << Named(bestSet) << " pays no wages";
+    }
+}
+
+TEST_F(ShippedList, NoSurplusValueWithoutWagesUnlessAutomated)
+{
+    // Surplus value comes from paid living labour: a game without measure 4 never stands at
+    // m > 0 with v <= 0, after any pick in any order. Without measure 4 the values after some
+    // picks do not depend on their order, so playing every part of every set covers every order.
+    for (const Set& set : sets) {
+        if (std::find(set.begin(), set.end(), 4) != set.end())
+            continue;
+        for (unsigned part = 1; part < 16; ++part) {
+            std::vector<int> picks;
+            for (std::size_t i = 0; i < set.size(); ++i)
+                if (part & (1u << i))
+                    picks.push_back(set[i]);
+            const Game game = Play(picks);
+            if (game.v() <= 0) {
+                EXPECT_LE(game.m(), 0) << Named(set) << ": no wages after " << picks.size();
+            }
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "qt_printers.h"
+
 class QWidget;
 class ResultsView;
 

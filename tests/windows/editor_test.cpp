@@ -21,6 +21,7 @@
 #include "list_builders.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
+#include "qt_printers.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "qt_printers.h"
 #include "start/rtf_reader/rtf_builder.h"
 #include "start/rtf_reader/rtf_reader.h"
 #include "test_support.h"
@@ -172,9 +173,27 @@ TEST(RtfReader, ReadsTheShippedInfoText)
 {
     const auto document = Read(QByteArray::fromStdString(ReadBytes(SHIPPED_DATA_DIR "/info.rtf")));
     const std::string text = Text(*document);
-    ExpectInOrder(text, {"Jagd nach der Profitrate", "m / (c + v) × 100 %", "konstantes Kapital",
-                         "variables Kapital", "Mehrwert", "8,00 - 2,00", "m/v", "c/v", "Maßnahme 4",
-                         "„Neues Spiel“", "Highscore", "Hilfen beim Spiel", "Werte",
+    // The example of the formula stays on one line: non-breaking blanks around its minus.
+    ExpectInOrder(text, {"Jagd nach der Profitrate",
+                         "m / (c + v) × 100 %",
+                         "konstantes Kapital",
+                         "variables Kapital",
+                         "Mehrwert",
+                         "m/v Mehrwertrate",
+                         "c/v organische Zusammensetzung",
+                         "Profitrate = (m/v) : (c/v + 1)",
+                         "8,00\u00A0-\u00A02,00",
+                         "Eine negative Profitrate ist ein Verlust.",
+                         "Sobald du „Vollautomatisierung“ wählst, bleiben m und v bis zum "
+                         "Spielende 0; danach ändert sich nur noch c.",
+                         "„Neues Spiel“",
+                         "Highscore",
+                         "Auswertung",
+                         "vierten Maßnahme",
+                         "Strg+E",
+                         "Kontextmenü",
+                         "Hilfen beim Spiel",
+                         "Werte",
                          "Wer bezahlt eine höhere Profitrate?"});
     // The player is addressed with "du" throughout, in the words the windows use.
     for (const char* other : {" Sie ", "Ihr ", "Ihre ", "Bestenliste"})

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "qt_printers.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
 

@@ -22,6 +22,7 @@
 #include "app/program.h"
 #include "editor/tform2.h"
 #include "game_window/tform1.h"
+#include "qt_printers.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
 #include "start/rtf_reader/rtf_builder.h"
