@@ -13,6 +13,7 @@
 
 #include "app/dialogs.h"
 #include "app/forms.h"
+#include "app/program.h"
 #include "game/analysis.h"
 #include "game/tform1.h"
 #include "game/verdict.h"
