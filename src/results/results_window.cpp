@@ -132,6 +132,8 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     // The best set is told only when asked for, so that it spoils no later game.
     BestButton = new QPushButton(QStringLiteral("&Beste Auswahl zeigen"), gamePage);
     BestButton->setObjectName(QStringLiteral("BestButton"));
+    BestButton->setToolTip(QStringLiteral("Die Maßnahmen der besten und der schlechtesten "
+                                          "Auswahl nennen"));
     BestButton->setEnabled(false);
 
     auto* gameLayout = new QVBoxLayout(gamePage);
