@@ -69,6 +69,19 @@ QStringList Headers(const auto& columns)
     return headers;
 }
 
+// The words for the two ratios on their column headers.
+void ExplainRatios(QTableWidget* table)
+{
+    for (int column = 0; column < table->columnCount(); ++column) {
+        QTableWidgetItem* header = table->horizontalHeaderItem(column);
+        if (header->text().startsWith(QStringLiteral("m/v")))
+            header->setToolTip(QStringLiteral("Mehrwert je Euro Lohn (m/v)"));
+        else if (header->text().startsWith(QStringLiteral("c/v")))
+            header->setToolTip(
+                QStringLiteral("Kapital für Maschinen und Material je Euro Lohn (c/v)"));
+    }
+}
+
 } // namespace
 
 ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
@@ -92,6 +105,7 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Table->setFixedHeight(Table->minimumHeight());
+    ExplainRatios(Table);
 
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignRight);
@@ -114,16 +128,24 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     VerdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     VerdictLabel->setFocusPolicy(Qt::StrongFocus);
     // A fixed height, so a verdict of another length does not lay out the chart anew.
-    VerdictLabel->setFixedHeight(9 * VerdictLabel->fontMetrics().lineSpacing());
+    VerdictLabel->setFixedHeight(14 * VerdictLabel->fontMetrics().lineSpacing());
+    // The best set is told only when asked for, so that it spoils no later game.
+    BestButton = new QPushButton(QStringLiteral("&Beste Auswahl zeigen"), gamePage);
+    BestButton->setObjectName(QStringLiteral("BestButton"));
+    BestButton->setToolTip(QStringLiteral("Die Maßnahmen der besten und der schlechtesten "
+                                          "Auswahl nennen"));
+    BestButton->setEnabled(false);
 
     auto* gameLayout = new QVBoxLayout(gamePage);
     gameLayout->addWidget(Table);
     gameLayout->addWidget(Chart, 1);
     gameLayout->addWidget(VerdictLabel);
+    gameLayout->addWidget(BestButton, 0, Qt::AlignLeft);
     Tabs->addTab(gamePage, QStringLiteral("Dieses Spiel"));
 
     GamesTable = MakeTable(Tabs, QStringLiteral("Alle Spiele"), Headers(FinishedGameColumns));
     Tabs->addTab(GamesTable, QStringLiteral("Alle Spiele"));
+    ExplainRatios(GamesTable);
 
     SaveButton = new QPushButton(QStringLiteral("&Speichern…"), this);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));
@@ -149,6 +171,7 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
 
     ConnectHandler(SaveButton, &QPushButton::clicked, this, &ResultsWindow::SaveClick);
     ConnectHandler(PrintButton, &QPushButton::clicked, this, &ResultsWindow::PrintClick);
+    ConnectHandler(BestButton, &QPushButton::clicked, this, &ResultsWindow::BestButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
@@ -158,8 +181,14 @@ void ResultsWindow::ShowGame(const Game& game, const MeasureList& measures, cons
                              char decimalSeparator)
 {
     decimalSeparator_ = decimalSeparator;
-    games_ = games.Entries();
     const bool finished = game.Finished() && game.History().size() == 4;
+    // A game that has just ended is shown on its own tab, its best set hidden again.
+    if (games.Entries().size() != games_.size() || !finished) {
+        bestSetShown_ = false;
+        if (finished)
+            Tabs->setCurrentIndex(0);
+    }
+    games_ = games.Entries();
     title_ = finished && !games_.empty()
                  ? QStringLiteral("Auswertung: Spiel von %1")
                        .arg(QString::fromUtf8(Cp1252ToUtf8(games_.back().Name)).trimmed())
@@ -167,17 +196,31 @@ void ResultsWindow::ShowGame(const Game& game, const MeasureList& measures, cons
 
     FillTable(game);
     FillChart(RateCourse(game));
-    const Verdict verdict =
-        MakeVerdict(game, Analysis(measures, decimalSeparator), measures, decimalSeparator);
+    verdict_ = MakeVerdict(game, Analysis(measures, decimalSeparator), measures, decimalSeparator);
+    ShowVerdict();
+    FillGames();
+}
+
+void ResultsWindow::ShowVerdict()
+{
     QStringList lines;
-    for (const std::string* part : {&verdict.Result, &verdict.Best, &verdict.Place,
-                                    &verdict.MainLever, &verdict.OtherLever, &verdict.Question})
-        if (!part->empty())
-            lines << QString::fromUtf8(*part);
+    for (const std::string& line : verdict_.Lines(bestSetShown_))
+        lines << QString::fromUtf8(line);
     VerdictLabel->setText(lines.join(QLatin1Char('\n')));
     VerdictLabel->setAccessibleName(QStringLiteral("Bewertung"));
     VerdictLabel->setAccessibleDescription(lines.join(QLatin1Char(' ')));
-    FillGames();
+    BestButton->setEnabled(!verdict_.BestSet.empty() && !bestSetShown_);
+}
+
+void ResultsWindow::BestButtonClick()
+{
+    if (verdict_.BestSet.empty())
+        return;
+    // The button goes grey: the focus moves on to the text that now holds the names.
+    if (BestButton->hasFocus())
+        VerdictLabel->setFocus();
+    bestSetShown_ = true;
+    ShowVerdict();
 }
 
 void ResultsWindow::FillTable(const Game& game)

@@ -6,6 +6,7 @@
 
 #include "core/game.h"
 #include "results/logic/game_csv.h"
+#include "results/logic/verdict.h"
 #include "results/results_view.h"
 
 class QChartView;
@@ -30,7 +31,8 @@ public:
     QTabWidget* Tabs;
     QTableWidget* Table;      // the start and one row per pick
     QChartView* Chart;        // the rate over the start and the picks
-    QLabel* VerdictLabel;     // the verdict, one sentence a line
+    QLabel* VerdictLabel;     // the verdict, a paragraph for each of its lines
+    QPushButton* BestButton;  // "Beste Auswahl zeigen": the best set's names, after a game
     QTableWidget* GamesTable; // "Alle Spiele"
     QPushButton* SaveButton;  // "Speichern…": all games as CSV
     QPushButton* PrintButton; // "Drucken…": this game's table, chart and verdict
@@ -39,12 +41,14 @@ public:
 
     void SaveClick();
     void PrintClick();
+    void BestButtonClick();
 
 private:
     void MakeChart();
     void FillTable(const Game& game);
     void FillChart(const std::vector<float>& rates);
     void FillGames();
+    void ShowVerdict();
     QString PrintHtml() const;
 
     QLineSeries* course_ = nullptr; // the rate after the start and each pick; owned by the chart
@@ -53,4 +57,6 @@ private:
     QString title_; // what the printout is headed with
     char decimalSeparator_ = ',';
     char gamesSeparator_ = ','; // the separator of the rows in GamesTable
+    Verdict verdict_;
+    bool bestSetShown_ = false; // asked for in the game shown
 };

@@ -1,5 +1,5 @@
-// The results of a game: the ratios m/v and c/v, every set of four measures played through, the
-// table and the verdict.
+// The results of a game: the ratios m/v and c/v, every set of four measures played through and
+// the table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,98 +197,4 @@ TEST(ResultTable, RowsShowEachLeversChangeAndTheRatios)
     EXPECT_EQ(rows[2], (Row{"Name 4", "-3,00", "+1,00", "-2,50", "0,00", "7,00", "0,00", "0,00 %",
                             "\u2013", "\u2013"}));
     EXPECT_EQ(RateCourse(game), (std::vector<float>{20, game.History()[0].After.Rate, 0}));
-}
-
-TEST(Verdict, NamesTheResultTheBestSetThePlaceAndTheLever)
-{
-    const MeasureList list = HandList();
-    const Analysis analysis(list, ',');
-    const struct
-    {
-        const char* name;
-        std::array<int, 4> picks;
-        const char* result;
-        const char* place;
-        const char* mainLever;
-        const char* otherLever;
-    } cases[] = {
-        {"more surplus value",
-         {1, 6, 7, 8},
-         "Deine Profitrate: 40,00 % – 20,00 Prozentpunkte mehr als zu Beginn (20,00 %).",
-         "Dein Platz: 92 von 3.060. 833 der 3.060 möglichen Auswahlen schlagen die 20,00 % vom "
-         "Start.",
-         "Die Mehrwertrate m/v stieg von 100,00 % auf 200,00 %: der Gewinn kam vor allem aus mehr "
-         "unbezahlter Arbeit.",
-         "Die organische Zusammensetzung c/v blieb bei 4,00."},
-        {"more machines",
-         {2, 3, 6, 7},
-         "Deine Profitrate: 15,00 % – 5,00 Prozentpunkte weniger als zu Beginn (20,00 %).",
-         nullptr,
-         "Die organische Zusammensetzung c/v stieg von 4,00 auf 9,00: vor allem mehr Maschinen je "
-         "Arbeiter drückten die Profitrate.",
-         "Die Mehrwertrate m/v stieg von 100,00 % auf 150,00 %: mehr unbezahlte Arbeit hebt die "
-         "Profitrate."},
-        {"more workers",
-         {5, 6, 7, 8},
-         "Deine Profitrate: 16,67 % – 3,33 Prozentpunkte weniger als zu Beginn (20,00 %).",
-         nullptr,
-         "Die Mehrwertrate m/v fiel von 100,00 % auf 50,00 %: vor allem weniger unbezahlte Arbeit "
-         "drückte die Profitrate.",
-         "Die organische Zusammensetzung c/v fiel von 4,00 auf 2,00: weniger Maschinen je Arbeiter "
-         "heben die Profitrate."},
-        {"nothing moved",
-         {6, 7, 8, 9},
-         "Deine Profitrate: 20,00 % – genauso hoch wie zu Beginn (20,00 %).",
-         nullptr,
-         "Mehrwertrate m/v (100,00 %) und organische Zusammensetzung c/v (4,00) blieben gleich, "
-         "darum auch die Profitrate.",
-         nullptr},
-        {"measure 4",
-         {1, 4, 6, 7},
-         "Deine Profitrate: 0,00 % – 20,00 Prozentpunkte weniger als zu Beginn (20,00 %).",
-         "Dein Platz: 2.381 von 3.060. 833 der 3.060 möglichen Auswahlen schlagen die 20,00 % vom "
-         "Start.",
-         "Am Ende ist das variable Kapital v = 0: ohne Arbeiter entsteht kein Mehrwert, und m/v "
-         "und c/v lassen sich nicht berechnen.",
-         "Seit „Name 4“ bleiben m und v bei 0: Maschinen allein schaffen keinen Mehrwert."},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        Game game;
-        game.NewGame();
-        for (int n : test.picks)
-            game.TakeMeasure(n, list, ',');
-        const Verdict verdict = MakeVerdict(game, analysis, list, ',');
-        EXPECT_EQ(verdict.Result, test.result);
-        EXPECT_EQ(verdict.Best, "Am besten wären „Name 1“, „Name 2“, „Name 6“ und „Name 7“ mit "
-                                "50,00 %, am schlechtesten „Name 1“, „Name 2“, „Name 3“ und "
-                                "„Name 4“ mit 0,00 %.");
-        if (test.place) {
-            EXPECT_EQ(verdict.Place, test.place);
-        }
-        EXPECT_EQ(verdict.MainLever, test.mainLever);
-        if (test.otherLever) {
-            EXPECT_EQ(verdict.OtherLever, test.otherLever);
-        }
-        EXPECT_EQ(verdict.Question, "Zum Nachdenken: Wer bezahlt eine höhere Profitrate?");
-    }
-}
-
-TEST(Verdict, AGameUnderWayHasNoPlaceYet)
-{
-    const MeasureList list = HandList();
-    const Analysis analysis(list, ',');
-    Game game;
-    EXPECT_EQ(MakeVerdict(game, analysis, list, ',').Result,
-              "Noch kein Spiel: gib deinen Namen ein und klicke auf „Neues Spiel“.");
-    game.NewGame();
-    game.TakeMeasure(1, list, ',');
-    const Verdict verdict = MakeVerdict(game, analysis, list, ',');
-    EXPECT_EQ(verdict.Result, "Das Spiel läuft: 1 von 4 Maßnahmen gewählt, Profitrate bisher "
-                              "40,00 % (Start: 20,00 %).");
-    EXPECT_EQ(verdict.Place.find("Platz"), std::string::npos);
-
-    MeasureList hostile;
-    EXPECT_EQ(MakeVerdict(game, Analysis(hostile, ','), hostile, ',').Best,
-              "Mit dieser Liste lässt sich keine Auswahl von vier Maßnahmen zu Ende spielen.");
 }

@@ -139,10 +139,9 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
     const QString verdict = results->VerdictLabel->text();
     for (const char* part :
          {"Deine Profitrate: 40,00 % – 20,00 Prozentpunkte mehr als zu Beginn (20,00 %).",
-          "Am besten wären „Maßnahme 1“, „Maßnahme 2“, „Maßnahme 6“ und „Maßnahme 7“ mit 50,00 %",
-          "Dein Platz: 92 von 3.060.",
-          "Die Mehrwertrate m/v stieg von 100,00 % auf 200,00 %: der Gewinn kam vor allem aus "
-          "mehr unbezahlter Arbeit.",
+          "Die beste Auswahl dieser Liste erreicht 50,00 %. Dein Platz: 92 von 3.060.",
+          "Der Mehrwert je Euro Lohn (m/v) stieg von 100,00 % auf 200,00 % und hob die "
+          "Profitrate um 20,00 Prozentpunkte. Am stärksten wirkte dabei „Maßnahme 1“.",
           "Zum Nachdenken: Wer bezahlt eine höhere Profitrate?"})
         EXPECT_TRUE(verdict.contains(QString::fromUtf8(part))) << part;
     EXPECT_TRUE(results->VerdictLabel->accessibleDescription().contains("Dein Platz: 92"));

@@ -34,8 +34,6 @@ std::array<std::string, FinishedGameColumns.size()> FinishedGameCells(const Fini
 {
     const char sep = decimalSeparator;
     const GameValues& values = game.Final;
-    const auto surplus = SurplusValueRate(values.m, values.v);
-    const auto composition = OrganicComposition(values.c, values.v);
     return {Cp1252ToUtf8(game.Name),
             Cp1252ToUtf8(game.Measures[0]),
             Cp1252ToUtf8(game.Measures[1]),
@@ -45,8 +43,8 @@ std::array<std::string, FinishedGameColumns.size()> FinishedGameCells(const Fini
             FormatNumberUtf8(values.c, sep),
             FormatNumberUtf8(values.v, sep),
             FormatNumberUtf8(values.Rate, sep),
-            surplus ? FormatNumberUtf8(*surplus, sep) : "\u2013",
-            composition ? FormatNumberUtf8(*composition, sep) : "\u2013",
+            SurplusValueRateText(values.m, values.v, sep, false),
+            OrganicCompositionText(values.c, values.v, sep),
             game.Time};
 }
 

@@ -12,7 +12,8 @@ inline constexpr std::array<const char*, 12> FinishedGameColumns = {
     "c",    "v",          "Profitrate in %", "m/v in %",   "c/v",        "Zeit"};
 
 // The cells of one game in UTF-8, in the order of FinishedGameColumns; numbers as the game
-// writes them, without the percent sign; "–" where v is 0.
+// writes them, m/v and c/v to two decimals from the exact quotient, without the percent sign;
+// "–" where v is 0.
 std::array<std::string, FinishedGameColumns.size()> FinishedGameCells(const FinishedGame& game,
                                                                       char decimalSeparator);
 

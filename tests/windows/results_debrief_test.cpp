@@ -1,0 +1,165 @@
+// The debrief in the results window: what it tells before and after a game, the best set only
+// on demand, the counts of playable sets, the ratio words on the headers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <string>
+
+#include "shell/dialogs.h"
+#include "shell/forms.h"
+#include "app/program.h"
+#include "results/logic/analysis.h"
+#include "game_window/tform1.h"
+#include "results/logic/verdict.h"
+#include "list_builders.h"
+#include "results/results_window.h"
+#include "start/tform3.h"
+#include "test_support.h"
+#include "window_test_support.h"
+
+namespace {
+
+// 1 adds 2 to m, 2 adds 1 to m, 3 adds 10 to c, 5 adds 2 to v, 9 adds 1 to v, 10 cannot be
+// read; 4 is the special measure. Of the 2.380 playable sets the best, {1, 2, 6, 7}, ends at
+// 50 %; above 40 % stand {1, 2} with two of the 11 that add nothing (55 sets, 50 %), with 5
+// (11 sets, 41,67 %) and with 9 (11 sets, 45,45 %).
+std::string DebriefListBytes()
+{
+    return ListBytes(WithAmounts(NamedLines("Ma\xDFnahme "), {{1, {"2", "0", "0"}},
+                                                              {2, {"1", "0", "0"}},
+                                                              {3, {"0", "10", "0"}},
+                                                              {5, {"0", "0", "2"}},
+                                                              {9, {"0", "0", "1"}},
+                                                              {10, {"2-", "0", "0"}}}));
+}
+
+class Debrief : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteBytes(folder.Path() / "standardliste.txt", DebriefListBytes());
+        CreateForms();
+        Form1->DecimalSeparator = ',';
+        Form1->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Tiles[17].Label != nullptr; }));
+        Dialogs::Recorded().clear();
+    }
+    void TearDown() override { DestroyForms(); }
+
+    void Play(const char* name, std::initializer_list<int> picks)
+    {
+        QTest::keyClicks(Form1->Edit1, name);
+        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+        for (int n : picks)
+            QTest::mouseClick(Form1->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
+    }
+    static ResultsWindow* Window() { return qobject_cast<ResultsWindow*>(Form1->Results); }
+    static ResultsWindow* OpenWithCtrlE()
+    {
+        QTest::keyClick(Form1->Edit1, Qt::Key_E, Qt::ControlModifier);
+        return Window();
+    }
+    // The lines the core tells for the game window's game, as the window must show them.
+    static QString Expected(bool withBestSet)
+    {
+        const Verdict verdict =
+            MakeVerdict(Form1->game, Analysis(Form1->Measures, ','), Form1->Measures, ',');
+        QStringList lines;
+        for (const std::string& line : verdict.Lines(withBestSet))
+            lines << QString::fromStdString(line);
+        return lines.join('\n');
+    }
+
+    TemporaryWorkingDirectory folder;
+};
+
+} // namespace
+
+TEST_F(Debrief, NoSolutionBeforeTheEndOfAGame)
+{
+    // Before the first game and in the middle of one, Ctrl+E tells no best or worst set.
+    Form1->Edit1->setFocus();
+    ResultsWindow* results = OpenWithCtrlE();
+    ASSERT_NE(results, nullptr);
+    for (int picks = 0; picks < 4; ++picks) {
+        SCOPED_TRACE(picks);
+        if (picks == 1)
+            Play("Anna", {1});
+        else if (picks > 1)
+            QTest::mouseClick(Form1->Tiles[std::size_t(picks)].Label, Qt::LeftButton);
+        EXPECT_TRUE(
+            QTest::qWaitFor([results] { return results->VerdictLabel->text() == Expected(true); }));
+        const QString text = results->VerdictLabel->text();
+        EXPECT_FALSE(text.contains("Am besten"));
+        EXPECT_FALSE(text.contains("beste Auswahl"));
+        EXPECT_FALSE(text.contains("Platz"));
+        EXPECT_FALSE(results->BestButton->isEnabled());
+        QTest::mouseClick(results->BestButton, Qt::LeftButton);
+        EXPECT_FALSE(results->VerdictLabel->text().contains("Am besten"));
+    }
+}
+
+TEST_F(Debrief, AfterAGameTheBestSetOnlyOnAClickAndTheCountsOfPlayableSets)
+{
+    Play("Anna", {1, 6, 7, 8});
+    ResultsWindow* results = Window();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Tabs->currentIndex(), 0);
+    const QString text = results->VerdictLabel->text();
+    EXPECT_EQ(text, Expected(false));
+    EXPECT_TRUE(text.contains("Die beste Auswahl dieser Liste erreicht 50,00 %. Dein Platz: 78 "
+                              "von 2.380."));
+    EXPECT_TRUE(text.contains("der 2.380 spielbaren Auswahlen schlagen die 20,00 % vom Start. "
+                              "680 weitere Auswahlen lassen sich mit dieser Liste nicht zu Ende "
+                              "spielen."));
+    EXPECT_FALSE(text.contains("Am besten"));
+    EXPECT_FALSE(text.contains("Du hast die beste Auswahl gefunden"));
+
+    // The click tells the names; the button has done its work.
+    ASSERT_TRUE(results->BestButton->isEnabled());
+    EXPECT_EQ(results->BestButton->text(), "&Beste Auswahl zeigen");
+    QTest::mouseClick(results->BestButton, Qt::LeftButton);
+    EXPECT_EQ(results->VerdictLabel->text(), Expected(true));
+    EXPECT_TRUE(results->VerdictLabel->text().contains(
+        "Am besten wären „Maßnahme 1“, „Maßnahme 2“, „Maßnahme 6“ und „Maßnahme 7“ mit 50,00 %"));
+    EXPECT_FALSE(results->BestButton->isEnabled());
+
+    // The table, and the words for its ratios on the headers.
+    ASSERT_EQ(results->Table->rowCount(), 5);
+    EXPECT_EQ(results->Table->item(4, 8)->text(), "200,00 %");
+    EXPECT_EQ(results->Table->horizontalHeaderItem(8)->toolTip(), "Mehrwert je Euro Lohn (m/v)");
+    EXPECT_EQ(results->Table->horizontalHeaderItem(9)->toolTip(),
+              "Kapital für Maschinen und Material je Euro Lohn (c/v)");
+    EXPECT_EQ(results->GamesTable->horizontalHeaderItem(9)->toolTip(),
+              "Mehrwert je Euro Lohn (m/v)");
+
+    // A player who looked at all games gets the next game on its own tab, the names hidden.
+    results->Tabs->setCurrentIndex(1);
+    Play("Ben", {1, 2, 6, 7});
+    ASSERT_TRUE(QTest::qWaitFor([results] { return results->GamesTable->rowCount() == 2; }));
+    EXPECT_EQ(results->Tabs->currentIndex(), 0);
+    EXPECT_EQ(results->VerdictLabel->text(), Expected(false));
+    EXPECT_TRUE(results->VerdictLabel->text().contains(
+        "Dein Platz: 1 von 2.380. Du hast die beste Auswahl gefunden."));
+    EXPECT_TRUE(results->BestButton->isEnabled());
+}
+
+TEST_F(Debrief, RatiosOfThirdsWithTwoExactDecimals)
+{
+    // m 4, c 8, v 3 after 1 and 9: m/v = 4/3, c/v = 8/3.
+    Play("Anna", {1, 9, 11, 12});
+    ResultsWindow* results = Window();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Table->item(4, 8)->text(), "133,33 %");
+    EXPECT_EQ(results->Table->item(4, 9)->text(), "2,67");
+    EXPECT_EQ(results->GamesTable->item(0, 9)->text(), "133,33");
+    EXPECT_TRUE(results->VerdictLabel->text().contains("auf 133,33 %"));
+}
