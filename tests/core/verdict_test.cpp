@@ -14,6 +14,7 @@
 #include "core/game_log.h"
 #include "results/logic/ratios.h"
 #include "results/logic/result_table.h"
+#include "results/logic/game_csv.h"
 #include "results/logic/verdict.h"
 #include "list_builders.h"
 #include "measures/cp1252.h"

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <memory>
 #include <string>
 
 #include "shell/dialogs.h"
@@ -18,7 +19,8 @@
 #include "game_window/tform1.h"
 #include "results/logic/verdict.h"
 #include "list_builders.h"
-#include "results/results_window.h"
+#include "results/results_view.h"
+#include "results_controls.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_test_support.h"
@@ -61,8 +63,11 @@ protected:
         for (int n : picks)
             QTest::mouseClick(Form1->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
     }
-    static ResultsWindow* Window() { return qobject_cast<ResultsWindow*>(Form1->Results); }
-    static ResultsWindow* OpenWithCtrlE()
+    static std::shared_ptr<ResultsControls> Window()
+    {
+        return Form1->Results ? std::make_shared<ResultsControls>(Form1->Results) : nullptr;
+    }
+    static std::shared_ptr<ResultsControls> OpenWithCtrlE()
     {
         QTest::keyClick(Form1->Edit1, Qt::Key_E, Qt::ControlModifier);
         return Window();
@@ -87,7 +92,7 @@ TEST_F(Debrief, NoSolutionBeforeTheEndOfAGame)
 {
     // Before the first game and in the middle of one, Ctrl+E tells no best or worst set.
     Form1->Edit1->setFocus();
-    ResultsWindow* results = OpenWithCtrlE();
+    auto results = OpenWithCtrlE();
     ASSERT_NE(results, nullptr);
     for (int picks = 0; picks < 4; ++picks) {
         SCOPED_TRACE(picks);
@@ -110,7 +115,7 @@ TEST_F(Debrief, NoSolutionBeforeTheEndOfAGame)
 TEST_F(Debrief, AfterAGameTheBestSetOnlyOnAClickAndTheCountsOfPlayableSets)
 {
     Play("Anna", {1, 6, 7, 8});
-    ResultsWindow* results = Window();
+    auto results = Window();
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->Tabs->currentIndex(), 0);
     const QString text = results->VerdictLabel->text();
@@ -156,7 +161,7 @@ TEST_F(Debrief, RatiosOfThirdsWithTwoExactDecimals)
 {
     // m 4, c 8, v 3 after 1 and 9: m/v = 4/3, c/v = 8/3.
     Play("Anna", {1, 9, 11, 12});
-    ResultsWindow* results = Window();
+    auto results = Window();
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->Table->item(4, 8)->text(), "133,33 %");
     EXPECT_EQ(results->Table->item(4, 9)->text(), "2,67");

@@ -27,6 +27,7 @@
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_fixture.h"
+#include "results_controls.h"
 #include "window_test_support.h"
 
 namespace {
@@ -40,27 +41,6 @@ std::string HandListBytes()
         {{1, {"2", "0", "0"}}, {2, {"1", "0", "0"}}, {3, {"0", "10", "0"}}, {5, {"0", "0", "2"}}}));
 }
 
-// The plugin's results window as the tests reach it: by the object names of its controls.
-struct ResultsControls
-{
-    explicit ResultsControls(QWidget* results) : window(results) {}
-    template <typename Control> Control* Find(const char* name) const
-    {
-        return window->findChild<Control*>(QString::fromUtf8(name));
-    }
-    bool isVisible() const { return window->isVisible(); }
-    void activateWindow() const { window->activateWindow(); }
-
-    QWidget* window;
-    QTabWidget* Tabs = Find<QTabWidget>("Tabs");
-    QTableWidget* Table = Find<QTableWidget>("Verlauf des Spiels");
-    QLabel* VerdictLabel = Find<QLabel>("Verdict");
-    QTableWidget* GamesTable = Find<QTableWidget>("Alle Spiele");
-    QPushButton* SaveButton = Find<QPushButton>("SaveButton");
-    QPushButton* PrintButton = Find<QPushButton>("PrintButton");
-    QPushButton* CloseButton = Find<QPushButton>("CloseButton");
-    QLabel* SaveStatus = Find<QLabel>("SaveStatus");
-};
 
 QString AccessibleCell(QTableWidget* table, int row, int column)
 {

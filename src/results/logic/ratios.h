@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
+#include "core/game.h"
 
 // m/v in percent and c/v, or nothing where v is 0 or the quotient leaves the float range.
 std::optional<float> SurplusValueRate(float m, float v);
