@@ -28,6 +28,7 @@
 #include "app/application.h"
 #include "app/dialogs.h"
 #include "game/analysis.h"
+#include "game/game_log.h"
 #include "game/result_table.h"
 #include "game/verdict.h"
 #include "measures/atomic_file.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-const QString DefaultFileName = QStringLiteral("spiele.csv");
+const QString DefaultFileName = QString::fromLatin1(GamesFileName);
 
 QTableWidget* MakeTable(QWidget* parent, const QString& name, const QStringList& headers)
 {
