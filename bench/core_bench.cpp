@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -173,6 +174,40 @@ void BM_ReadList100MB(benchmark::State& state)
     ReadBigList(state, BigFile());
 }
 BENCHMARK(BM_ReadList100MB)->Apply([](auto* b) { Big(b, 4); });
+
+// The largest list file that is read: lines of 64 bytes up to exactly the size limit.
+void BM_ReadListAtLimit(benchmark::State& state)
+{
+    static const std::string file = [] {
+        const std::string path = (Folder() / "at-limit.txt").string();
+        const std::string line = std::string(62, 'x') + "\r\n";
+        std::ofstream out(path, std::ios::binary);
+        for (std::size_t written = 0; written < ListFileMaxBytes; written += line.size())
+            out << line;
+        return path;
+    }();
+    ReadBigList(state, file);
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_ReadListAtLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// A list file one byte over the limit, sparse: refused before a byte is read.
+void BM_RefuseListOverLimit(benchmark::State& state)
+{
+    const std::string file = (Folder() / "over-limit.txt").string();
+    std::ofstream(file, std::ios::binary).close();
+    std::filesystem::resize_file(file, ListFileMaxBytes + 1);
+    for (auto _ : state) {
+        try {
+            ReadListFile(file);
+            state.SkipWithError("a file over the limit was read");
+            break;
+        } catch (const std::runtime_error&) {
+        }
+    }
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_RefuseListOverLimit)->Unit(benchmark::kMicrosecond);
 
 void BM_Baseline_WcL100MB(benchmark::State& state)
 {

@@ -240,17 +240,60 @@ void BM_OpenResults(benchmark::State& state)
 }
 BENCHMARK(BM_OpenResults)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// A table of rows of cells, each cell holding "x", between two paragraphs, at a font size in
+// half points.
+QByteArray TableText(int rows, int cells, int halfPoints)
+{
+    QByteArray row = "\\trowd";
+    for (int cell = 1; cell <= cells; ++cell)
+        row += "\\cellx" + QByteArray::number(cell * 50);
+    row += QByteArray("\\intbl x\\cell").repeated(cells) + "\\row\n";
+    return "{\\rtf1\\ansi\\fs" + QByteArray::number(halfPoints) + " Vorher\\par " +
+           row.repeated(rows) + "\\pard Nachher\\par}";
+}
+
+// A font table of count fonts, each used by a run of text of its own.
+QByteArray FontsText(int count)
+{
+    QByteArray table = "{\\fonttbl";
+    QByteArray body;
+    for (int font = 0; font < count; ++font) {
+        const QByteArray number = QByteArray::number(font);
+        table += "{\\f" + number + "\\fswiss Fontname" + number + ";}";
+        body += "\\f" + number + " Wort" + number + " ";
+    }
+    return "{\\rtf1\\ansi" + table + "}" + body + "\\par}";
+}
+
 // "Info" on hostile info texts until the box is painted: the text is read, built, cut where it
 // grows too tall to lay out, and laid out. Arg 0: 4,254 paragraphs with 22 inches of space around
 // each (25 KB); arg 1: 40,000 paragraphs at 200 pt (240 KB); arg 2: a megabyte of one-letter
-// paragraphs, far more than the paragraph limit.
+// paragraphs, far more than the paragraph limit; arg 3: 20,000 fonts, each used (0.9 MB); arg 4:
+// 1,016 rows of 64 cells at 1 pt (1.5 MB); arg 5: 25,000 rows of one cell (0.8 MB); arg 6: 65,000
+// rows of one cell (2 MB); arg 7: one row of 100,000 cell edges (1.1 MB).
 void BM_InfoHostile(benchmark::State& state)
 {
     const char* formats[] = {"\\sb31680\\sa31680 ", "\\fs400 ", ""};
     const int counts[] = {4254, 40'000, (1 << 20) / 6};
-    const QByteArray paragraphs = QByteArray("x\\par ").repeated(counts[state.range(0)]);
-    const QByteArray text =
-        "{\\rtf1\\ansi" + QByteArray(formats[state.range(0)]) + paragraphs + "}";
+    QByteArray text;
+    if (state.range(0) <= 2) {
+        const QByteArray paragraphs = QByteArray("x\\par ").repeated(counts[state.range(0)]);
+        text = "{\\rtf1\\ansi" + QByteArray(formats[state.range(0)]) + paragraphs + "}";
+    } else if (state.range(0) == 3) {
+        text = FontsText(20'000);
+    } else if (state.range(0) == 4) {
+        text = TableText(1016, 64, 2);
+    } else if (state.range(0) == 5) {
+        text = TableText(25'000, 1, 24);
+    } else if (state.range(0) == 6) {
+        text = TableText(65'000, 1, 24);
+    } else {
+        QByteArray edges;
+        for (int edge = 1; edge <= 100'000; ++edge)
+            edges += "\\cellx" + QByteArray::number(edge);
+        text = "{\\rtf1\\ansi Vorher\\par \\trowd" + edges +
+               "\\intbl a\\cell\\row\\pard Nachher\\par}";
+    }
     std::ofstream("info.rtf", std::ios::binary | std::ios::trunc) << text.toStdString();
     PaintLog log;
     CreateForms();
@@ -276,9 +319,7 @@ void BM_InfoHostile(benchmark::State& state)
     std::filesystem::remove("info.rtf");
 }
 BENCHMARK(BM_InfoHostile)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->DenseRange(0, 7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -33,14 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < size; i += step)
         splitter.Feed(content.substr(i, step));
     splitter.Finish();
-    if (pieces.Lines() != whole.Lines())
+    if (pieces.Lines() != lines)
         std::abort();
 
     // Written with CR LF and split again, the lines come back unchanged.
+    // Each copy of the lines costs as much as a split, so the copy above serves every comparison.
     std::string written;
-    for (const auto& line : whole.Lines())
-        written += line + "\r\n";
-    if (SplitLines(written).Lines() != whole.Lines())
+    written.reserve(size + 2 * lines.size());
+    for (const auto& line : lines) {
+        written += line;
+        written += "\r\n";
+    }
+    if (SplitLines(written).Lines() != lines)
         std::abort();
     return 0;
 }

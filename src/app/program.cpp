@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "editor/tform2.h"
+#include "results/logic/game_csv.h"
 #include "game_window/tform1.h"
 #include "measures/atomic_file.h"
 #include "measures/list_file.h"
@@ -52,8 +53,10 @@ void ShowStartScreen()
 
 void CreateForms(const std::function<void()>& startScreenMade)
 {
-    // What saves of the own list killed midway left behind goes at start, not at the next save.
-    RemoveStaleSaves(OwnListFile);
+    // What saves killed midway left behind goes at start, not at the next save: the temporary
+    // files beside every file the program saves atomically in the working folder.
+    for (const char* saved : {OwnListFile, GamesFileName})
+        RemoveStaleSaves(saved);
     Form3 = new TForm3;
     Forms::Start = Form3;
     if (startScreenMade)
@@ -76,6 +79,7 @@ void DestroyForms()
 
 int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)> shown)
 {
+    IgnoreFileSizeSignal(); // a save beyond a file-size limit fails, the program goes on
     Application application(argc, argv);
     InstallFontSubstitutes();
     CreateForms([&shown] {

@@ -127,8 +127,21 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
+void IgnoreFileSizeSignal()
+{
+    struct sigaction current = {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, nullptr);
+    }
+}
+
 void WriteFileAtomically(const std::string& fileName, const std::function<bool(int fd)>& write)
 {
+    // Beyond a file-size limit the write fails and the old file stays, as on a full disk.
+    IgnoreFileSizeSignal();
     // Through a symbolic link the save goes to the file the link points to, beside it.
     const std::string target = SaveTarget(fileName);
     if (target.empty())

@@ -11,8 +11,9 @@
 // existing target must be a file we may write and keeps its permissions. Where fileName is a
 // symbolic link, the file it points to is replaced and the link stays. A successful save also
 // removes the temporary files that saves of processes no longer running left beside the target.
-// write returns false when a write failed. Fails with "Cannot create file %s" or
-// "Stream write error".
+// write returns false when a write failed. A write beyond the process's file-size limit fails
+// like one on a full disk, not with the signal that would end the program. Fails with
+// "Cannot create file %s" or "Stream write error".
 void WriteFileAtomically(const std::string& fileName, const std::function<bool(int fd)>& write);
 void WriteFileAtomically(const std::string& fileName, std::string_view content);
 
@@ -20,6 +21,10 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content);
 // process was killed: temporary files named as ours, of processes that no longer run, which no
 // process holds locked.
 void RemoveStaleSaves(const std::string& fileName);
+
+// Makes a write beyond the process's file-size limit (RLIMIT_FSIZE) fail with EFBIG instead of
+// ending the program with SIGXFSZ; a handler installed by someone else stays.
+void IgnoreFileSizeSignal();
 
 // Writes all bytes, going on after interruptions; false when a write failed or stopped short.
 bool WriteAll(int fd, const char* data, std::size_t size);

@@ -19,7 +19,7 @@ public:
     void Finish();
 
 private:
-    friend MeasureList ReadListFile(const std::string& fileName);
+    friend MeasureList ReadListFile(const std::string& fileName, std::size_t maxBytes);
 
     // Makes room for about size more bytes of content.
     void Expect(std::size_t size);

@@ -22,6 +22,18 @@ namespace {
     throw std::runtime_error(text);
 }
 
+// "Cannot open file <name>." with the reason in German, in Windows-1252 like all failure texts.
+[[noreturn]] void FailTooBig(const std::string& fileName, std::size_t maxBytes)
+{
+    const std::string limit = maxBytes % (std::size_t(1) << 20) == 0
+                                  ? std::to_string(maxBytes >> 20) + " MB"
+                                  : std::to_string(maxBytes) + " Bytes";
+    throw std::runtime_error("Cannot open file " + fileName +
+                             ". Die Datei ist gr\xf6\xdf"
+                             "er als " +
+                             limit + " und damit keine Ma\xdfnahmenliste");
+}
+
 // A big file is read and split in pieces of this size, each split while it is still in cache.
 constexpr std::size_t ReadPiece = std::size_t(1) << 20;
 
@@ -38,20 +50,32 @@ std::string ChooseListFile()
     return IsExistingFile(OwnListFile) ? OwnListFile : StandardListFile;
 }
 
-MeasureList ReadListFile(const std::string& fileName)
+MeasureList ReadListFile(const std::string& fileName, std::size_t maxBytes)
 {
     // The bytes go straight into the list, which keeps them; each piece is split right after it
     // was read. Room for one byte more than the file holds, so a short read shows the end.
     MeasureList list;
     LineSplitter splitter(list);
+    std::size_t read = 0;
     const ReadResult result = ReadFile(
-        fileName, [&](std::size_t fileSize) { splitter.Expect(fileSize + 1); },
+        fileName,
+        [&](std::size_t fileSize) {
+            if (fileSize > maxBytes)
+                FailTooBig(fileName, maxBytes);
+            splitter.Expect(fileSize + 1);
+        },
         [&] {
             const std::size_t left = splitter.Spare();
             const std::size_t want = std::min(left == 0 ? ReadPiece : left, ReadPiece);
             return std::span<char>(splitter.Room(want), want);
         },
-        [&](std::size_t got) { return splitter.Split(got); });
+        [&](std::size_t got) {
+            // A file that grows while it is read is held no further than the limit.
+            read += got;
+            if (read > maxBytes)
+                FailTooBig(fileName, maxBytes);
+            return splitter.Split(got);
+        });
     if (result != ReadResult::Read)
         Fail("Cannot open file %s", fileName);
     splitter.Finish();

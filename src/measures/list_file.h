@@ -3,6 +3,7 @@
 
 #include "measure_list.h"
 
+#include <cstddef>
 #include <string>
 
 inline constexpr const char* OwnListFile = "eigenliste.txt";
@@ -12,8 +13,13 @@ inline constexpr const char* StandardListFile = "standardliste.txt";
 std::string ChooseListFile();
 bool IsExistingFile(const std::string& fileName);
 
-// Fails with "Cannot open file %s".
-MeasureList ReadListFile(const std::string& fileName);
+// Far above any real list (90 lines take a few KB), far below what would exhaust memory.
+inline constexpr std::size_t ListFileMaxBytes = std::size_t(256) << 20;
+
+// Fails with "Cannot open file %s". A file larger than maxBytes is refused before anything is
+// read, with that error and a German explanation; one that grows beyond it while it is read
+// is refused as well.
+MeasureList ReadListFile(const std::string& fileName, std::size_t maxBytes = ListFileMaxBytes);
 
 // Writes each line followed by CR LF. The content goes to a temporary file beside the target,
 // which replaces the target only after a complete, flushed write, so a failure leaves the old

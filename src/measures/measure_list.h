@@ -85,8 +85,9 @@ private:
         std::size_t end;
         std::size_t lineEnd;
     };
-    // Made strings are held in pages of this many slots, made when a line of theirs is.
-    static constexpr std::size_t PageShift = 12;
+    // Made strings are held in pages of this many slots, made when a line of theirs is: small,
+    // since a 90-line list makes one page and a page is zeroed when it is made.
+    static constexpr std::size_t PageShift = 8;
     static constexpr std::size_t PageSize = std::size_t(1) << PageShift;
 
     const Sample* Samples() const { return reinterpret_cast<const Sample*>(samples_.Data()); }

@@ -35,7 +35,7 @@
 
 namespace {
 
-const QString DefaultFileName = QStringLiteral("spiele.csv");
+const QString DefaultFileName = QString::fromLatin1(GamesFileName);
 
 QTableWidget* MakeTable(QWidget* parent, const QString& name, const QStringList& headers)
 {

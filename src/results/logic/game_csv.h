@@ -17,6 +17,9 @@ inline constexpr std::array<const char*, 12> FinishedGameColumns = {
 std::array<std::string, FinishedGameColumns.size()> FinishedGameCells(const FinishedGame& game,
                                                                       char decimalSeparator);
 
+// The name "Alle Spiele" offers for the saved games, in the working folder.
+inline constexpr const char* GamesFileName = "spiele.csv";
+
 // UTF-8 with a byte-order mark, a header row, one row per game, fields separated by ";", lines
 // ended by CR LF. A field holding ";", a quote or a line end is quoted; a text field that a
 // spreadsheet would take for a formula (= + - @ at its start) gets a leading apostrophe.

@@ -11,6 +11,9 @@
 #include <QTextTable>
 #include <QUrl>
 #include <algorithm>
+#include <limits>
+#include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -51,30 +54,88 @@ void AppendShortenedNote(QTextCursor& cursor)
     cursor.insertText(ShortenedNote, format);
 }
 
-QTextCharFormat CharFormat(const RtfDocument& source, const RtfCharFormat& chars)
+// The character formats of a document's runs. Qt looks up a font for every distinct family and
+// lays out every distinct format anew, in time that grows faster than their number: beyond
+// FontMaxFamilies families a run keeps the box's font, and beyond FormatMaxCount formats a run
+// takes the format of the run before it.
+class CharFormats
 {
-    QTextCharFormat format;
-    const RtfFont* font = source.FontFor(chars.font);
-    if (font && !font->name.empty())
-        format.setFontFamilies({ToQString(font->name)});
-    format.setProperty(QTextFormat::FontPixelSize, PixelSize(chars));
-    if (chars.bold)
-        format.setFontWeight(QFont::Bold);
-    if (chars.italic)
-        format.setFontItalic(true);
-    if (chars.underline)
-        format.setFontUnderline(true);
-    if (chars.strike)
-        format.setFontStrikeOut(true);
-    if (const RtfColour* colour = source.ColourAt(chars.colour))
-        format.setForeground(QColor(colour->red, colour->green, colour->blue));
-    if (const RtfColour* colour = source.ColourAt(chars.highlight))
-        format.setBackground(QColor(colour->red, colour->green, colour->blue));
-    if (chars.vertical != 0)
-        format.setVerticalAlignment(chars.vertical > 0 ? QTextCharFormat::AlignSuperScript
-                                                       : QTextCharFormat::AlignSubScript);
-    return format;
-}
+public:
+    explicit CharFormats(const RtfDocument& source) : source_(source) {}
+
+    QTextCharFormat For(const RtfCharFormat& chars)
+    {
+        RtfCharFormat key = chars;
+        if (!AllowFont(key.font))
+            key.font = NoFont;
+        if (const auto found = made_.find(key); found != made_.end())
+            return last_ = found->second;
+        if (made_.size() >= std::size_t(FormatMaxCount) && last_.isValid())
+            return last_;
+        last_ = Make(key);
+        made_.emplace(key, last_);
+        return last_;
+    }
+
+private:
+    static constexpr int NoFont = std::numeric_limits<int>::min();
+
+    struct Hash
+    {
+        std::size_t operator()(const RtfCharFormat& f) const
+        {
+            std::size_t h = std::hash<int>()(f.font);
+            for (const int part : {f.halfPoints, f.colour, f.highlight, f.vertical,
+                                   int(f.bold) | int(f.italic) << 1 | int(f.underline) << 2 |
+                                       int(f.strike) << 3 | int(f.hidden) << 4})
+                h = h * 1000003u ^ std::hash<int>()(part);
+            return h;
+        }
+    };
+
+    // Whether the run's font may name its family: one of the first FontMaxFamilies names.
+    bool AllowFont(int number)
+    {
+        const RtfFont* font = source_.FontFor(number);
+        if (!font || font->name.empty())
+            return false;
+        if (families_.count(font->name))
+            return true;
+        if (families_.size() >= std::size_t(FontMaxFamilies))
+            return false;
+        families_.insert(font->name);
+        return true;
+    }
+
+    QTextCharFormat Make(const RtfCharFormat& chars) const
+    {
+        QTextCharFormat format;
+        if (chars.font != NoFont)
+            format.setFontFamilies({ToQString(source_.FontFor(chars.font)->name)});
+        format.setProperty(QTextFormat::FontPixelSize, PixelSize(chars));
+        if (chars.bold)
+            format.setFontWeight(QFont::Bold);
+        if (chars.italic)
+            format.setFontItalic(true);
+        if (chars.underline)
+            format.setFontUnderline(true);
+        if (chars.strike)
+            format.setFontStrikeOut(true);
+        if (const RtfColour* colour = source_.ColourAt(chars.colour))
+            format.setForeground(QColor(colour->red, colour->green, colour->blue));
+        if (const RtfColour* colour = source_.ColourAt(chars.highlight))
+            format.setBackground(QColor(colour->red, colour->green, colour->blue));
+        if (chars.vertical != 0)
+            format.setVerticalAlignment(chars.vertical > 0 ? QTextCharFormat::AlignSuperScript
+                                                           : QTextCharFormat::AlignSubScript);
+        return format;
+    }
+
+    const RtfDocument& source_;
+    std::unordered_map<RtfCharFormat, QTextCharFormat, Hash> made_;
+    std::set<std::u16string> families_;
+    QTextCharFormat last_;
+};
 
 Qt::Alignment AlignmentOf(RtfAlignment alignment)
 {
@@ -174,8 +235,9 @@ private:
 };
 
 // A table of the rows and columns the file gives, as wide as the text, its columns in the
-// proportions of the file's cell edges, with thin lines around the cells.
-QTextTable* InsertTable(QTextCursor& cursor, const RtfTable& source, int columns)
+// proportions of the file's cell edges, with thin lines around the cells; no more rows than
+// maxCells cells fill, and none where not one row fits.
+QTextTable* InsertTable(QTextCursor& cursor, const RtfTable& source, int columns, int maxCells)
 {
     const std::vector<int>* widest = nullptr;
     for (const std::vector<int>& edges : source.rows) {
@@ -183,6 +245,10 @@ QTextTable* InsertTable(QTextCursor& cursor, const RtfTable& source, int columns
             widest = &edges;
         columns = std::max(columns, int(edges.size()));
     }
+    const int rows =
+        std::min(int(std::max<std::size_t>(source.rows.size(), 1)), maxCells / columns);
+    if (rows == 0)
+        return nullptr;
     QTextTableFormat format;
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     format.setBorder(1);
@@ -203,7 +269,7 @@ QTextTable* InsertTable(QTextCursor& cursor, const RtfTable& source, int columns
         }
         format.setColumnWidthConstraints(widths);
     }
-    return cursor.insertTable(int(std::max<std::size_t>(source.rows.size(), 1)), columns, format);
+    return cursor.insertTable(rows, columns, format);
 }
 
 } // namespace
@@ -217,6 +283,8 @@ void BuildRtfDocument(const RtfDocument& source, QTextDocument& document)
     // which would take minutes for a paragraph of many short runs.
     cursor.beginEditBlock();
     Pictures pictures(source, document);
+    CharFormats formats(source);
+    int cellsLeft = TableMaxCells;
     bool emptyBlock = true; // the document's first block, or the one Qt puts after a table
     QTextTable* table = nullptr;
     int tableIndex = -1;
@@ -236,15 +304,25 @@ void BuildRtfDocument(const RtfDocument& source, QTextDocument& document)
             break;
         }
         const QTextBlockFormat blockFormat = BlockFormat(paragraph.format);
-        const QTextCharFormat markFormat = CharFormat(source, paragraph.markFormat);
+        const QTextCharFormat markFormat = formats.For(paragraph.markFormat);
         const RtfCellPlace& place = paragraph.cell;
         bool reuse = false;
         if (place.table >= 0) {
             if (place.table != tableIndex) {
                 table = InsertTable(cursor, source.tables[std::size_t(place.table)],
-                                    columns[std::size_t(place.table)]);
+                                    columns[std::size_t(place.table)], cellsLeft);
+                if (!table) {
+                    AppendShortenedNote(cursor);
+                    break;
+                }
                 tableIndex = place.table;
+                cellsLeft -= table->rows() * table->columns();
                 cellFilled.assign(std::size_t(table->rows() * table->columns()), false);
+            }
+            // Rows beyond the cell limit are not built: the text ends after the rows before.
+            if (place.row >= table->rows()) {
+                AppendShortenedNote(cursor);
+                break;
             }
             // A cell's first paragraph fills the block Qt made for the cell.
             cursor = table->cellAt(place.row, place.column).lastCursorPosition();
@@ -272,7 +350,7 @@ void BuildRtfDocument(const RtfDocument& source, QTextDocument& document)
             if (run.picture >= 0)
                 pictures.Insert(cursor, run.picture);
             else
-                cursor.insertText(ToQString(run.text), CharFormat(source, run.format));
+                cursor.insertText(ToQString(run.text), formats.For(run.format));
         }
     }
     cursor.endEditBlock();

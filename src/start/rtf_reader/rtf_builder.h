@@ -26,6 +26,15 @@ inline constexpr int FontMaxPixelSize = 96;
 // About 16,000 lines, hundreds of times what the box shows, and small enough to lay out well
 // within a second (Qt's layout stops finishing at about 2^23 pixels).
 inline constexpr qreal DocumentMaxHeight = 1 << 18;
+// A box 233 pixels wide shows a few cells of a row and a few rows at once: tables beyond this
+// many cells in all end the text with ShortenedNote, since Qt lays out a table's cells in time
+// that grows faster than their number.
+inline constexpr int TableMaxCells = 1024;
+// Font families and distinct character formats a document uses: Qt looks up a font for each,
+// in time that grows with the square of their number. Runs beyond the family limit keep the
+// box's font, and beyond the format limit the format of the run before.
+inline constexpr int FontMaxFamilies = 32;
+inline constexpr int FormatMaxCount = 256;
 // The last line of a document that was cut.
 inline const QString ShortenedNote =
     QStringLiteral("[Der Text ist zu lang für das Infofeld und wurde hier gekürzt.]");
