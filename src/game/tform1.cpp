@@ -497,10 +497,12 @@ void TForm1::UpdateResults(bool open, bool activate)
         if (!activate && isActiveWindow())
             activateWindow();
     }
-    if (activate) {
-        Results->raise();
+    // On top of the game window either way: a window manager puts a window that does not take
+    // the focus below the focused one, and raises the game window when it takes the focus
+    // back. Asked for after that, the raise comes last.
+    Results->raise();
+    if (activate)
         Results->activateWindow();
-    }
 }
 
 void TForm1::BitBtn3Click()
