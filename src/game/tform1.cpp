@@ -477,6 +477,9 @@ void TForm1::UpdateResults(bool open, bool activate)
                 },
                 Qt::QueuedConnection);
         }
+        // The end of a game brings the window up again where the board was clicked over it.
+        if (open)
+            Results->raise();
         return;
     }
     if (!shown && !open)

@@ -68,7 +68,8 @@ public:
     // After the fourth pick: records the score and readies the next game.
     void FinishGame();
     // Brings the results window up to date where it is shown, or shows it where open is true;
-    // only with activate does it take the keyboard focus.
+    // with open it lies on top of the game window, and only with activate does it take the
+    // keyboard focus.
     void UpdateResults(bool open, bool activate);
 
 protected:
