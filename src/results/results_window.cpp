@@ -512,6 +512,11 @@ QString ResultsWindow::SaveFolder() const
 
 QString ResultsWindow::PrintHtml() const
 {
+    return Tabs->currentWidget() == GamesTable ? GamesPrintHtml() : GamePrintHtml();
+}
+
+QString ResultsWindow::GamePrintHtml() const
+{
     QString html = QStringLiteral("<h2>%1</h2><table border=\"1\" cellspacing=\"0\" "
                                   "cellpadding=\"3\"><tr>")
                        .arg(title_.toHtmlEscaped());
@@ -556,9 +561,7 @@ void ResultsWindow::PrintClick()
     if (Dialogs::Exec(dialog) != QDialog::Accepted)
         return;
     QTextDocument document;
-    if (allGames) {
-        document.setHtml(GamesPrintHtml());
-    } else {
+    if (!allGames) {
         // The chart as the window shows it, at twice its size for a sharper print.
         QImage chart(Chart->size() * 2, QImage::Format_RGB32);
         chart.fill(Qt::white);
@@ -569,8 +572,8 @@ void ResultsWindow::PrintClick()
         }
         document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart.png")),
                              chart);
-        document.setHtml(PrintHtml());
     }
+    document.setHtml(PrintHtml());
     document.print(&printer);
     if (printer.printerState() == QPrinter::Error) {
         Dialogs::ShowError(QStringLiteral("Das Drucken ist fehlgeschlagen. Prüfe den Drucker "
@@ -609,10 +612,11 @@ QString PortableFileName(const QString& name)
 {
     QString portable;
     for (const QChar character : name) {
-        if (character.unicode() < 0x20 || character.unicode() == 0x7F ||
-            QStringView(u"<>:\"/\\|?*").contains(character))
-            continue;
-        portable += character.isSpace() ? QLatin1Char(' ') : character;
+        if (character.isSpace())
+            portable += QLatin1Char(' ');
+        else if (character.unicode() >= 0x20 && character.unicode() != 0x7F &&
+                 !QStringView(u"<>:\"/\\|?*").contains(character))
+            portable += character;
     }
     portable = portable.simplified();
     while (portable.endsWith(QLatin1Char('.')) || portable.endsWith(QLatin1Char(' ')))

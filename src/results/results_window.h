@@ -40,6 +40,8 @@ public:
 
     void SaveClick();
     void PrintClick();
+    // What "Drucken…" prints: the tab shown, this game or all games in the order shown.
+    QString PrintHtml() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -61,7 +63,7 @@ private:
     void KeepOnScreen();
     void UpdatePrintButton();
     QString SaveFolder() const;
-    QString PrintHtml() const;
+    QString GamePrintHtml() const;
     QString GamesPrintHtml() const;
 
     QLineSeries* course_ = nullptr; // the rate after the start and each pick; owned by the chart
