@@ -163,10 +163,11 @@ TEST_F(AllGames, TheColumnsFitAndTheWindowTakesTheRoomItNeeds)
     EXPECT_TRUE(room.contains(results->frameGeometry()));
     int columns = 0;
     for (int column = 0; column < table->columnCount(); ++column) {
-        if (column < 1 || column > 4)
+        if (column < 1 || column > 4) {
             EXPECT_GE(table->columnWidth(column),
                       table->horizontalHeader()->sectionSizeHint(column))
                 << "column " << column << " cut";
+        }
         columns += table->columnWidth(column);
     }
     EXPECT_LE(columns, table->viewport()->width());
@@ -176,8 +177,9 @@ TEST_F(AllGames, TheColumnsFitAndTheWindowTakesTheRoomItNeeds)
     for (int row = 0; row < table->rowCount(); ++row)
         for (int column = 1; column <= 4; ++column) {
             const QString name = table->item(row, column)->text();
-            if (metrics.horizontalAdvance(name) > table->columnWidth(column) - 8)
+            if (metrics.horizontalAdvance(name) > table->columnWidth(column) - 8) {
                 EXPECT_GE(table->rowHeight(row), 2 * metrics.lineSpacing()) << name.toStdString();
+            }
         }
 
     // Back on "Dieses Spiel" the window has its size again.
