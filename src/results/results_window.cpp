@@ -70,6 +70,8 @@ constexpr int LastMeasureColumn = 4;
 constexpr int TimeColumn = 11;
 // The narrowest a wrapped name column gets: "Maßnahme 1" and a short word.
 constexpr int NarrowestNameColumn = 90;
+// What a cell adds to its text's width: the margins on both sides.
+constexpr int CellPadding = 12;
 
 // What a cell of "Alle Spiele" sorts by: the number itself, not its text; the order of play for
 // the time. A cell without a number ("–") sorts before every number.
@@ -354,8 +356,17 @@ void ResultsWindow::FitGamesColumns()
         // The names wrap at blanks, so every column stays in sight without scrolling sideways.
         const int share = std::max(NarrowestNameColumn, (room - others) / 4);
         GamesTable->setWordWrap(true);
-        for (int column = FirstMeasureColumn; column <= LastMeasureColumn; ++column)
-            GamesTable->setColumnWidth(column, std::min(GamesTable->columnWidth(column), share));
+        const QFontMetrics metrics = GamesTable->fontMetrics();
+        for (int column = FirstMeasureColumn; column <= LastMeasureColumn; ++column) {
+            // Never narrower than its longest word, which would be cut.
+            int word = 0;
+            for (int row = 0; row < GamesTable->rowCount(); ++row)
+                if (const QTableWidgetItem* item = GamesTable->item(row, column))
+                    for (const QString& part : item->text().split(QLatin1Char(' ')))
+                        word = std::max(word, metrics.horizontalAdvance(part) + CellPadding);
+            GamesTable->setColumnWidth(
+                column, std::min(GamesTable->columnWidth(column), std::max(share, word)));
+        }
     }
     GamesTable->resizeRowsToContents();
     fitting_ = false;
