@@ -49,7 +49,7 @@ public:
     Game game;
     MeasureList Measures; // the list the board was labelled from
     Highscore Highscores;
-    GameLog Games;                  // every finished game of this run, for the results window
+    GameLog Games;                    // every finished game of this run, for the results window
     ResultsView* Results = nullptr; // "Auswertung", made when first opened; owned as a child
     std::array<TProRecord, MeasureCount> Tiles{}; // element n - 1 is tile n; null until built
     char DecimalSeparator;                        // the user's, read again on a locale change
