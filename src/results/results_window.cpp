@@ -475,14 +475,30 @@ void ResultsWindow::PlaceBeside(const QWidget* other, const QRect& keepFree)
     QSize size = frameGeometry().size();
     if (size == this->size())
         size += beside.size() - other->size();
+    const int leftmost = room.left();
+    const int rightmost = std::max(room.left(), room.right() + 1 - size.width());
     int x;
-    if (room.right() - beside.right() >= size.width())
+    if (room.right() - beside.right() >= size.width()) {
         x = beside.right() + 1;
-    else if (beside.left() - room.left() >= size.width())
+    } else if (beside.left() - room.left() >= size.width()) {
         x = beside.left() - size.width();
-    else // over the other window, left of the part that must stay free
-        x = other->mapToGlobal(keepFree.topLeft()).x() - 4 - size.width();
-    x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    } else {
+        // Over the other window: at the screen's edge on the side with more room, so that the
+        // least of it is covered, else at the other edge, else left of the part that must stay
+        // free.
+        const QRect free(other->mapToGlobal(keepFree.topLeft()), keepFree.size());
+        const auto covers = [&](int left) {
+            return left < free.right() + 4 && left + size.width() > free.left() - 4;
+        };
+        const bool leftFirst = beside.left() - room.left() >= room.right() - beside.right();
+        x = std::clamp(free.left() - 4 - size.width(), leftmost, rightmost);
+        for (const int edge : {leftFirst ? leftmost : rightmost, leftFirst ? rightmost : leftmost})
+            if (!covers(edge)) {
+                x = edge;
+                break;
+            }
+    }
+    x = std::clamp(x, leftmost, rightmost);
     const int y = std::clamp(beside.top(), room.top(),
                              std::max(room.top(), room.bottom() + 1 - size.height()));
     move(x, y);

@@ -316,3 +316,32 @@ TEST(PortableFileName, LeavesOutWhatWindowsAndFatRefuse)
         EXPECT_EQ(PortableFileName(row.name), row.portable);
     }
 }
+
+TEST(PlaceBeside, CoversTheOtherWindowAsLittleAsTheScreenAllows)
+{
+    // The 1280 × 1024 screen of the tests; the game window's size and its buttons' column.
+    const QRect keepFree(632, 8, 153, 505);
+    const struct
+    {
+        const char* what;
+        int otherX;
+        QSize size;
+        int x; // where the results window goes
+    } cases[] = {
+        {"centred: at the left edge, the buttons free", 242, {760, 640}, 0},
+        {"at the right: at the left edge", 484, {760, 640}, 0},
+        {"at the left: beside where there is room", 0, {400, 300}, 796},
+        {"more room right but the buttons there: the left edge", 100, {400, 300}, 0},
+        {"no room that leaves the buttons free: on the screen all the same", 0, {760, 640}, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        QWidget other;
+        other.setGeometry(row.otherX, 100, 796, 540);
+        ResultsWindow results;
+        results.resize(row.size);
+        results.PlaceBeside(&other, keepFree);
+        EXPECT_EQ(results.frameGeometry().x(), row.x);
+        EXPECT_TRUE(other.screen()->availableGeometry().contains(results.frameGeometry()));
+    }
+}
