@@ -6,7 +6,7 @@ libbenchmark-dev fonts-liberation fonts-liberation2 fonts-dejavu-core qt6-transl
 if [ "${1:-}" = "--test" ]; then
     PACKAGES="$PACKAGES xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev
 desktop-file-utils appstream file hyperfine enscript valgrind locales python3 libxcb1-dev
-python3-pyatspi at-spi2-core dbus-x11"
+python3-pyatspi at-spi2-core dbus-x11 openbox"
 fi
 MISSING=""
 for p in $PACKAGES; do

@@ -466,9 +466,11 @@ void TForm1::ShowResults()
 
 void TForm1::OpenResultsBeside()
 {
-    if (Results && Results->isVisible())
+    if (Results && Results->isVisible()) {
         RefreshResults();
-    else
+        // The end of a game brings the window up again where the board was clicked over it.
+        Results->raise();
+    } else
         OpenResults(false);
 }
 
@@ -508,10 +510,12 @@ void TForm1::OpenResults(bool activate)
         if (!activate && isActiveWindow())
             activateWindow();
     }
-    if (activate) {
-        Results->raise();
+    // On top of the game window either way: a window manager puts a window that does not take
+    // the focus below the focused one, and raises the game window when it takes the focus
+    // back. Asked for after that, the raise comes last.
+    Results->raise();
+    if (activate)
         Results->activateWindow();
-    }
 }
 
 void TForm1::BitBtn3Click()

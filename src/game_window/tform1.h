@@ -68,7 +68,8 @@ public:
     // After the fourth pick: records the score and readies the next game.
     void FinishGame();
     // The results window: "Auswertung" shows it at the front with the keyboard focus; the end of
-    // a game opens it beside this window, which keeps the focus; while it is shown, it follows
+    // a game opens it beside this window and on top of it, while
+    // this window keeps the focus; while it is shown, it follows
     // the game.
     void ShowResults();
     void OpenResultsBeside();

@@ -23,8 +23,9 @@ public:
     // and the finished games. Nothing refers back to the arguments.
     virtual void ShowGame(const Game& game, const MeasureList& measures, const GameLog& games,
                           char decimalSeparator) = 0;
-    // Moves the window beside the other one where the screen has room for it, else over the
-    // other one left of keepFree (in the other's coordinates), which stays in sight.
+    // Moves the window, frame included, beside the other one where the screen has room for it,
+    // else over the other one at the screen's edge that covers the least of it while keepFree
+    // (in the other's coordinates) stays in sight.
     virtual void PlaceBeside(const QWidget* other, const QRect& keepFree) = 0;
 };
 

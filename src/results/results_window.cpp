@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -28,6 +29,7 @@
 #include "measures/atomic_file.h"
 #include "measures/cp1252.h"
 #include "results/logic/analysis.h"
+#include "results/logic/ratios.h"
 #include "results/logic/result_table.h"
 #include "results/logic/verdict.h"
 #include "shell/application.h"
@@ -60,6 +62,36 @@ QTableWidgetItem* Cell(const QString& text, const QString& header, bool number)
     item->setTextAlignment(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     return item;
 }
+
+// The columns of "Alle Spiele" that hold the measures' names, which wrap where room is short.
+constexpr int FirstMeasureColumn = 1;
+constexpr int LastMeasureColumn = 4;
+constexpr int TimeColumn = 11;
+// The narrowest a wrapped name column gets: "Maßnahme 1" and a short word.
+constexpr int NarrowestNameColumn = 90;
+// What a cell adds to its text's width: the margins on both sides.
+constexpr int CellPadding = 12;
+
+// What a cell of "Alle Spiele" sorts by: the number itself, not its text; the order of play for
+// the time. A cell without a number ("–") sorts before every number.
+constexpr int SortKeyRole = Qt::UserRole + 1;
+
+// A cell of "Alle Spiele", sorted by its key where it has one, else by its text as the user's
+// language orders it ("Ärger" before "Zeit").
+class GameCell : public QTableWidgetItem
+{
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    bool operator<(const QTableWidgetItem& other) const override
+    {
+        const QVariant mine = data(SortKeyRole);
+        const QVariant theirs = other.data(SortKeyRole);
+        if (mine.isValid() || theirs.isValid())
+            return !mine.isValid() ? theirs.isValid()
+                                   : theirs.isValid() && mine.toDouble() < theirs.toDouble();
+        return QString::localeAwareCompare(text(), other.text()) < 0;
+    }
+};
 
 QStringList Headers(const auto& columns)
 {
@@ -144,6 +176,11 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     Tabs->addTab(gamePage, QStringLiteral("Dieses Spiel"));
 
     GamesTable = MakeTable(Tabs, QStringLiteral("Alle Spiele"), Headers(FinishedGameColumns));
+    // A click on a column's header sorts by it; at first the games come in the order played.
+    GamesTable->horizontalHeader()->setSortIndicator(TimeColumn, Qt::AscendingOrder);
+    GamesTable->setSortingEnabled(true);
+    GamesTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    GamesTable->viewport()->installEventFilter(this);
     Tabs->addTab(GamesTable, QStringLiteral("Alle Spiele"));
     ExplainRatios(GamesTable);
 
@@ -152,7 +189,6 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     SaveButton->setToolTip(QStringLiteral("Alle Spiele als CSV-Datei speichern"));
     PrintButton = new QPushButton(QStringLiteral("&Drucken…"), this);
     PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    PrintButton->setToolTip(QStringLiteral("Tabelle, Verlauf und Bewertung dieses Spiels drucken"));
     CloseButton = new QPushButton(QStringLiteral("Schließen"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     SaveStatus = new QLabel(this);
@@ -173,6 +209,8 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     ConnectHandler(PrintButton, &QPushButton::clicked, this, &ResultsWindow::PrintClick);
     ConnectHandler(BestButton, &QPushButton::clicked, this, &ResultsWindow::BestButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(Tabs, &QTabWidget::currentChanged, this, &ResultsWindow::TabChanged);
+    UpdatePrintButton();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
@@ -199,6 +237,7 @@ void ResultsWindow::ShowGame(const Game& game, const MeasureList& measures, cons
     verdict_ = MakeVerdict(game, Analysis(measures, decimalSeparator), measures, decimalSeparator);
     ShowVerdict();
     FillGames();
+    UpdatePrintButton();
 }
 
 void ResultsWindow::ShowVerdict()
@@ -294,25 +333,178 @@ void ResultsWindow::FillChart(const std::vector<float>& rates)
 void ResultsWindow::FillGames()
 {
     // Games only come at the end: the rows shown stay, unless the separator changed. Columns
-    // are fitted once after filling, not with every cell.
+    // are fitted once after filling, not with every cell; the table sorts once, after the new
+    // rows are complete.
     if (gamesSeparator_ != decimalSeparator_ || GamesTable->rowCount() > int(games_.size())) {
         GamesTable->setRowCount(0);
         gamesSeparator_ = decimalSeparator_;
     }
     const int first = GamesTable->rowCount();
     if (first < int(games_.size())) {
+        GamesTable->setSortingEnabled(false);
         const QStringList headers = Headers(FinishedGameColumns);
         GamesTable->setRowCount(int(games_.size()));
         for (int row = first; row < int(games_.size()); ++row) {
-            const auto cells = FinishedGameCells(games_[std::size_t(row)], decimalSeparator_);
-            for (int column = 0; column < int(cells.size()); ++column)
-                GamesTable->setItem(row, column,
-                                    Cell(QString::fromUtf8(cells[std::size_t(column)]),
-                                         headers[column], column >= 5 && column <= 10));
+            const FinishedGame& game = games_[std::size_t(row)];
+            const GameValues& values = game.Final;
+            const std::array<std::optional<float>, 6> numbers = {
+                values.m,
+                values.c,
+                values.v,
+                values.Rate,
+                SurplusValueRate(values.m, values.v),
+                OrganicComposition(values.c, values.v)};
+            const auto cells = FinishedGameCells(game, decimalSeparator_);
+            for (int column = 0; column < int(cells.size()); ++column) {
+                const QString text = QString::fromUtf8(cells[std::size_t(column)]);
+                const bool number = column >= 5 && column <= 10;
+                auto* item = new GameCell(text);
+                item->setData(Qt::AccessibleTextRole,
+                              text.isEmpty() ? headers[column] + QStringLiteral(": leer")
+                                             : headers[column] + ": " + text);
+                item->setTextAlignment(Qt::AlignVCenter |
+                                       (number ? Qt::AlignRight : Qt::AlignLeft));
+                if (number && numbers[std::size_t(column - 5)])
+                    item->setData(SortKeyRole, double(*numbers[std::size_t(column - 5)]));
+                else if (column == TimeColumn)
+                    item->setData(SortKeyRole, row);
+                GamesTable->setItem(row, column, item);
+            }
         }
-        GamesTable->resizeColumnsToContents();
+        GamesTable->setSortingEnabled(true);
+        fittedWidth_ = -1;
+        FitGamesColumns();
+        if (Tabs->currentWidget() == GamesTable)
+            UseRoomForGames();
     }
     SaveButton->setEnabled(!games_.empty());
+}
+
+void ResultsWindow::FitGamesColumns()
+{
+    const int room = GamesTable->viewport()->width();
+    if (fitting_ || room == fittedWidth_)
+        return;
+    fitting_ = true;
+    fittedWidth_ = room;
+    GamesTable->setWordWrap(false);
+    GamesTable->resizeColumnsToContents();
+    int others = 0;
+    int names = 0;
+    for (int column = 0; column < GamesTable->columnCount(); ++column)
+        (column >= FirstMeasureColumn && column <= LastMeasureColumn ? names : others) +=
+            GamesTable->columnWidth(column);
+    if (others + names > room) {
+        // The names wrap at blanks, so every column stays in sight without scrolling sideways.
+        const int share = std::max(NarrowestNameColumn, (room - others) / 4);
+        GamesTable->setWordWrap(true);
+        const QFontMetrics metrics = GamesTable->fontMetrics();
+        for (int column = FirstMeasureColumn; column <= LastMeasureColumn; ++column) {
+            // Never narrower than its longest word, which would be cut.
+            int word = 0;
+            for (int row = 0; row < GamesTable->rowCount(); ++row)
+                if (const QTableWidgetItem* item = GamesTable->item(row, column))
+                    for (const QString& part : item->text().split(QLatin1Char(' ')))
+                        word = std::max(word, metrics.horizontalAdvance(part) + CellPadding);
+            GamesTable->setColumnWidth(
+                column, std::min(GamesTable->columnWidth(column), std::max(share, word)));
+        }
+    }
+    GamesTable->resizeRowsToContents();
+    fitting_ = false;
+}
+
+bool ResultsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == GamesTable->viewport() && event->type() == QEvent::Resize)
+        FitGamesColumns();
+    return ResultsView::eventFilter(watched, event);
+}
+
+void ResultsWindow::TabChanged()
+{
+    UpdatePrintButton();
+    if (Tabs->currentWidget() == GamesTable) {
+        UseRoomForGames();
+    } else if (roomyGeometry_.isValid()) {
+        if (geometry() == roomyGeometry_)
+            setGeometry(gameTabGeometry_);
+        roomyGeometry_ = QRect();
+        KeepOnScreen();
+    }
+}
+
+void ResultsWindow::UseRoomForGames()
+{
+    const QScreen* screen = this->screen();
+    if (!screen || games_.empty() || isMaximized() || isFullScreen())
+        return;
+    // The columns as wide as their texts; fitted to the width given below.
+    GamesTable->setWordWrap(false);
+    GamesTable->resizeColumnsToContents();
+    int columns = 0;
+    for (int column = 0; column < GamesTable->columnCount(); ++column)
+        columns += GamesTable->columnWidth(column);
+    const int rows = GamesTable->horizontalHeader()->height() +
+                     GamesTable->rowCount() * GamesTable->verticalHeader()->defaultSectionSize();
+    const int table = 2 * GamesTable->frameWidth();
+    const QSize wanted(width() - GamesTable->width() + columns + table +
+                           GamesTable->verticalScrollBar()->sizeHint().width(),
+                       height() - GamesTable->height() + rows + table +
+                           GamesTable->horizontalScrollBar()->sizeHint().height());
+    const QRect room = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize roomy(
+        std::max(width(), std::min(wanted.width(), room.width() - frame.width())),
+        std::max(height(), std::min(wanted.height(), room.height() - frame.height())));
+    if (!roomyGeometry_.isValid())
+        gameTabGeometry_ = geometry();
+    fittedWidth_ = -1;
+    FitGamesColumns();
+    if (roomy != size()) {
+        resize(roomy);
+        KeepOnScreen();
+    }
+    roomyGeometry_ = geometry();
+}
+
+void ResultsWindow::KeepOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int x =
+        std::clamp(frame.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
+    const int y =
+        std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
+    if (x != frame.x() || y != frame.y())
+        move(x, y);
+}
+
+bool ResultsWindow::event(QEvent* event)
+{
+    const bool result = ResultsView::event(event);
+    // Where the window manager places the window or its frame turns out larger than assumed,
+    // the window is moved back into the screen once it is shown.
+    if (event->type() == QEvent::Show)
+        settling_ = true;
+    if (settling_ && (event->type() == QEvent::Show || event->type() == QEvent::Move))
+        QMetaObject::invokeMethod(this, &ResultsWindow::KeepOnScreen, Qt::QueuedConnection);
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::MouseButtonPress ||
+        event->type() == QEvent::NonClientAreaMouseButtonPress || event->type() == QEvent::Hide)
+        settling_ = false;
+    return result;
+}
+
+void ResultsWindow::UpdatePrintButton()
+{
+    const bool allGames = Tabs->currentWidget() == GamesTable;
+    PrintButton->setEnabled(allGames ? !games_.empty() : Table->rowCount() > 0);
+    PrintButton->setToolTip(allGames ? QStringLiteral("Alle Spiele als Tabelle drucken")
+                                     : QStringLiteral("Tabelle, Verlauf und Bewertung dieses "
+                                                      "Spiels drucken"));
 }
 
 void ResultsWindow::PlaceBeside(const QWidget* other, const QRect& keepFree)
@@ -322,15 +514,34 @@ void ResultsWindow::PlaceBeside(const QWidget* other, const QRect& keepFree)
         return;
     const QRect room = screen->availableGeometry();
     const QRect beside = other->frameGeometry();
-    const QSize size = frameGeometry().size();
+    // Before its first show the window has no frame yet: it gets one like the other window's.
+    QSize size = frameGeometry().size();
+    if (size == this->size())
+        size += beside.size() - other->size();
+    const int leftmost = room.left();
+    const int rightmost = std::max(room.left(), room.right() + 1 - size.width());
     int x;
-    if (room.right() - beside.right() >= size.width())
+    if (room.right() - beside.right() >= size.width()) {
         x = beside.right() + 1;
-    else if (beside.left() - room.left() >= size.width())
+    } else if (beside.left() - room.left() >= size.width()) {
         x = beside.left() - size.width();
-    else // over the other window, left of the part that must stay free
-        x = other->mapToGlobal(keepFree.topLeft()).x() - 4 - size.width();
-    x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    } else {
+        // Over the other window: at the screen's edge on the side with more room, so that the
+        // least of it is covered, else at the other edge, else left of the part that must stay
+        // free.
+        const QRect free(other->mapToGlobal(keepFree.topLeft()), keepFree.size());
+        const auto covers = [&](int left) {
+            return left < free.right() + 4 && left + size.width() > free.left() - 4;
+        };
+        const bool leftFirst = beside.left() - room.left() >= room.right() - beside.right();
+        x = std::clamp(free.left() - 4 - size.width(), leftmost, rightmost);
+        for (const int edge : {leftFirst ? leftmost : rightmost, leftFirst ? rightmost : leftmost})
+            if (!covers(edge)) {
+                x = edge;
+                break;
+            }
+    }
+    x = std::clamp(x, leftmost, rightmost);
     const int y = std::clamp(beside.top(), room.top(),
                              std::max(room.top(), room.bottom() + 1 - size.height()));
     move(x, y);
@@ -341,7 +552,7 @@ void ResultsWindow::SaveClick()
     if (games_.empty())
         return;
     QFileDialog dialog(this, QStringLiteral("Alle Spiele speichern"),
-                       QDir::current().filePath(DefaultFileName),
+                       QDir(SaveFolder()).filePath(DefaultFileName),
                        QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -359,10 +570,21 @@ void ResultsWindow::SaveClick()
                                .arg(QDir::toNativeSeparators(file)));
         return;
     }
+    saveFolder_ = QFileInfo(file).absolutePath();
     SaveStatus->setText(QStringLiteral("Gespeichert: %1").arg(QFileInfo(file).fileName()));
 }
 
+QString ResultsWindow::SaveFolder() const
+{
+    return saveFolder_.isEmpty() ? QDir::currentPath() : saveFolder_;
+}
+
 QString ResultsWindow::PrintHtml() const
+{
+    return Tabs->currentWidget() == GamesTable ? GamesPrintHtml() : GamePrintHtml();
+}
+
+QString ResultsWindow::GamePrintHtml() const
 {
     QString html = QStringLiteral("<h2>%1</h2><table border=\"1\" cellspacing=\"0\" "
                                   "cellpadding=\"3\"><tr>")
@@ -389,25 +611,84 @@ QString ResultsWindow::PrintHtml() const
 
 void ResultsWindow::PrintClick()
 {
+    const bool allGames = Tabs->currentWidget() == GamesTable;
+    if (allGames ? games_.empty() : Table->rowCount() == 0)
+        return;
+    const QString title = allGames ? QStringLiteral("Auswertung: Alle Spiele") : title_;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title_);
+    printer.setDocName(title);
+    if (allGames) // twelve columns
+        printer.setPageOrientation(QPageLayout::Landscape);
+    // Printed to a file, it goes where the user saved last, under a name that every file system
+    // takes. A printer the system has stays the one the dialog offers first.
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    printer.setOutputFileName(
+        QDir(SaveFolder()).filePath(PortableFileName(title) + QStringLiteral(".pdf")));
+    printer.setOutputFormat(format);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Auswertung drucken"));
     if (Dialogs::Exec(dialog) != QDialog::Accepted)
         return;
-    // The chart as the window shows it, at twice its size for a sharper print.
-    QImage chart(Chart->size() * 2, QImage::Format_RGB32);
-    chart.fill(Qt::white);
-    {
-        QPainter painter(&chart);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Chart->render(&painter, QRectF(chart.rect()));
-    }
     QTextDocument document;
-    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart.png")), chart);
+    if (!allGames) {
+        // The chart as the window shows it, at twice its size for a sharper print.
+        QImage chart(Chart->size() * 2, QImage::Format_RGB32);
+        chart.fill(Qt::white);
+        {
+            QPainter painter(&chart);
+            painter.setRenderHint(QPainter::Antialiasing);
+            Chart->render(&painter, QRectF(chart.rect()));
+        }
+        document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart.png")),
+                             chart);
+    }
     document.setHtml(PrintHtml());
     document.print(&printer);
-    if (printer.printerState() == QPrinter::Error)
+    if (printer.printerState() == QPrinter::Error) {
         Dialogs::ShowError(QStringLiteral("Das Drucken ist fehlgeschlagen. Prüfe den Drucker "
                                           "oder wähle eine PDF-Datei"));
+        return;
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        saveFolder_ = QFileInfo(printer.outputFileName()).absolutePath();
+}
+
+QString ResultsWindow::GamesPrintHtml() const
+{
+    // The games in the order the table shows them.
+    QString html = QStringLiteral("<h2>%1</h2><table border=\"1\" cellspacing=\"0\" "
+                                  "cellpadding=\"3\"><tr>")
+                       .arg(QStringLiteral("Auswertung: Alle Spiele").toHtmlEscaped());
+    for (int column = 0; column < GamesTable->columnCount(); ++column)
+        html += QStringLiteral("<th>%1</th>")
+                    .arg(GamesTable->horizontalHeaderItem(column)->text().toHtmlEscaped());
+    html += QStringLiteral("</tr>");
+    for (int row = 0; row < GamesTable->rowCount(); ++row) {
+        html += QStringLiteral("<tr>");
+        for (int column = 0; column < GamesTable->columnCount(); ++column) {
+            const QTableWidgetItem* item = GamesTable->item(row, column);
+            const bool number = item && (item->textAlignment() & Qt::AlignRight);
+            html += QStringLiteral("<td align=\"%1\">%2</td>")
+                        .arg(number ? QStringLiteral("right") : QStringLiteral("left"),
+                             item ? item->text().toHtmlEscaped() : QString());
+        }
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
+QString PortableFileName(const QString& name)
+{
+    QString portable;
+    for (const QChar character : name) {
+        if (character.isSpace())
+            portable += QLatin1Char(' ');
+        else if (character.unicode() >= 0x20 && character.unicode() != 0x7F &&
+                 !QStringView(u"<>:\"/\\|?*").contains(character))
+            portable += character;
+    }
+    portable = portable.simplified();
+    while (portable.endsWith(QLatin1Char('.')) || portable.endsWith(QLatin1Char(' ')))
+        portable.chop(1);
+    return portable.isEmpty() ? QStringLiteral("Auswertung") : portable;
 }

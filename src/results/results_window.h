@@ -10,6 +10,7 @@
 #include "results/results_view.h"
 
 class QChartView;
+class QPrinter;
 class QLineSeries;
 class QValueAxis;
 class QLabel;
@@ -35,13 +36,19 @@ public:
     QPushButton* BestButton;  // "Beste Auswahl zeigen": the best set's names, after a game
     QTableWidget* GamesTable; // "Alle Spiele"
     QPushButton* SaveButton;  // "Speichern…": all games as CSV
-    QPushButton* PrintButton; // "Drucken…": this game's table, chart and verdict
+    QPushButton* PrintButton; // "Drucken…": the tab shown, this game or all games
     QPushButton* CloseButton; // "Schließen"
     QLabel* SaveStatus;       // where the games were saved last
 
     void SaveClick();
     void PrintClick();
     void BestButtonClick();
+    // What "Drucken…" prints: the tab shown, this game or all games in the order shown.
+    QString PrintHtml() const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void MakeChart();
@@ -49,7 +56,19 @@ private:
     void FillChart(const std::vector<float>& rates);
     void FillGames();
     void ShowVerdict();
-    QString PrintHtml() const;
+    // Columns as wide as their texts where the table has the room, else the measures' names
+    // share what is left, wrapped.
+    void FitGamesColumns();
+    // Widens and heightens the window for "Alle Spiele" as far as the screen allows; back to
+    // the former size on "Dieses Spiel" unless the user resized it meanwhile.
+    void TabChanged();
+    void UseRoomForGames();
+    // Moves the window, frame included, wholly into the screen's free area.
+    void KeepOnScreen();
+    void UpdatePrintButton();
+    QString SaveFolder() const;
+    QString GamePrintHtml() const;
+    QString GamesPrintHtml() const;
 
     QLineSeries* course_ = nullptr; // the rate after the start and each pick; owned by the chart
     QValueAxis* rateAxis_ = nullptr;
@@ -59,4 +78,15 @@ private:
     char gamesSeparator_ = ','; // the separator of the rows in GamesTable
     Verdict verdict_;
     bool bestSetShown_ = false; // asked for in the game shown
+    QString saveFolder_;        // where a file was saved last; empty before the first
+    QRect gameTabGeometry_;     // the size "Dieses Spiel" had before "Alle Spiele" widened it
+    QRect roomyGeometry_;       // the size "Alle Spiele" was given
+    int fittedWidth_ = -1;      // the table width the columns were last fitted to
+    bool fitting_ = false;
+    bool settling_ = false; // shown and not yet touched: kept wholly on the screen
 };
+
+// The name with every character left out that Windows or a FAT file system refuses in a file
+// name (control characters and < > : " / \ | ? *), blanks run together, no dot or blank at the
+// end; "Auswertung" where nothing is left.
+QString PortableFileName(const QString& name);

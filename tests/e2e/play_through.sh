@@ -14,12 +14,17 @@ export DISPLAY=":$DISPLAY_NUMBER"
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
 XVFB=$!
 GAME=""
+WM=""
 cleanup() {
     [ -n "$GAME" ] && kill "$GAME" 2>/dev/null || true
+    [ -n "$WM" ] && kill "$WM" 2>/dev/null || true
     kill "$XVFB" 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# A real window manager, as on a player's desktop: it frames, stacks and focuses the windows.
+. "$(dirname "$0")/window_manager.sh"
+start_window_manager "$OUT"
 
 STEP=0
 shot() {
@@ -96,8 +101,7 @@ play_game "Anna" 1 2 5 12
 shot first-game
 # Comments are hidden, so the results window waits for Ctrl+E.
 [ -z "$(xdotool search --onlyvisible --name "^Auswertung\$")" ] || fail "the results window opened with helps hidden"
-# Without a window manager a click gives no keyboard focus; a player's desktop gives it.
-xdotool windowfocus --sync "$GAME_WINDOW"
+xdotool windowactivate --sync "$GAME_WINDOW"
 xdotool key ctrl+e
 RESULTS=$(window 10 "Auswertung") ||
     fail "Ctrl+E opened no results window"
@@ -114,19 +118,42 @@ for _ in $(seq 30); do [ -f "$OUT/work/spiele.csv" ] && break; sleep 0.1; done
 [ "$(wc -l <"$OUT/work/spiele.csv")" -eq 2 ] || fail "the CSV file does not hold a header and one game"
 grep -q "^Anna;Mehr Pausen;" "$OUT/work/spiele.csv" || fail "the CSV file does not hold Anna's game with the edited name"
 shot saved
-xdotool windowfocus --sync "$RESULTS"
+xdotool windowactivate --sync "$RESULTS"
 xdotool key Escape
 sleep 0.3
 [ -z "$(xdotool search --onlyvisible --name "^Auswertung\$")" ] || fail "Escape did not close the results window"
 kill -0 "$GAME" 2>/dev/null || fail "closing the results window ended the program"
 
+# Comments shown again (a double click on the status line): the fourth pick opens the results.
+xdotool mousemove --window "$GAME_WINDOW" 300 496 click --repeat 2 --delay 80 1
+sleep 0.3
 play_game "Ben" 7 4 13 18
-shot second-game
-xdotool windowfocus --sync "$GAME_WINDOW"
-xdotool key ctrl+e # left open: "Ende" closes it with everything else
-window 10 "Auswertung" >/dev/null ||
-    fail "Ctrl+E opened no results window after the second game"
+RESULTS=$(window 10 "Auswertung") ||
+    fail "the fourth pick opened no results window with comments shown"
+sleep 1
 shot second-results
+above "$RESULTS" "$GAME_WINDOW" ||
+    fail "the results window lies below the game window: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+active_window_is "$GAME_WINDOW" ||
+    fail "the game window lost the focus to the results window"
+on_screen "$RESULTS" || fail "the results window does not lie wholly on the screen"
+# The next player types at once: the keys reach the name field, as the saved games show below.
+type_text "Cem"
+click "$GAME_WINDOW" 708 24 # Neues Spiel
+for n in 3 6 9 10; do tile "$n"; done
+sleep 0.5
+above "$RESULTS" "$GAME_WINDOW" || fail "the results window went below the game window"
+shot third-game
+xdotool windowactivate --sync "$RESULTS"
+xdotool key alt+s # Speichern…
+window 10 "Alle Spiele speichern" >/dev/null || fail "Speichern… opened no file dialog again"
+xdotool key ctrl+a
+type_text "alle.csv"
+xdotool key Return
+for _ in $(seq 30); do [ -f "$OUT/work/alle.csv" ] && break; sleep 0.1; done
+[ "$(wc -l <"$OUT/work/alle.csv")" -eq 4 ] || fail "alle.csv does not hold a header and three games"
+grep -q "^Cem;" "$OUT/work/alle.csv" || fail "the name typed after the fourth pick did not reach the name field"
+shot saved-again
 
 click "$GAME_WINDOW" 708 496 # Ende
 for _ in $(seq 50); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done

@@ -8,7 +8,7 @@ import time
 
 import pyatspi
 
-PROGRAM, WORK, LIST_FILE = sys.argv[1:4]
+PROGRAM, WORK, LIST_FILE, WINDOW_MANAGER = sys.argv[1:5]
 
 
 def fail(message):
@@ -57,6 +57,19 @@ def press(accessible):
             action.doAction(i)
             return
     fail("no press action on %r (%s)" % (accessible.name, accessible.getRoleName()))
+
+
+def window_manager_says(check, *windows):
+    """Asks the window manager through the shell functions in window_manager.sh; windows are
+    titles, looked up with xdotool."""
+    ids = []
+    for title in windows:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                               capture_output=True, text=True).stdout.split()
+        if not found:
+            return False
+        ids.append(found[0])
+    return subprocess.run(["sh", "-c", '. "$0"; "$@"', WINDOW_MANAGER, check] + ids).returncode == 0
 
 
 def application():
@@ -131,6 +144,18 @@ try:
     if not (rate.startswith("= ") and rate.endswith(" %")):
         fail("the rate reads %r" % previous[2])
     entry = rate[2:-2] + "  Anna"
+
+    # The results open on top of the game window, and the focus stays in the name field.
+    wait_for("the fourth pick opened no results window", lambda: frame(app, "Auswertung"))
+    wait_for("the results window lies below the game window",
+             lambda: window_manager_says("above", "Auswertung", "Jagd nach der Profitrate"))
+    wait_for("the game window lost the focus",
+             lambda: window_manager_says("active_window_is", "Jagd nach der Profitrate"))
+    wait_for("the name field lost the focus",
+             lambda: name_field.getState().contains(pyatspi.STATE_FOCUSED))
+    if not window_manager_says("above", "Auswertung", "Jagd nach der Profitrate"):
+        fail("the results window went below the game window")
+    print("results above the game window, focus in the name field")
 
     highscore = [a for a in descendants(window) if a.name == "Highscore"
                  and a.getRole() == pyatspi.ROLE_LIST][0]
