@@ -926,6 +926,16 @@ TEST_F(Robustness, HostileListsOfAMegabyteLeaveEveryWindowUsable)
     Werte();
     ASSERT_TRUE(Form2->isVisible());
     EXPECT_EQ(Form2->StringGrid1->Cell(3, 3).size(), 1 << 20);
+    // The amount the game cannot read is refused, quoted in part; put right, the list saves.
+    Dialogs::Recorded().clear();
+    Speichern();
+    ASSERT_EQ(Dialogs::Recorded().size(), 1);
+    EXPECT_TRUE(
+        Dialogs::Recorded().front().contains(QString(40, QLatin1Char('z')) + QChar(0x2026)));
+    EXPECT_FALSE(std::filesystem::exists(OwnListFile));
+    Form2->StringGrid1->SetCell(3, 3, QStringLiteral("3"));
+    lines[MAmountLine(3)] = "3";
+    Dialogs::Recorded().clear();
     Speichern();
     EXPECT_EQ(Dialogs::Recorded(), QStringList{});
     std::string saved = ListBytes(lines);
