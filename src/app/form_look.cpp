@@ -19,10 +19,13 @@ namespace {
 QMargins FrameExtents(const QWidget* window)
 {
 #ifdef PROFITRATE_HAVE_XCB
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window->windowHandle())
+    // Only the X11 platform itself: others (offscreen) may offer the interface without a server.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !window->windowHandle())
         return {};
-    xcb_connection_t* connection = x11->connection();
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return {};
     static const char name[] = "_NET_FRAME_EXTENTS";
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
