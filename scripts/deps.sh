@@ -1,11 +1,11 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests and the tools need, only those missing.
 set -eu
-PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libgtest-dev libgmock-dev googletest
+PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libxcb1-dev libgtest-dev libgmock-dev googletest
 libbenchmark-dev fonts-liberation fonts-liberation2 fonts-dejavu-core qt6-translations-l10n"
 if [ "${1:-}" = "--test" ]; then
     PACKAGES="$PACKAGES xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev
-desktop-file-utils appstream file hyperfine enscript valgrind locales python3 libxcb1-dev
+desktop-file-utils appstream file hyperfine enscript valgrind locales python3
 python3-pyatspi at-spi2-core dbus-x11 openbox"
 fi
 MISSING=""

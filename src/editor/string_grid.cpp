@@ -167,8 +167,15 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             const QChar character = StringGrid::KeyCharacter(key);
-            if (!character.isNull() && grid_->Discards(editor, character))
-                return true;
+            if (!character.isNull()) {
+                const QChar kept = grid_->Filtered(editor, character);
+                if (kept.isNull())
+                    return true;
+                if (kept != character) {
+                    editor->insert(QString(kept));
+                    return true;
+                }
+            }
             switch (key->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
@@ -193,8 +200,9 @@ protected:
             auto* input = static_cast<QInputMethodEvent*>(event);
             QString kept;
             for (const QChar character : input->commitString()) {
-                if (!grid_->Discards(editor, character))
-                    kept += character;
+                const QChar filtered = grid_->Filtered(editor, character);
+                if (!filtered.isNull())
+                    kept += filtered;
             }
             if (kept != input->commitString())
                 input->setCommitString(kept, input->replacementStart(), input->replacementLength());
@@ -368,10 +376,10 @@ QChar StringGrid::KeyCharacter(const QKeyEvent* event)
     return text.front();
 }
 
-bool StringGrid::Discards(QObject* sender, QChar key)
+QChar StringGrid::Filtered(QObject* sender, QChar key)
 {
     emit keyPressed(sender, key);
-    return key.isNull();
+    return key;
 }
 
 bool StringGrid::RefusesEditing(const QModelIndex& index)
@@ -419,7 +427,7 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    if (Discards(this, character)) {
+    if (Filtered(this, character).isNull()) {
         event->accept();
         return;
     }

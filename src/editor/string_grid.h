@@ -52,14 +52,15 @@ public:
 
     // The character a key press types, or NUL for a key that types none.
     static QChar KeyCharacter(const QKeyEvent* event);
-    // Emits keyPressed; true when a receiver discarded the character.
-    bool Discards(QObject* sender, QChar key);
+    // Emits keyPressed and returns the character as the receivers left it: NUL where they
+    // discarded it, another character where they replaced it.
+    QChar Filtered(QObject* sender, QChar key);
 
 signals:
     // Every character typed on the grid or in its in-place editor, before anything acts on it
     // (sender is the grid or the editor). A receiver connected directly may change the
-    // character; setting it to NUL discards it. Keys that make no character (arrows, Delete, F2,
-    // Tab, Escape, Home, End) do not come here.
+    // character, and the editor then types the new one; setting it to NUL discards it. Keys that
+    // make no character (arrows, Delete, F2, Tab, Escape, Home, End) do not come here.
     void keyPressed(QObject* sender, QChar& key);
 
 protected:

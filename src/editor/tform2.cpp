@@ -1,11 +1,14 @@
 #include "tform2.h"
 
+#include <QCloseEvent>
 #include <QEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <array>
 
+#include "core/number_text.h"
 #include "measures/list_file.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
@@ -37,6 +40,12 @@ const std::array<Column, ColumnCount> Columns = {{
     {36, "+/- v", VAmountLine},
 }};
 
+// Where cell (col, n) is kept in a list of the normal cells, row by row.
+int CellIndex(int col, int n)
+{
+    return (n - 1) * (ColumnCount - 1) + col - 1;
+}
+
 QString Heading(int col)
 {
     return QString::fromUtf8(Columns[col].heading);
@@ -66,10 +75,29 @@ qsizetype UnsavableIndex(const QString& text)
     return -1;
 }
 
+// A cell's text for a message: at most limit characters, an ellipsis where it was cut.
+QString Quoted(const QString& text, qsizetype limit)
+{
+    return QLatin1Char('"') + (text.size() > limit ? text.left(limit) + QChar(0x2026) : text) +
+           QLatin1Char('"');
+}
+
+// Whether the game can read an amount: the same test it makes when the measure is picked.
+bool Readable(const std::string& amount, char decimalSeparator)
+{
+    try {
+        ParseAmount(amount, decimalSeparator);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : EditorForm(parent, FixedDialogFlags), DecimalSeparator(SystemDecimalSeparator())
+    : EditorForm(parent, FixedDialogFlags), DecimalSeparator(SystemDecimalSeparator()),
+      savedCells_(MeasureCount * (ColumnCount - 1))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(
@@ -103,6 +131,15 @@ TForm2::TForm2(QWidget* parent)
     setTabOrder(StringGrid1, Button2);
     setTabOrder(Button2, Button3);
 
+    SavedNote = new QLabel(this);
+    SavedNote->setObjectName(QStringLiteral("SavedNote"));
+    SavedNote->setGeometry(8, 484, 808, 28);
+    SavedNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SavedNote->setTextFormat(Qt::PlainText);
+    SavedNote->hide();
+    // The note holds only until the grid differs from what was saved.
+    connect(StringGrid1, &QTableWidget::itemChanged, SavedNote, &QWidget::hide);
+
     ConnectHandler(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
     ConnectHandler(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
 }
@@ -118,13 +155,18 @@ void TForm2::Werte()
     for (int n = 1; n <= MeasureCount; ++n)
         StringGrid1->SetCell(0, n, QString::number(n));
 
+    SavedNote->hide();
     Forms::Start->EditList = std::make_unique<MeasureList>();
     *Forms::Start->EditList = ReadListFile(ChooseListFile());
 
+    // A list too short fails here; the cells filled before hold no unsaved edit.
     const MeasureList& list = *Forms::Start->EditList;
     for (int n = 1; n <= MeasureCount; ++n) {
-        for (int col = 1; col < ColumnCount; ++col)
-            StringGrid1->SetCell(col, n, FromCp1252(list.Line(Columns[col].line(n))));
+        for (int col = 1; col < ColumnCount; ++col) {
+            const QString text = FromCp1252(list.Line(Columns[col].line(n)));
+            StringGrid1->SetCell(col, n, text);
+            savedCells_[CellIndex(col, n)] = text;
+        }
     }
 
     // Made visible and brought to the front, also out of a minimised state.
@@ -141,29 +183,92 @@ void TForm2::showEvent(QShowEvent* event)
     CentreOnFirstShow(this, event, placed_);
 }
 
+void TForm2::closeEvent(QCloseEvent* event)
+{
+    if (isVisible() && !MayClose()) {
+        event->ignore();
+        return;
+    }
+    // The keyboard goes back to the grid, where it is when the editor opens again.
+    StringGrid1->EndEditing();
+    event->accept();
+}
+
 void TForm2::Button2Click()
+{
+    Save();
+}
+
+bool TForm2::Save()
 {
     MeasureList* list = Forms::Start->EditList.get();
     if (!list)
-        return;
+        return false;
+    SavedNote->hide();
     StringGrid1->CommitEditing();
     // Check every cell first, so a refused save leaves EditList and the file as they were.
     const QString problem = UnsavableCellMessage();
     if (!problem.isEmpty()) {
         Dialogs::ShowMessage(problem);
-        return;
+        return false;
     }
     for (int n = 1; n <= MeasureCount; ++n) {
         for (int col = 1; col < ColumnCount; ++col)
             list->SetLine(Columns[col].line(n), *ToCp1252(StringGrid1->Cell(col, n)));
     }
     WriteListFile(*list, OwnListFile);
+    for (int n = 1; n <= MeasureCount; ++n) {
+        for (int col = 1; col < ColumnCount; ++col)
+            savedCells_[CellIndex(col, n)] = StringGrid1->Cell(col, n);
+    }
+    SavedNote->setText(QStringLiteral("Die Werte wurden gespeichert."));
+    SavedNote->show();
+    return true;
 }
 
 void TForm2::Button3Click()
 {
+    if (!MayClose())
+        return;
+    StringGrid1->EndEditing();
     Forms::Start->EditList.reset();
     hide();
+}
+
+bool TForm2::HasUnsavedEdits() const
+{
+    for (int n = 1; n <= MeasureCount; ++n) {
+        for (int col = 1; col < ColumnCount; ++col) {
+            if (StringGrid1->Cell(col, n) != savedCells_.at(CellIndex(col, n)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TForm2::MayClose()
+{
+    StringGrid1->CommitEditing();
+    if (!HasUnsavedEdits())
+        return true;
+    enum Answer
+    {
+        SaveEdits,
+        DiscardEdits,
+        Cancel
+    };
+    const int answer = Dialogs::Ask(
+        QStringLiteral("Deine Änderungen an den Werten sind noch "
+                       "nicht gespeichert.\nMöchtest du sie speichern?"),
+        {QStringLiteral("Speichern"), QStringLiteral("Verwerfen"), QStringLiteral("Abbrechen")});
+    if (answer == DiscardEdits)
+        return true;
+    if (answer != SaveEdits)
+        return false;
+    // A refused or failed save keeps the editor open with the edits.
+    bool saved = false;
+    RunHandler([this, &saved] { saved = Save(); });
+    return saved;
 }
 
 void TForm2::StringGrid1KeyPress(QObject* /*sender*/, QChar& key)
@@ -173,17 +278,40 @@ void TForm2::StringGrid1KeyPress(QObject* /*sender*/, QChar& key)
     const QChar separator = FromCp1252(std::string_view(&DecimalSeparator, 1)).front();
     if (key == u'\b' || key == u'-' || key == separator || (key >= u'0' && key <= u'9'))
         return;
+    // The decimal mark of the other convention means the separator: in a German locale "1.5"
+    // is typed as "1,5", not as "15".
+    if (key == u'.' || key == u',') {
+        key = separator;
+        return;
+    }
     key = QChar(0);
 }
 
 QString TForm2::UnsavableCellMessage() const
 {
+    const QString example =
+        QStringLiteral("-1") + FromCp1252(std::string_view(&DecimalSeparator, 1)) + u'5';
     for (int n = 1; n <= MeasureCount; ++n) {
         for (int col = 1; col < ColumnCount; ++col) {
             const QString text = StringGrid1->Cell(col, n);
             const qsizetype bad = UnsavableIndex(text);
-            if (bad < 0)
-                continue;
+            if (bad < 0) {
+                if (col < FirstAmountColumn || Readable(*ToCp1252(text), DecimalSeparator))
+                    continue;
+                const QString name = StringGrid1->Cell(1, n);
+                const QString measure =
+                    name.isEmpty() ? QString::number(n)
+                                   : QString::number(n) + QLatin1Char(' ') + Quoted(name, 60);
+                const QString found =
+                    text.trimmed().isEmpty()
+                        ? QStringLiteral("kein Betrag")
+                        : QStringLiteral("der Betrag %1, den das Spiel nicht lesen kann")
+                              .arg(Quoted(text, 40));
+                return QStringLiteral("Die Werte wurden nicht gespeichert.\n"
+                                      "Bei der Maßnahme %1 steht in der Spalte \"%2\" %3. Bitte "
+                                      "gib eine Zahl ein, zum Beispiel \"2\" oder \"%4\".")
+                    .arg(measure, Heading(col), found, example);
+            }
             const char32_t c = CodePointAt(text, bad);
             const QString code =
                 QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
@@ -193,8 +321,7 @@ QString TForm2::UnsavableCellMessage() const
                     : code;
             return QStringLiteral("Die Werte wurden nicht gespeichert.\n"
                                   "In Zeile %1, Spalte \"%2\" steht das Zeichen %3, das in der "
-                                  "Liste nicht gespeichert werden kann. Bitte ändern Sie den "
-                                  "Text.")
+                                  "Liste nicht gespeichert werden kann. Bitte ändere den Text.")
                 .arg(QString::number(n), Heading(col), shown);
         }
     }

@@ -1,9 +1,12 @@
 // The values editor: the 18 measures in a grid, saved as the own list.
 #pragma once
 
+#include <QStringList>
+
 #include "shell/forms.h"
 #include "string_grid.h"
 
+class QLabel;
 class QPushButton;
 
 class TForm2 : public EditorForm
@@ -15,25 +18,42 @@ public:
     void Werte() override; // "Werte" on the start screen
 
     void Button2Click(); // "Speichern"
-    void Button3Click(); // "Zurück"
-    // Lets only digits, "-", the decimal separator and backspace into the amount columns.
+    // "Zurück": where edits are unsaved, first asks whether to save them.
+    void Button3Click();
+    // Lets only digits, "-", the decimal separator and backspace into the amount columns; the
+    // other decimal mark ("." or ",") is typed as the separator.
     void StringGrid1KeyPress(QObject* sender, QChar& key);
 
     StringGrid* StringGrid1;
     QPushButton* Button2;
     QPushButton* Button3;
+    // Beside the buttons: tells that the last "Speichern" saved, until the next edit.
+    QLabel* SavedNote;
 
     // The separator the amount columns admit, the one the game reads amounts with.
     char DecimalSeparator;
 
+    // A cell differs from the text it was last filled with or saved with.
+    bool HasUnsavedEdits() const;
+
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The title-bar close button: where edits are unsaved, first asks whether to save them.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The first cell holding a character the list file cannot store, as a message; empty when
-    // every cell can be saved.
+    // Writes the grid into EditList and saves it; false where a cell was refused with a
+    // message. Fails with the list file's failure.
+    bool Save();
+    // Asks what becomes of unsaved edits; true where the editor may close.
+    bool MayClose();
+    // The first cell holding a character the list file cannot store, or an amount the game
+    // cannot read, as a message; empty when every cell can be saved.
     QString UnsavableCellMessage() const;
 
     bool placed_ = false; // centred on the first showing only
+    // The text of every normal cell as last filled from the list or saved, row by row; a cell
+    // that differs holds an unsaved edit.
+    QStringList savedCells_;
 };

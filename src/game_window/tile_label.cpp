@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "shell/focus_mark.h"
 #include "shell/form_look.h"
 #include "shell/platform.h"
 
@@ -102,12 +103,8 @@ void TileLabel::paintEvent(QPaintEvent*)
     painter.fillRect(area, Qt::white);
     painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
     painter.drawText(textArea, flags, text());
-    if (hasFocus()) {
-        QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
-        painter.drawRect(QRectF(area).adjusted(1, 1, -1, -1));
-    }
+    if (hasFocus())
+        DrawFocusMark(painter, area);
 }
 
 void TileLabel::mousePressEvent(QMouseEvent* event)

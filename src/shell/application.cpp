@@ -3,11 +3,13 @@
 #include <QLibraryInfo>
 
 #include "dialogs.h"
+#include "focus_mark.h"
 #include "text_codec.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(Dialogs::ApplicationTitle());
+    setStyle(new FocusMarkStyle);
     LoadToolkitTexts(QLocale::system());
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +21,7 @@ namespace {
 
 bool recording = false;
 std::function<int(QDialog&)> nextAnswer;
+QString nextQuestionAnswer;
 
 QStringList& Log()
 {
@@ -47,13 +49,14 @@ QString Wrapped(const QString& text, const QFont& font, int width)
     return lines.join(QLatin1Char('\n'));
 }
 
-// The message box and the error box: the text, an error icon where asked, one plain "OK".
-// The text is wrapped only where it is wider than half the screen, and the box is centred on
-// the screen, title bar included.
+// The message box, the error box and the question: the text, an error icon where asked, one
+// plain "OK" or a button for each answer. The text is wrapped only where it is wider than half
+// the screen, and the box is centred on the screen, title bar included.
 class MessageDialog : public QDialog
 {
 public:
-    MessageDialog(bool errorIcon, const QString& text)
+    MessageDialog(bool errorIcon, const QString& text,
+                  const QStringList& answers = {QStringLiteral("OK")})
     {
         setWindowTitle(Dialogs::ApplicationTitle());
         setWindowModality(Qt::ApplicationModal);
@@ -83,14 +86,26 @@ public:
             label->setText(Wrapped(text, label->font(), halfScreen));
         layout->addWidget(label, 0, 1);
 
-        auto* ok = new QPushButton(QStringLiteral("OK"), this);
-        ok->setObjectName(QStringLiteral("OK"));
-        ok->setDefault(true);
-        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-        layout->addWidget(ok, 1, 0, 1, 2, Qt::AlignHCenter);
+        // Escape and the close button reject the box: the last answer.
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(8);
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            // An answer's first letter is its shortcut with Alt, as in the system's boxes.
+            const QString caption =
+                answers.size() > 1 ? QLatin1Char('&') + answers.at(i) : answers.at(i);
+            auto* button = new QPushButton(caption, this);
+            button->setObjectName(answers.at(i));
+            button->setDefault(i == 0);
+            connect(button, &QPushButton::clicked, this, [this, i] { done(int(i)); });
+            buttons->addWidget(button);
+        }
+        layout->addLayout(buttons, 1, 0, 1, 2, Qt::AlignHCenter);
+        lastAnswer_ = int(answers.size() - 1);
         setAccessibleName(Dialogs::ApplicationTitle());
         setAccessibleDescription(text);
     }
+
+    void reject() override { done(lastAnswer_); }
 
 protected:
     void showEvent(QShowEvent* event) override
@@ -103,6 +118,9 @@ protected:
         QAccessibleEvent alert(this, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
     }
+
+private:
+    int lastAnswer_ = 0;
 };
 
 void ShowBox(bool errorIcon, const QString& text)
@@ -131,6 +149,18 @@ void Dialogs::ShowError(const QString& text)
         return;
     }
     ShowBox(true, shown);
+}
+
+int Dialogs::Ask(const QString& text, const QStringList& answers)
+{
+    const QString shown = Shortened(text);
+    if (recording) {
+        Log() << QStringLiteral("question: ") + shown;
+        const qsizetype given = answers.indexOf(std::exchange(nextQuestionAnswer, QString()));
+        return int(given >= 0 ? given : answers.size() - 1);
+    }
+    MessageDialog box(false, shown, answers);
+    return box.exec();
 }
 
 void Dialogs::Beep()
@@ -191,6 +221,11 @@ void Dialogs::SetRecording(bool on)
 void Dialogs::SetNextDialogAnswer(std::function<int(QDialog&)> answer)
 {
     nextAnswer = std::move(answer);
+}
+
+void Dialogs::SetNextAnswer(const QString& answer)
+{
+    nextQuestionAnswer = answer;
 }
 
 QStringList& Dialogs::Recorded()

@@ -16,6 +16,10 @@ public:
     // Error icon and "OK"; a full stop is added unless the text ends with one or a character that
     // sorts before it.
     static void ShowError(const QString& text);
+    // A question, modal, no icon, captioned with the application title, with one button for each
+    // answer: the first is pressed by Enter, the last by Escape and the close button. Returns the
+    // index of the answer given.
+    static int Ask(const QString& text, const QStringList& answers);
     static void Beep();
     // Runs a modal dialog (a file or print dialog) and returns its result.
     static int Exec(QDialog& dialog);
@@ -33,10 +37,12 @@ public:
     static QString ApplicationTitle();
 
     // Test seam: while recording, boxes and beeps are logged instead of shown, so no test ever
-    // waits on a modal dialog. Entries read "message: <text>", "error: <text>", "beep" or
-    // "dialog: <title>"; a dialog is answered by the answer set last, which may fill it in first,
-    // or rejected where none is set.
+    // waits on a modal dialog. Entries read "message: <text>", "error: <text>", "beep",
+    // "question: <text>" or "dialog: <title>"; a dialog is answered by the answer set last, which
+    // may fill it in first, or rejected where none is set; a question by the answer set last, or
+    // by its last answer (the one of Escape) where none is set.
     static void SetRecording(bool on);
     static void SetNextDialogAnswer(std::function<int(QDialog&)> answer);
+    static void SetNextAnswer(const QString& answer);
     static QStringList& Recorded();
 };

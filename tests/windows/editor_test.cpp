@@ -191,7 +191,7 @@ TEST_F(EditorWindow, IsLaidOutAsDesigned)
     // Tab order: grid, Speichern, Zurück (the grid's own parts in between do not take Tab).
     QStringList order;
     for (QWidget* w = Grid()->nextInFocusChain(); w != Grid(); w = w->nextInFocusChain()) {
-        if (w->parentWidget() == Form2)
+        if (w->parentWidget() == Form2 && (w->focusPolicy() & Qt::TabFocus))
             order << w->objectName();
     }
     EXPECT_EQ(order, (QStringList{"Button2", "Button3"}));
@@ -447,10 +447,10 @@ TEST_F(EditorWindow, AmountColumnsTakeOnlyDigitsMinusSeparatorAndBackspace)
     } const cases[] = {
         {"a letter only starts editing", 3, "a", "3", true},
         {"a blank only starts editing", 4, " ", "-3", true},
-        {"a full stop only starts editing", 5, ".", "3,5", true},
+        {"a full stop is typed as the comma", 5, ".", ",", true},
         {"digits, comma and minus replace the text", 3, "-1,5", "-1,5", true},
         {"in any order", 4, "1-,,-2", "1-,,-2", true},
-        {"rejected keys in between are lost", 5, "1x2 3.4", "1234", true},
+        {"rejected keys in between are lost", 5, "1x2 3;4", "1234", true},
         {"backspace on a current cell empties it", 3, "{BS}", "", true},
         {"backspace and Delete while editing", 5, "{F2}{End}{BS}{Home}{Del}", ",", true},
         {"arrows, Home and End move in the editor", 3, "{F2}{Home}7{End}8{Left}9", "7398", true},
@@ -463,7 +463,7 @@ TEST_F(EditorWindow, AmountColumnsTakeOnlyDigitsMinusSeparatorAndBackspace)
         {"Ctrl+Z undoes nothing", 5, "{F2}{End}{BS}{Ctrl+Z}", "3,", true},
         {"Escape still takes the text back", 4, "12{Esc}", "-3", false},
         {"a point locale takes the full stop", 3, "1.5", "1.5", true, '.'},
-        {"and refuses the comma", 3, "1,5", "15", true, '.'},
+        {"and types the comma as the full stop", 3, "1,5", "1.5", true, '.'},
         {"names take every character", 1, "a.b, -c!", "a.b, -c!", true},
         {"comments take every character", 2, "x.y;z", "x.y;z", true},
         {"Enter starts editing a name", 1, "{Enter}", "Name 3", true},
@@ -502,9 +502,9 @@ TEST_F(EditorWindow, SpeichernCreatesThenOverwritesTheOwnList)
     EXPECT_EQ(EditListLines(), lines);
 
     Grid()->SetCurrent(5, 18);
-    Press("{BS}{Enter}"); // an emptied amount is saved as an empty line
+    Press("{BS}7{Enter}");
     ClickButton("Button2");
-    lines[VAmountLine(18)] = "";
+    lines[VAmountLine(18)] = "7";
     EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(lines));
     EXPECT_EQ(Dialogs::Recorded(), QStringList{});
 }
@@ -588,7 +588,7 @@ TEST_F(EditorWindow, SpeichernRefusesCharactersTheListCannotHold)
         EXPECT_EQ(Dialogs::Recorded().front(),
                   QStringLiteral("message: Die Werte wurden nicht gespeichert.\nIn Zeile %1, "
                                  "Spalte \"%2\" steht das Zeichen %3, das in der Liste nicht "
-                                 "gespeichert werden kann. Bitte ändern Sie den Text.")
+                                 "gespeichert werden kann. Bitte ändere den Text.")
                       .arg(c.row)
                       .arg(QString::fromUtf8(headings[c.col]), QString::fromUtf8(c.shown)));
         EXPECT_EQ(ReadBytes(OwnListFile), saved);
@@ -616,6 +616,7 @@ TEST_F(EditorWindow, ZurueckReleasesTheListAndWerteBringsAFreshOne)
     OpenWith(SampleLines(90));
     Grid()->SetCurrent(1, 1);
     Press("Verworfen{Enter}");
+    Dialogs::SetNextAnswer(QStringLiteral("Verwerfen"));
     ClickButton("Button3");
     EXPECT_FALSE(Form2->isVisible());
     EXPECT_FALSE(Form3->EditList);

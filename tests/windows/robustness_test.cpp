@@ -207,10 +207,24 @@ TEST_P(BinaryListFiles, NeitherCrashNorChangeAByte)
             EXPECT_EQ(Dialogs::Recorded(), QStringList{});
             ASSERT_TRUE(Form2->isVisible());
             EXPECT_EQ(Form2->StringGrid1->Cell(2, 18), FromCp1252(c.lines[CommentLine(18)]));
-            // Saved unchanged: the same bytes, every line ended by CR LF.
+            // Amounts the game cannot read are refused, and nothing is written.
+            Speichern();
+            ASSERT_EQ(Dialogs::Recorded().size(), 1);
+            EXPECT_TRUE(Dialogs::Recorded().front().startsWith(QStringLiteral(
+                "message: Die Werte wurden nicht gespeichert.\nBei der Maßnahme 1 ")));
+            EXPECT_FALSE(std::filesystem::exists(OwnListFile));
+            // With amounts put right, the rest is saved unchanged: the same bytes, every line
+            // ended by CR LF.
+            std::vector<std::string> lines = c.lines;
+            for (int n = 1; n <= MeasureCount; ++n) {
+                for (int col = 3; col <= 5; ++col)
+                    Form2->StringGrid1->SetCell(col, n, QStringLiteral("0"));
+                lines[MAmountLine(n)] = lines[CAmountLine(n)] = lines[VAmountLine(n)] = "0";
+            }
+            Dialogs::Recorded().clear();
             Speichern();
             EXPECT_EQ(Dialogs::Recorded(), QStringList{});
-            EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(c.lines));
+            EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(lines));
         }
         EXPECT_EQ(ReadBytes(StandardListFile), c.bytes);
     }
@@ -440,6 +454,16 @@ TEST_F(Robustness, HostileListsOfAMegabyteLeaveEveryWindowUsable)
     Werte();
     ASSERT_TRUE(Form2->isVisible());
     EXPECT_EQ(Form2->StringGrid1->Cell(3, 3).size(), 1 << 20);
+    // The amount the game cannot read is refused, quoted in part; put right, the list saves.
+    Dialogs::Recorded().clear();
+    Speichern();
+    ASSERT_EQ(Dialogs::Recorded().size(), 1);
+    EXPECT_TRUE(
+        Dialogs::Recorded().front().contains(QString(40, QLatin1Char('z')) + QChar(0x2026)));
+    EXPECT_FALSE(std::filesystem::exists(OwnListFile));
+    Form2->StringGrid1->SetCell(3, 3, QStringLiteral("3"));
+    lines[MAmountLine(3)] = "3";
+    Dialogs::Recorded().clear();
     Speichern();
     EXPECT_EQ(Dialogs::Recorded(), QStringList{});
     std::string saved = ListBytes(lines);

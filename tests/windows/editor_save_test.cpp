@@ -1,0 +1,440 @@
+// The values editor: nothing unsaved is lost on closing, a save says so, and amounts the game
+// cannot read are not saved.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "shell/application.h"
+#include "shell/dialogs.h"
+#include "shell/forms.h"
+#include "app/program.h"
+#include "editor/tform2.h"
+#include "core/number_text.h"
+#include "list_builders.h"
+#include "measures/list_file.h"
+#include "measures/measure_list.h"
+#include "start/tform3.h"
+#include "test_support.h"
+
+namespace {
+
+const QString Question = QStringLiteral(
+    "question: Deine Änderungen an den Werten sind noch nicht gespeichert.\nMöchtest du sie "
+    "speichern?");
+const QString SavedText = QStringLiteral("Die Werte wurden gespeichert.");
+
+// Names "Name n", comments "Kommentar n", amounts n, -n and n,5.
+std::vector<std::string> Lines()
+{
+    std::vector<std::string> lines;
+    for (int n = 1; n <= MeasureCount; ++n)
+        lines.push_back("Name " + std::to_string(n));
+    for (int n = 1; n <= MeasureCount; ++n)
+        lines.push_back("Kommentar " + std::to_string(n));
+    for (int n = 1; n <= MeasureCount; ++n)
+        lines.push_back(std::to_string(n));
+    for (int n = 1; n <= MeasureCount; ++n)
+        lines.push_back("-" + std::to_string(n));
+    for (int n = 1; n <= MeasureCount; ++n)
+        lines.push_back(std::to_string(n) + ",5");
+    return lines;
+}
+
+class EditorSaving : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Dialogs::Recorded().clear();
+        Dialogs::SetNextAnswer({});
+        CreateForms();
+        Form2->DecimalSeparator = ',';
+        WriteBytes(StandardListFile, ListBytes(Lines()));
+        // The start screen is open beside the editor, as it is where "Werte" is pressed.
+        Form3->show();
+        Werte();
+    }
+    void TearDown() override
+    {
+        Dialogs::SetNextAnswer({});
+        DestroyForms();
+    }
+
+    static void Werte()
+    {
+        // "Werte" is pressed on the start screen, which has the focus once the editor is closed;
+        // the offscreen platform does not hand it on by itself.
+        if (!Form2->isVisible()) {
+            Form3->activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([] { return Form3->isActiveWindow(); }));
+        }
+        RunHandler([] { Form2->Werte(); });
+        ASSERT_TRUE(Form2->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+    }
+    // Types into a cell as a user does (the first character opens the in-place editor), then
+    // ends editing (Enter does not in the amount columns).
+    static void Type(int col, int row, const QString& text)
+    {
+        Form2->StringGrid1->SetCurrent(col, row);
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        Form2->StringGrid1->EndEditing();
+    }
+    // Puts a text into a cell as a paste does: past the key filter.
+    static void Paste(int col, int row, const QString& text)
+    {
+        Form2->StringGrid1->SetCurrent(col, row);
+        QTest::keyClick(Form2->StringGrid1, Qt::Key_F2);
+        ASSERT_TRUE(Form2->StringGrid1->Editing());
+        Form2->StringGrid1->InplaceEditor()->selectAll();
+        Form2->StringGrid1->InplaceEditor()->insert(text);
+        Form2->StringGrid1->EndEditing();
+    }
+    static void Speichern() { QTest::mouseClick(Form2->Button2, Qt::LeftButton); }
+    static void Zurueck() { QTest::mouseClick(Form2->Button3, Qt::LeftButton); }
+    static bool NoteShown() { return Form2->SavedNote->isVisible(); }
+
+    TemporaryWorkingDirectory folder;
+};
+
+TEST_F(EditorSaving, ClosingWithUnsavedEditsAsksAndDoesWhatTheAnswerSays)
+{
+    enum class Way
+    {
+        Zurueck,
+        TitleBar
+    };
+    struct Case
+    {
+        const char* name;
+        Way way;
+        const char* answer; // "" for none: Escape or the box's close button
+        bool closes;
+        bool saves;
+    } const cases[] = {
+        {"Zurück, Speichern", Way::Zurueck, "Speichern", true, true},
+        {"Zurück, Verwerfen", Way::Zurueck, "Verwerfen", true, false},
+        {"Zurück, Abbrechen", Way::Zurueck, "Abbrechen", false, false},
+        {"Zurück, the box closed", Way::Zurueck, "", false, false},
+        {"title bar, Speichern", Way::TitleBar, "Speichern", true, true},
+        {"title bar, Verwerfen", Way::TitleBar, "Verwerfen", true, false},
+        {"title bar, Abbrechen", Way::TitleBar, "Abbrechen", false, false},
+        {"title bar, the box closed", Way::TitleBar, "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryWorkingDirectory caseFolder;
+        WriteBytes(StandardListFile, ListBytes(Lines()));
+        Werte();
+        Type(1, 2, QStringLiteral("Neu"));
+        Type(4, 18, QStringLiteral("-2,5"));
+        Dialogs::Recorded().clear();
+        Dialogs::SetNextAnswer(QString::fromUtf8(c.answer));
+        if (c.way == Way::Zurueck)
+            Zurueck();
+        else
+            Form2->close();
+
+        EXPECT_EQ(Dialogs::Recorded(), QStringList{Question});
+        EXPECT_EQ(Form2->isVisible(), !c.closes);
+        auto edited = Lines();
+        edited[NameLine(2)] = "Neu";
+        edited[CAmountLine(18)] = "-2,5";
+        if (c.saves) {
+            EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(edited));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(OwnListFile));
+        }
+        // Zurück releases the list once the editor closes; the title bar keeps it.
+        const bool released = c.closes && c.way == Way::Zurueck;
+        EXPECT_EQ(Form3->EditList == nullptr, released);
+        if (!released) {
+            EXPECT_EQ(Form3->EditList->Lines(), c.saves ? edited : Lines());
+        }
+        if (!c.closes) {
+            // Cancelled: the edits are still there and still unsaved, and the editor works on.
+            EXPECT_EQ(Form2->StringGrid1->Cell(1, 2), QStringLiteral("Neu"));
+            EXPECT_EQ(Form2->StringGrid1->Cell(4, 18), QStringLiteral("-2,5"));
+            EXPECT_TRUE(Form2->HasUnsavedEdits());
+            Speichern();
+            EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(edited));
+        }
+        Form2->hide();
+    }
+}
+
+TEST_F(EditorSaving, ClosingAsksNothingWhereNothingIsUnsaved)
+{
+    struct Case
+    {
+        const char* name;
+        void (*before)();
+    } const cases[] = {
+        {"no edit",
+         [] {
+         }},
+        {"an edit saved",
+         [] {
+             Type(1, 1, QStringLiteral("Neu"));
+             Speichern();
+         }},
+        {"an edit typed back to the text it replaced",
+         [] {
+             Type(3, 5, QStringLiteral("9"));
+             Type(3, 5, QStringLiteral("5"));
+         }},
+        {"an edit undone with Escape",
+         [] {
+             Form2->StringGrid1->SetCurrent(2, 7);
+             QTest::keyClick(Form2->StringGrid1, Qt::Key_X);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+    };
+    for (const bool byTitleBar : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byTitleBar ? ", title bar" : ", Zurück"));
+            Werte();
+            c.before();
+            EXPECT_FALSE(Form2->HasUnsavedEdits());
+            Dialogs::Recorded().clear();
+            if (byTitleBar)
+                Form2->close();
+            else
+                Zurueck();
+            EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+            EXPECT_FALSE(Form2->isVisible());
+        }
+    }
+}
+
+TEST_F(EditorSaving, ASaveThatFailsOnClosingKeepsTheEditorOpenWithTheEdits)
+{
+    // An amount the game cannot read is refused; then a file that cannot be written.
+    Type(5, 3, QStringLiteral("2-"));
+    Dialogs::SetNextAnswer(QStringLiteral("Speichern"));
+    Zurueck();
+    ASSERT_EQ(Dialogs::Recorded().size(), 2);
+    EXPECT_EQ(Dialogs::Recorded().at(0), Question);
+    EXPECT_TRUE(Dialogs::Recorded().at(1).startsWith(
+        QStringLiteral("message: Die Werte wurden nicht gespeichert.")));
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_TRUE(Form3->EditList);
+    EXPECT_EQ(Form2->StringGrid1->Cell(5, 3), QStringLiteral("2-"));
+    EXPECT_FALSE(std::filesystem::exists(OwnListFile));
+    EXPECT_FALSE(NoteShown());
+
+    Type(5, 3, QStringLiteral("2"));
+    std::filesystem::create_directory(OwnListFile);
+    Dialogs::Recorded().clear();
+    Dialogs::SetNextAnswer(QStringLiteral("Speichern"));
+    Form2->close();
+    EXPECT_EQ(Dialogs::Recorded(),
+              (QStringList{Question, "error: Cannot create file eigenliste.txt."}));
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form2->StringGrid1->Cell(5, 3), QStringLiteral("2"));
+    EXPECT_FALSE(NoteShown());
+
+    // Once the file can be written, the same answer saves and closes.
+    std::filesystem::remove(OwnListFile);
+    Dialogs::Recorded().clear();
+    Dialogs::SetNextAnswer(QStringLiteral("Speichern"));
+    Zurueck();
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{Question});
+    EXPECT_FALSE(Form2->isVisible());
+    auto lines = Lines();
+    lines[VAmountLine(3)] = "2";
+    EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(lines));
+}
+
+TEST_F(EditorSaving, ASaveIsConfirmedBesideTheButtonsUntilTheNextEdit)
+{
+    const QRect speichern = Form2->Button2->geometry();
+    EXPECT_FALSE(NoteShown());
+    Type(2, 4, QStringLiteral("Neu"));
+    Speichern();
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{}); // no box to click away
+    ASSERT_TRUE(NoteShown());
+    EXPECT_EQ(Form2->SavedNote->text(), SavedText);
+    // Left of "Speichern", in its row, wholly inside the window, and its text fits.
+    const QRect note = Form2->SavedNote->geometry();
+    EXPECT_LT(note.right(), speichern.left());
+    EXPECT_TRUE(note.intersects(QRect(0, speichern.top(), Form2->width(), speichern.height())));
+    EXPECT_TRUE(Form2->rect().contains(note));
+    EXPECT_FALSE(note.intersects(Form2->StringGrid1->geometry()));
+    EXPECT_LE(Form2->SavedNote->fontMetrics().horizontalAdvance(SavedText), note.width());
+    // The described controls keep their places and texts, and the note takes no Tab.
+    EXPECT_EQ(speichern, QRect(824, 484, 73, 28));
+    EXPECT_EQ(Form2->Button3->geometry(), QRect(904, 484, 73, 28));
+    EXPECT_EQ(Form2->Button2->text(), QStringLiteral("Speichern"));
+    EXPECT_EQ(Form2->Button3->text(), QStringLiteral("Zurück"));
+    EXPECT_EQ(Form2->SavedNote->focusPolicy(), Qt::NoFocus);
+
+    // The next edit makes it untrue: it goes at the first typed character.
+    Form2->StringGrid1->SetCurrent(1, 1);
+    QTest::keyClick(Form2->StringGrid1, Qt::Key_A);
+    EXPECT_FALSE(NoteShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Speichern();
+    EXPECT_TRUE(NoteShown());
+    // A refused save, and "Werte", take it away too.
+    Paste(3, 1, QStringLiteral("x"));
+    Speichern();
+    EXPECT_FALSE(NoteShown());
+    Paste(3, 1, QStringLiteral("1"));
+    Speichern();
+    EXPECT_TRUE(NoteShown());
+    Werte();
+    EXPECT_FALSE(NoteShown());
+}
+
+TEST_F(EditorSaving, TheOtherDecimalMarkIsTypedAsTheSeparator)
+{
+    struct Case
+    {
+        const char* name;
+        char separator;
+        int col, row;
+        const char* keys;
+        const char* text;
+    } const cases[] = {
+        {"a full stop in a comma locale", ',', 3, 6, "1.5", "1,5"},
+        {"a comma in a full-stop locale", '.', 4, 6, "-1,25", "-1.25"},
+        {"the separator itself", ',', 5, 6, "0,5", "0,5"},
+        {"a full stop that starts editing", ',', 3, 7, ".5", ",5"},
+        {"names keep the full stop", ',', 1, 6, "a.b,c", "a.b,c"},
+        {"comments keep the comma", '.', 2, 6, "x,y.z", "x,y.z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form2->DecimalSeparator = c.separator;
+        Type(c.col, c.row, QString::fromLatin1(c.keys));
+        EXPECT_EQ(Form2->StringGrid1->Cell(c.col, c.row), QString::fromLatin1(c.text));
+    }
+
+    // Text composed by an input method is typed in the same way.
+    Form2->DecimalSeparator = ',';
+    Form2->StringGrid1->SetCurrent(5, 9);
+    QTest::keyClick(Form2->StringGrid1, Qt::Key_F2);
+    ASSERT_TRUE(Form2->StringGrid1->Editing());
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("7.25"));
+    QCoreApplication::sendEvent(Form2->StringGrid1->InplaceEditor(), &composed);
+    Form2->StringGrid1->EndEditing();
+    EXPECT_EQ(Form2->StringGrid1->Cell(5, 9), QStringLiteral("7,25"));
+
+    // Saved as typed, the game reads the amount it shows: one and a half, not fifteen.
+    Form2->StringGrid1->SetCell(4, 6, QStringLiteral("-1"));
+    Speichern();
+    ASSERT_EQ(Dialogs::Recorded(), QStringList{});
+    const MeasureList saved = ReadListFile(OwnListFile);
+    EXPECT_EQ(saved.Line(MAmountLine(6)), "1,5");
+    EXPECT_EQ(ParseAmount(saved.Line(MAmountLine(6)), ','), 1.5f);
+    EXPECT_EQ(ParseAmount(saved.Line(VAmountLine(9)), ','), 7.25f);
+}
+
+TEST_F(EditorSaving, SpeichernRefusesAmountsTheGameCannotRead)
+{
+    struct Case
+    {
+        const char* name;
+        int col, row;
+        std::string amount; // Windows-1252, put in as a paste
+        const char* shown;  // how the message names what it found
+    } const cases[] = {
+        {"a trailing minus", 3, 7, "2-", "der Betrag \"2-\", den das Spiel nicht lesen kann"},
+        {"the other decimal mark, pasted", 4, 10, "1.5",
+         "der Betrag \"1.5\", den das Spiel nicht lesen kann"},
+        {"two separators", 5, 18, "1,5,", "der Betrag \"1,5,\", den das Spiel nicht lesen kann"},
+        {"a double sign", 3, 2, "--1", "der Betrag \"--1\", den das Spiel nicht lesen kann"},
+        {"a word", 4, 9, "viel", "der Betrag \"viel\", den das Spiel nicht lesen kann"},
+        {"beyond the number range", 5, 4, "1e39",
+         "der Betrag \"1e39\", den das Spiel nicht lesen kann"},
+        {"an emptied cell", 3, 11, "", "kein Betrag"},
+        {"blanks only", 4, 12, "   ", "kein Betrag"},
+        {"a long text, cut in the message", 5, 5, std::string(500, '7') + "x",
+         "der Betrag \"7777777777777777777777777777777777777777…\", den das Spiel nicht lesen "
+         "kann"},
+    };
+    const char* headings[] = {"", "", "", "+/- m", "+/- c", "+/- v"};
+    const std::string saved = ListBytes(Lines());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The game itself fails on this line when the measure is picked.
+        EXPECT_NE(Failure([&] { ParseAmount(c.amount, ','); }), "(no failure)");
+        WriteBytes(OwnListFile, saved);
+        Werte();
+        Type(1, 1, QStringLiteral("Anderer Name")); // an edit before the bad cell is not saved
+        Paste(c.col, c.row, QString::fromLatin1(c.amount));
+        Dialogs::Recorded().clear();
+        Speichern();
+        EXPECT_EQ(Dialogs::Recorded(),
+                  QStringList{
+                      QStringLiteral("message: Die Werte wurden nicht gespeichert.\nBei "
+                                     "der Maßnahme %1 \"Name %1\" steht in der Spalte "
+                                     "\"%2\" %3. Bitte gib eine Zahl ein, zum Beispiel "
+                                     "\"2\" oder \"-1,5\".")
+                          .arg(c.row)
+                          .arg(QString::fromLatin1(headings[c.col]), QString::fromUtf8(c.shown))});
+        EXPECT_EQ(ReadBytes(OwnListFile), saved);
+        EXPECT_EQ(Form3->EditList->Lines(), Lines());
+        EXPECT_EQ(Form2->StringGrid1->Cell(c.col, c.row), QString::fromLatin1(c.amount));
+        EXPECT_TRUE(Form2->isVisible());
+    }
+}
+
+TEST_F(EditorSaving, TheRefusalNamesTheMeasureByItsNumberWhereItHasNoName)
+{
+    Paste(1, 8, QString());
+    Paste(3, 8, QStringLiteral("+"));
+    Speichern();
+    EXPECT_EQ(Dialogs::Recorded(),
+              QStringList{QStringLiteral(
+                  "message: Die Werte wurden nicht gespeichert.\nBei der Maßnahme 8 steht in der "
+                  "Spalte \"+/- m\" der Betrag \"+\", den das Spiel nicht lesen kann. Bitte gib "
+                  "eine Zahl ein, zum Beispiel \"2\" oder \"-1,5\".")});
+    // A long name is cut.
+    Dialogs::Recorded().clear();
+    Paste(1, 8, QString(100, QLatin1Char('N')));
+    Speichern();
+    ASSERT_EQ(Dialogs::Recorded().size(), 1);
+    EXPECT_TRUE(Dialogs::Recorded().front().contains(
+        QStringLiteral("Maßnahme 8 \"") + QString(60, QLatin1Char('N')) + QStringLiteral("…\" ")));
+}
+
+TEST_F(EditorSaving, SpeichernTakesEveryAmountTheGameReads)
+{
+    struct Case
+    {
+        const char* amount;
+        float value; // as the game reads it
+    } const cases[] = {
+        {"-1,5", -1.5f}, {" 2 ", 2.0f}, {"+3", 3.0f},     {",5", 0.5f},
+        {"1e2", 100.0f}, {"0", 0.0f},   {"-,25", -0.25f}, {"7,", 7.0f},
+    };
+    auto lines = Lines();
+    int n = 1;
+    for (const auto& c : cases) {
+        Paste(3, n, QString::fromLatin1(c.amount));
+        lines[MAmountLine(n)] = c.amount;
+        ++n;
+    }
+    Speichern();
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+    EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(lines));
+    n = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        EXPECT_EQ(ParseAmount(c.amount, ','), c.value);
+        EXPECT_EQ(ReadListFile(OwnListFile).Line(MAmountLine(n++)), c.amount);
+    }
+}
+
+} // namespace
