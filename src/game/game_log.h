@@ -35,6 +35,10 @@ private:
 std::array<std::string, FinishedGameColumns.size()> FinishedGameCells(const FinishedGame& game,
                                                                       char decimalSeparator);
 
+// One field of a row: quoted where it holds ";", a quote or a line end; a text field that a
+// spreadsheet would take for a formula (= + - @ at its start) gets a leading apostrophe first.
+std::string CsvField(std::string text, bool isText);
+
 // UTF-8 with a byte-order mark, a header row, one row per game, fields separated by ";", lines
 // ended by CR LF. A field holding ";", a quote or a line end is quoted; a text field that a
 // spreadsheet would take for a formula (= + - @ at its start) gets a leading apostrophe.
