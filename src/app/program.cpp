@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/forms.h"
 #include "app/platform.h"
+#include "classroom/class_session.h"
 #include "editor/tform2.h"
 #include "game/tform1.h"
 #include "measures/atomic_file.h"
@@ -74,6 +75,7 @@ void DestroyForms()
 int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)> shown)
 {
     Application application(argc, argv);
+    TakeClassFolderArgument(application.arguments());
     InstallFontSubstitutes();
     CreateForms([&shown] {
         // The start screen is painted before the other two windows are made: they are not

@@ -21,6 +21,7 @@
 #include "app/forms.h"
 #include "app/platform.h"
 #include "app/text_codec.h"
+#include "classroom/class_session.h"
 #include "editor/tform2.h"
 #include "game/cp1252_validator.h"
 #include "game/fixed_row_delegate.h"
@@ -429,6 +430,7 @@ void TForm1::FinishGame()
     Games.Add(
         game, NameBytes(Edit1->text()),
         QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString());
+    RecordClassGame(Games.Entries().back(), Measures, DecimalSeparator);
     Edit1->clear();
     Edit1->setFocus();
     ListBox1->clear();

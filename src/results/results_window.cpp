@@ -27,6 +27,7 @@
 
 #include "app/application.h"
 #include "app/dialogs.h"
+#include "classroom/class_tab.h"
 #include "game/analysis.h"
 #include "game/result_table.h"
 #include "game/verdict.h"
@@ -124,6 +125,8 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
 
     GamesTable = MakeTable(Tabs, QStringLiteral("Alle Spiele"), Headers(FinishedGameColumns));
     Tabs->addTab(GamesTable, QStringLiteral("Alle Spiele"));
+    ClassPage = new ClassTab(Tabs);
+    Tabs->addTab(ClassPage, QStringLiteral("Klasse"));
 
     SaveButton = new QPushButton(QStringLiteral("&Speichern…"), this);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));
@@ -178,6 +181,7 @@ void ResultsWindow::ShowGame(const Game& game, const MeasureList& measures, cons
     VerdictLabel->setAccessibleName(QStringLiteral("Bewertung"));
     VerdictLabel->setAccessibleDescription(lines.join(QLatin1Char(' ')));
     FillGames();
+    ClassPage->SetList(measures, decimalSeparator);
 }
 
 void ResultsWindow::FillTable(const Game& game)

@@ -8,6 +8,7 @@
 #include "game/game_log.h"
 #include "results/results_view.h"
 
+class ClassTab;
 class QChartView;
 class QLineSeries;
 class QValueAxis;
@@ -32,6 +33,7 @@ public:
     QChartView* Chart;        // the rate over the start and the picks
     QLabel* VerdictLabel;     // the verdict, one sentence a line
     QTableWidget* GamesTable; // "Alle Spiele"
+    ClassTab* ClassPage;      // "Klasse": the games of the class folder
     QPushButton* SaveButton;  // "Speichern…": all games as CSV
     QPushButton* PrintButton; // "Drucken…": this game's table, chart and verdict
     QPushButton* CloseButton; // "Schließen"
