@@ -167,9 +167,14 @@ bool ReadBounded(int folderFd, const char* name, std::string& bytes)
         std::size_t(info.st_size) > MaxClassFileSize)
         return false;
     // Read to the bound only, whatever the size said: the file may grow meanwhile.
-    bytes.resize(MaxClassFileSize + 1);
+    bytes.resize(std::size_t(info.st_size) + 1);
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (true) {
+        if (done == bytes.size()) {
+            if (bytes.size() > MaxClassFileSize)
+                break;
+            bytes.resize(std::min(2 * bytes.size(), MaxClassFileSize + 1));
+        }
         const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR)
             continue;

@@ -98,6 +98,12 @@ void RecordClassGame(const FinishedGame& game, const MeasureList& list, char dec
     }
 }
 
+void ForgetClassGames()
+{
+    records.clear();
+    failedBefore = false;
+}
+
 QString ThisRunsClassFile()
 {
     return QString::fromStdString(FileName());

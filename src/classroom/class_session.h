@@ -23,5 +23,8 @@ void TakeClassFolderArgument(const QStringList& arguments);
 // and the user is told once, at the first failed write since the last one that succeeded.
 void RecordClassGame(const FinishedGame& game, const MeasureList& list, char decimalSeparator);
 
+// Forgets the games kept so far and any failed write, as at the start of a run (for the tests).
+void ForgetClassGames();
+
 // This run's file name in the class folder.
 QString ThisRunsClassFile();

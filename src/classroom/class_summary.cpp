@@ -10,12 +10,19 @@
 
 namespace {
 
-// Highest rate first; among equal rates the earlier game (by time as written, then name).
+// Highest rate first; among equal rates in the order read. The order is found on small keys
+// and each game moved once: a school year holds tens of thousands of games.
 void SortByRate(std::vector<ClassGame>& games)
 {
-    std::stable_sort(games.begin(), games.end(), [](const ClassGame& a, const ClassGame& b) {
-        return a.RateValue > b.RateValue;
-    });
+    std::vector<std::pair<double, std::size_t>> order(games.size());
+    for (std::size_t i = 0; i < games.size(); ++i)
+        order[i] = {-games[i].RateValue, i};
+    std::sort(order.begin(), order.end());
+    std::vector<ClassGame> sorted;
+    sorted.reserve(games.size());
+    for (const auto& [rate, index] : order)
+        sorted.push_back(std::move(games[index]));
+    games = std::move(sorted);
 }
 
 std::string JoinNames(const std::array<std::string, 4>& names)

@@ -64,8 +64,9 @@ ClassFolderLook Look(const QString& folder, const MeasureList& list, char decima
     look.Read = ReadClassFolder(path);
     look.Writable = look.Read.State == ClassFolderRead::Folder::Read &&
                     ::access(path.c_str(), W_OK | X_OK) == 0;
-    look.Summary = SummarizeClass(look.Read.Games, list, decimalSeparator);
-    look.Read.Games.clear(); // the summary holds them, sorted
+    // The summary holds the games from here on, sorted.
+    look.Summary = SummarizeClass(std::move(look.Read.Games), list, decimalSeparator);
+    look.Read.Games.clear();
     return look;
 }
 
@@ -81,17 +82,24 @@ QString Counted(int count, const QString& one, const QString& many)
 
 } // namespace
 
-void ClassGamesModel::SetGames(std::vector<ClassGame> games, std::size_t otherListFrom)
+void ClassGamesModel::SetGames(std::span<const ClassGame> games,
+                               std::span<const ClassGame> otherList)
 {
     beginResetModel();
-    games_ = std::move(games);
-    otherListFrom_ = otherListFrom;
+    games_ = games;
+    otherList_ = otherList;
     endResetModel();
+}
+
+const ClassGame& ClassGamesModel::Game(int row) const
+{
+    const auto index = std::size_t(row);
+    return index < games_.size() ? games_[index] : otherList_[index - games_.size()];
 }
 
 int ClassGamesModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(games_.size());
+    return parent.isValid() ? 0 : int(games_.size() + otherList_.size());
 }
 
 int ClassGamesModel::columnCount(const QModelIndex& parent) const
@@ -117,10 +125,10 @@ const QStringList& ClassGamesModel::Headers()
 
 QVariant ClassGamesModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || std::size_t(index.row()) >= games_.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const ClassGame& game = games_[std::size_t(index.row())];
-    const bool other = std::size_t(index.row()) >= otherListFrom_;
+    const ClassGame& game = Game(index.row());
+    const bool other = std::size_t(index.row()) >= OtherListFrom();
     const int column = index.column();
     const auto text = [&]() -> QString {
         switch (column) {
@@ -250,6 +258,8 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     Table->setWordWrap(false);
     Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
     Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Columns are fitted to the rows in sight and a few more, not to a school year's games.
+    Table->verticalHeader()->setResizeContentsPrecision(50);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 
     Sentences = new QLabel(this);
@@ -336,7 +346,12 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     ConnectHandler(SaveButton, &QPushButton::clicked, this, &ClassTab::SaveClick);
     ConnectHandler(PrintButton, &QPushButton::clicked, this, &ClassTab::PrintClick);
     connect(BestOnly, &QCheckBox::toggled, this, &ClassTab::FillTable);
-    ShowLook({});
+    // Until the first read: the folder, no note, empty charts.
+    FolderLabel->setText(QDir::toNativeSeparators(ClassFolder()));
+    Notes->hide();
+    FillCharts();
+    SaveButton->setEnabled(false);
+    PrintButton->setEnabled(false);
 }
 
 void ClassTab::SetList(const MeasureList& list, char decimalSeparator)
@@ -374,13 +389,21 @@ void ClassTab::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
-void ClassTab::ShowLook(const ClassFolderLook& look)
+void ClassTab::ShowLook(ClassFolderLook found)
 {
-    const bool sameGames = look.Folder == shown_.Folder &&
-                           look.Summary.Games == shown_.Summary.Games &&
-                           look.Summary.OtherList == shown_.Summary.OtherList &&
-                           look.Summary.Sentences == shown_.Summary.Sentences;
-    shown_ = look;
+    // The table shows the summary held here: where the games are the same, it stays as it is.
+    const bool sameGames = found.Folder == shown_.Folder && found.Read.State == shown_.Read.State &&
+                           found.Summary.Games == shown_.Summary.Games &&
+                           found.Summary.OtherList == shown_.Summary.OtherList &&
+                           found.Summary.Sentences == shown_.Summary.Sentences &&
+                           Model->rowCount() > 0;
+    if (sameGames) {
+        found.Summary = std::move(shown_.Summary);
+    } else {
+        Model->SetGames({}, {});
+    }
+    shown_ = std::move(found);
+    const ClassFolderLook& look = shown_;
     FolderLabel->setText(look.Folder.isEmpty() ? QStringLiteral("keiner")
                                                : QDir::toNativeSeparators(look.Folder));
     FolderLabel->setToolTip(QDir::toNativeSeparators(look.Folder));
@@ -431,7 +454,7 @@ void ClassTab::ShowLook(const ClassFolderLook& look)
     for (const std::string& sentence : look.Summary.Sentences)
         sentences << Text(sentence);
     Sentences->setText(look.Folder.isEmpty() ? QString() : sentences.join(QLatin1Char('\n')));
-    if (!sameGames || Model->rowCount() == 0) {
+    if (!sameGames) {
         FillTable();
         FillCharts();
     }
@@ -443,13 +466,12 @@ void ClassTab::ShowLook(const ClassFolderLook& look)
 void ClassTab::FillTable()
 {
     const ClassSummary& summary = shown_.Summary;
-    std::vector<ClassGame> rows = BestOnly->isChecked() ? summary.PlayersBest : summary.Games;
-    const std::size_t otherFrom = rows.size();
-    rows.insert(rows.end(), summary.OtherList.begin(), summary.OtherList.end());
-    const bool wasEmpty = Model->rowCount() == 0;
-    Model->SetGames(std::move(rows), otherFrom);
-    if (wasEmpty)
+    Model->SetGames(BestOnly->isChecked() ? summary.PlayersBest : summary.Games, summary.OtherList);
+    // Fitted to the first games shown, then left as they are (and as the user dragged them).
+    if (!columnsFitted_ && Model->rowCount() > 0) {
         Table->resizeColumnsToContents();
+        columnsFitted_ = true;
+    }
 }
 
 void ClassTab::FillCharts()
@@ -459,16 +481,18 @@ void ClassTab::FillCharts()
     picks->remove(0, picks->count());
     QStringList numbers;
     QStringList spoken;
+    QList<qreal> values;
     int most = 0;
     for (int n = 1; n <= MeasureCount; ++n) {
         const int count = summary.Picks[std::size_t(n - 1)];
-        picks->append(count);
+        values << count;
         numbers << QString::number(n);
         spoken << QStringLiteral("%1: %2")
                       .arg(Text(summary.MeasureNames[std::size_t(n - 1)]))
                       .arg(count);
         most = std::max(most, count);
     }
+    picks->append(values);
     picksAxis_->setCategories(numbers);
     picksCount_->setRange(0, std::max(most, 1));
     picksCount_->setTickCount(std::min(std::max(most, 1), 4) + 1);
@@ -478,15 +502,17 @@ void ClassTab::FillCharts()
     rates->remove(0, rates->count());
     QStringList ranges;
     spoken.clear();
+    values.clear();
     most = 0;
     for (const RateBin& bin : RateBins(summary.Games)) {
-        rates->append(bin.Games);
+        values << bin.Games;
         ranges << NumberText(bin.From) + QStringLiteral("–") + NumberText(bin.From + bin.Width);
         spoken << QStringLiteral("%1 bis unter %2 %: %3")
                       .arg(NumberText(bin.From), NumberText(bin.From + bin.Width))
                       .arg(bin.Games);
         most = std::max(most, bin.Games);
     }
+    rates->append(values);
     ratesAxis_->setCategories(ranges.isEmpty() ? QStringList(QStringLiteral("–")) : ranges);
     ratesCount_->setRange(0, std::max(most, 1));
     ratesCount_->setTickCount(std::min(std::max(most, 1), 4) + 1);
@@ -503,7 +529,6 @@ void ClassTab::ChooseClick()
     if (Dialogs::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     SetClassFolder(dialog.selectedFiles().constFirst());
-    readAgain_ = reading_->isRunning();
     Refresh();
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QFutureWatcher>
 #include <QWidget>
+#include <span>
 
 #include "classroom/class_summary.h"
 
@@ -19,25 +20,27 @@ class QTimer;
 class QValueAxis;
 
 // The games of the table: those with this run's list first, then those with another list,
-// marked. One row per game; the cells are made when the view asks for them.
+// marked. One row per game; the cells are made when the view asks for them, from the games the
+// tab holds.
 class ClassGamesModel : public QAbstractTableModel
 {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void SetGames(std::vector<ClassGame> games, std::size_t otherListFrom);
+    // Shows games, then otherList marked; both stay owned by the caller until the next call.
+    void SetGames(std::span<const ClassGame> games, std::span<const ClassGame> otherList);
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     static const QStringList& Headers();
-    const std::vector<ClassGame>& Games() const { return games_; }
-    std::size_t OtherListFrom() const { return otherListFrom_; }
+    const ClassGame& Game(int row) const;
+    std::size_t OtherListFrom() const { return games_.size(); }
 
 private:
-    std::vector<ClassGame> games_;
-    std::size_t otherListFrom_ = 0;
+    std::span<const ClassGame> games_;
+    std::span<const ClassGame> otherList_;
 };
 
 // One bar of the chart of final rates: the games whose rate lies in [From, From + Width).
@@ -89,7 +92,7 @@ public:
     void SaveClick();
     void PrintClick();
     // Shows what a look at the folder found.
-    void ShowLook(const ClassFolderLook& look);
+    void ShowLook(ClassFolderLook look);
     const ClassFolderLook& Shown() const { return shown_; }
 
 protected:
@@ -103,7 +106,8 @@ private:
 
     QTimer* poll_;
     QFutureWatcher<ClassFolderLook>* reading_;
-    bool readAgain_ = false; // the folder or the list changed while a read was under way
+    bool readAgain_ = false;
+    bool columnsFitted_ = false; // the folder or the list changed while a read was under way
     MeasureList list_;
     std::string listFingerprint_;
     char decimalSeparator_ = ',';
