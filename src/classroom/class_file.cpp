@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -57,9 +58,11 @@ bool ParseNumberText(const std::string& text, double& value)
     std::replace(plain.begin(), plain.end(), ',', '.');
     if (plain.find_first_not_of("0123456789.-+Ee") != std::string::npos)
         return false;
-    char* end = nullptr;
-    value = std::strtod(plain.c_str(), &end);
-    return end == plain.c_str() + plain.size();
+    // Not strtod: it reads by the locale's decimal separator, which may be ",".
+    const char* first = plain.data() + (plain.front() == '+' ? 1 : 0);
+    const char* last = plain.data() + plain.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last;
 }
 
 // "Standardliste 1a2b3c4d" or "eigene Liste 1a2b3c4d".

@@ -2,6 +2,7 @@
 // and the names of the files.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -86,12 +87,18 @@ TEST(ClassFile, RowsComeBackAsWritten)
 
 TEST(ClassFile, ReadsNumbersWithEitherSeparator)
 {
+    // Whatever the locale's separator: a German desktop reads numbers with ",".
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     std::vector<ClassGame> games;
     ParseClassCsv(Header + Row + "Eva;A;B;C;D;4.00;8.00;2.00;1.235E4;;;t;eigene Liste 0123abcd\r\n",
                   "f.csv", games);
     ASSERT_EQ(games.size(), 2u);
     EXPECT_EQ(games[0].RateValue, 40);
     EXPECT_EQ(games[1].RateValue, 12350);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    if (!german)
+        GTEST_SKIP() << "no German locale here: read with the C locale only";
 }
 
 TEST(ClassFile, BrokenFilesAndRowsAreSkippedAndTheRestRead)
