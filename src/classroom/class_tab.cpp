@@ -75,6 +75,20 @@ QString NumberText(double value)
     return QString::number(value, 'g', 12);
 }
 
+// Whole numbers of games from 0 to above most, in steps of 1, 2 or 5 times a power of ten.
+void ScaleCounts(QValueAxis* axis, int most)
+{
+    int step = 1;
+    for (int scale = 1; step * 5 < most; scale *= 10)
+        for (int factor : {1, 2, 5})
+            if (step * 5 < most)
+                step = factor * scale;
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setRange(0, std::max(1, (most + step - 1) / step) * step);
+}
+
 QString Counted(int count, const QString& one, const QString& many)
 {
     return count == 1 ? one : many.arg(count);
@@ -281,6 +295,9 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
         series->append(set);
         chart->addSeries(series);
         categories = new QBarCategoryAxis(chart);
+        QFont small = categories->labelsFont();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        categories->setLabelsFont(small);
         counts = new QValueAxis(chart);
         counts->setLabelFormat(QStringLiteral("%d"));
         chart->addAxis(categories, Qt::AlignBottom);
@@ -298,9 +315,9 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     PicksChart = makeChart(QStringLiteral("PicksChart"),
                            QStringLiteral("Wie oft jede Maßnahme gewählt wurde (Nummer)"), picks_,
                            picksAxis_, picksCount_);
-    RatesChart = makeChart(QStringLiteral("RatesChart"),
-                           QStringLiteral("Spiele je Profitrate in % (von … bis unter …)"), rates_,
-                           ratesAxis_, ratesCount_);
+    RatesChart =
+        makeChart(QStringLiteral("RatesChart"), QStringLiteral("Spiele je Profitrate in %"), rates_,
+                  ratesAxis_, ratesCount_);
 
     SaveButton = new QPushButton(QStringLiteral("&Klasse speichern…"), this);
     SaveButton->setObjectName(QStringLiteral("SaveClass"));
@@ -494,8 +511,7 @@ void ClassTab::FillCharts()
     }
     picks->append(values);
     picksAxis_->setCategories(numbers);
-    picksCount_->setRange(0, std::max(most, 1));
-    picksCount_->setTickCount(std::min(std::max(most, 1), 4) + 1);
+    ScaleCounts(picksCount_, most);
     PicksChart->setAccessibleDescription(spoken.join(QStringLiteral(", ")));
 
     QBarSet* rates = rates_->barSets().constFirst();
@@ -504,9 +520,10 @@ void ClassTab::FillCharts()
     spoken.clear();
     values.clear();
     most = 0;
-    for (const RateBin& bin : RateBins(summary.Games)) {
+    const std::vector<RateBin> bins = RateBins(summary.Games);
+    for (const RateBin& bin : bins) {
         values << bin.Games;
-        ranges << NumberText(bin.From) + QStringLiteral("–") + NumberText(bin.From + bin.Width);
+        ranges << NumberText(bin.From);
         spoken << QStringLiteral("%1 bis unter %2 %: %3")
                       .arg(NumberText(bin.From), NumberText(bin.From + bin.Width))
                       .arg(bin.Games);
@@ -514,8 +531,11 @@ void ClassTab::FillCharts()
     }
     rates->append(values);
     ratesAxis_->setCategories(ranges.isEmpty() ? QStringList(QStringLiteral("–")) : ranges);
-    ratesCount_->setRange(0, std::max(most, 1));
-    ratesCount_->setTickCount(std::min(std::max(most, 1), 4) + 1);
+    ScaleCounts(ratesCount_, most);
+    RatesChart->chart()->setTitle(
+        bins.empty() ? QStringLiteral("Spiele je Profitrate in %")
+                     : QStringLiteral("Spiele je Profitrate in %: Balken ab dem Wert, %1 breit")
+                           .arg(NumberText(bins.front().Width)));
     RatesChart->setAccessibleDescription(spoken.isEmpty() ? QStringLiteral("noch kein Spiel")
                                                           : spoken.join(QStringLiteral(", ")));
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The class mode from outside: three programs started with "--klasse" each play one game into
-# one class folder, and a fourth, started without it, remembers the folder and shows all three
+# one class folder and end, and a fourth, started without it, remembers the folder and shows all three
 # games in the tab "Klasse", which it saves as one CSV file.
 # Usage: class_mode.sh PROGRAM DATA_DIR OUT_DIR
 set -eu
@@ -85,6 +85,11 @@ for player in Anna Ben Cem; do
     esac
     window 10 "$PID" "Auswertung" >/dev/null || fail "$player's game opened no results window"
     shot "game-of-$player"
+    # "Ende", so the next program's windows, which open at the same place, are not covered.
+    click "$GAME_WINDOW" 708 496
+    for _ in $(seq 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$PID" 2>/dev/null && fail "$player's program did not end after Ende"
+    wait "$PID" || fail "$player's program ended with an error"
 done
 [ "$(ls "$OUT/klasse" | grep -c '^profitrate-.*\.csv$')" -eq 3 ] ||
     fail "the class folder does not hold one file per program: $(ls "$OUT/klasse")"
@@ -94,13 +99,19 @@ done
 [ -z "$(ls "$OUT/klasse" | grep -v '^profitrate-.*\.csv$')" ] ||
     fail "the class folder holds other files: $(ls "$OUT/klasse")"
 
-# The fourth program remembers the folder from the settings.
+# The fourth program remembers the folder from the settings. It runs under a window manager,
+# which gives the results window the keyboard as a teacher's desktop does.
+openbox >"$OUT/openbox.log" 2>&1 &
+PIDS="$PIDS $!"
+sleep 1
 start Lehrer
 open_game
-xdotool windowfocus --sync "$GAME_WINDOW"
+xdotool windowactivate --sync "$GAME_WINDOW"
 xdotool key ctrl+e
 RESULTS=$(window 10 "$PID" "Auswertung") || fail "Ctrl+E opened no results window"
-xdotool windowfocus --sync "$RESULTS"
+xdotool windowunmap --sync "$GAME_WINDOW" # out of the way of the results window
+xdotool windowactivate --sync "$RESULTS"
+sleep 0.5
 xdotool key ctrl+Tab ctrl+Tab # "Dieses Spiel", "Alle Spiele", "Klasse"
 sleep 3                       # the tab reads the folder within its polling interval
 shot class-tab
