@@ -288,7 +288,7 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
         chart->setTitle(title);
         chart->legend()->hide();
         chart->setAnimationOptions(QChart::NoAnimation);
-        chart->setMargins(QMargins(2, 2, 2, 2));
+        chart->setMargins(QMargins(0, 0, 0, 0));
         series = new QBarSeries(chart);
         auto* set = new QBarSet(title, series);
         set->setColor(QColor(0x00, 0x00, 0x80));
@@ -511,6 +511,10 @@ void ClassTab::FillCharts()
     }
     picks->append(values);
     picksAxis_->setCategories(numbers);
+    // Eighteen numbers of two digits beside each other: a smaller font, so none is cut.
+    QFont small = picksAxis_->labelsFont();
+    small.setPixelSize(9);
+    picksAxis_->setLabelsFont(small);
     ScaleCounts(picksCount_, most);
     PicksChart->setAccessibleDescription(spoken.join(QStringLiteral(", ")));
 
@@ -534,7 +538,7 @@ void ClassTab::FillCharts()
     ScaleCounts(ratesCount_, most);
     RatesChart->chart()->setTitle(
         bins.empty() ? QStringLiteral("Spiele je Profitrate in %")
-                     : QStringLiteral("Spiele je Profitrate in %: Balken ab dem Wert, %1 breit")
+                     : QStringLiteral("Spiele je Profitrate in % (ab dem Wert, je %1)")
                            .arg(NumberText(bins.front().Width)));
     RatesChart->setAccessibleDescription(spoken.isEmpty() ? QStringLiteral("noch kein Spiel")
                                                           : spoken.join(QStringLiteral(", ")));
