@@ -1,4 +1,5 @@
-// The program reads no command line; everything happens in its windows.
+// Everything happens in the program's windows; its one argument, "--klasse ORDNER", names
+// the class folder.
 #include "app/program.h"
 
 int main(int argc, char** argv)

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "classroom/class_session.h"
 #include "editor/tform2.h"
 #include "results/logic/game_csv.h"
 #include "game_window/tform1.h"
@@ -81,6 +82,7 @@ int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)>
 {
     IgnoreFileSizeSignal(); // a save beyond a file-size limit fails, the program goes on
     Application application(argc, argv);
+    TakeClassFolderArgument(application.arguments());
     InstallFontSubstitutes();
     CreateForms([&shown] {
         // The start screen is painted before the other two windows are made: they are not

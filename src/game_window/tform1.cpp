@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "classroom/class_session.h"
 #include "game_window/cp1252_validator.h"
 #include "game_window/fixed_row_delegate.h"
 #include "measures/list_file.h"
@@ -428,6 +429,7 @@ void TForm1::FinishGame()
     Games.Add(
         game, NameBytes(Edit1->text()),
         QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString());
+    RecordClassGame(Games.Entries().back(), Measures, DecimalSeparator);
     Edit1->clear();
     Edit1->setFocus();
     ListBox1->clear();

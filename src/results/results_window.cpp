@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "classroom/class_tab.h"
 #include "measures/atomic_file.h"
 #include "measures/cp1252.h"
 #include "results/logic/analysis.h"
@@ -183,6 +184,8 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     GamesTable->viewport()->installEventFilter(this);
     Tabs->addTab(GamesTable, QStringLiteral("Alle Spiele"));
     ExplainRatios(GamesTable);
+    ClassPage = new ClassTab(Tabs);
+    Tabs->addTab(ClassPage, QStringLiteral("Klasse"));
 
     SaveButton = new QPushButton(QStringLiteral("&Speichern…"), this);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));
@@ -237,6 +240,7 @@ void ResultsWindow::ShowGame(const Game& game, const MeasureList& measures, cons
     verdict_ = MakeVerdict(game, Analysis(measures, decimalSeparator), measures, decimalSeparator);
     ShowVerdict();
     FillGames();
+    ClassPage->SetList(measures, decimalSeparator);
     UpdatePrintButton();
 }
 
@@ -500,6 +504,10 @@ bool ResultsWindow::event(QEvent* event)
 
 void ResultsWindow::UpdatePrintButton()
 {
+    // The class page saves and prints with buttons of its own.
+    const bool classPage = Tabs->currentWidget() == ClassPage;
+    SaveButton->setVisible(!classPage);
+    PrintButton->setVisible(!classPage);
     const bool allGames = Tabs->currentWidget() == GamesTable;
     PrintButton->setEnabled(allGames ? !games_.empty() : Table->rowCount() > 0);
     PrintButton->setToolTip(allGames ? QStringLiteral("Alle Spiele als Tabelle drucken")

@@ -9,6 +9,7 @@
 #include "results/logic/verdict.h"
 #include "results/results_view.h"
 
+class ClassTab;
 class QChartView;
 class QPrinter;
 class QLineSeries;
@@ -35,6 +36,7 @@ public:
     QLabel* VerdictLabel;     // the verdict, a paragraph for each of its lines
     QPushButton* BestButton;  // "Beste Auswahl zeigen": the best set's names, after a game
     QTableWidget* GamesTable; // "Alle Spiele"
+    ClassTab* ClassPage;      // "Klasse": the games of the class folder
     QPushButton* SaveButton;  // "Speichern…": all games as CSV
     QPushButton* PrintButton; // "Drucken…": the tab shown, this game or all games
     QPushButton* CloseButton; // "Schließen"

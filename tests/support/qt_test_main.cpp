@@ -1,6 +1,8 @@
 // Runs GoogleTest inside the program's application object, with boxes and beeps recorded.
 #include <gtest/gtest.h>
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "results/results_view.h"
@@ -19,6 +21,9 @@ int main(int argc, char** argv)
         InstallFontSubstitutes();
     }
     Dialogs::SetRecording(true);
+    // The user's settings of every test go to a folder of this run, never the user's own.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     SetResultsViewMaker(LoadTheResultsPlugin);
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,8 @@ bool IsTextColumn(std::size_t column)
     return column <= 4;
 }
 
+} // namespace
+
 std::string CsvField(std::string text, bool isText)
 {
     if (isText && !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string::npos)
@@ -26,8 +28,6 @@ std::string CsvField(std::string text, bool isText)
     }
     return quoted + '"';
 }
-
-} // namespace
 
 std::array<std::string, FinishedGameColumns.size()> FinishedGameCells(const FinishedGame& game,
                                                                       char decimalSeparator)

@@ -20,6 +20,10 @@ std::array<std::string, FinishedGameColumns.size()> FinishedGameCells(const Fini
 // The name "Alle Spiele" offers for the saved games, in the working folder.
 inline constexpr const char* GamesFileName = "spiele.csv";
 
+// One field of a row: quoted where it holds ";", a quote or a line end; a text field that a
+// spreadsheet would take for a formula (= + - @ at its start) gets a leading apostrophe first.
+std::string CsvField(std::string text, bool isText);
+
 // UTF-8 with a byte-order mark, a header row, one row per game, fields separated by ";", lines
 // ended by CR LF. A field holding ";", a quote or a line end is quoted; a text field that a
 // spreadsheet would take for a formula (= + - @ at its start) gets a leading apostrophe.

@@ -1,0 +1,108 @@
+// What the class view tells of a folder's games: the order, the other lists, each player's
+// best, the picks, and its sentences against arithmetic done here.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "classroom/class_summary.h"
+#include "list_builders.h"
+
+namespace {
+
+// Measure 1 adds 1 to m, 2 adds 1 to m, 3 takes 2 from c; all others add nothing.
+MeasureList List()
+{
+    return ListWith({{1, {"1", "0", "0"}}, {2, {"1", "0", "0"}}, {3, {"0", "-2", "0"}}});
+}
+
+ClassGame Played(const std::string& name, std::array<int, 4> set, const std::string& rate,
+                 double value, const std::string& fingerprint)
+{
+    ClassGame game;
+    game.Name = name;
+    for (std::size_t i = 0; i < 4; ++i)
+        game.Measures[i] = "Name " + std::to_string(set[i]);
+    game.Rate = rate;
+    game.RateValue = value;
+    game.ListKind = "Standardliste";
+    game.ListFingerprint = fingerprint;
+    return game;
+}
+
+TEST(ClassSummary, SortsCountsAndSetsOtherListsApart)
+{
+    const MeasureList list = List();
+    const std::string ours = ListFingerprint(list);
+    const ClassSummary summary =
+        SummarizeClass({Played("Eva", {1, 2, 6, 7}, "40,00", 40, ours),
+                        Played("Ali", {3, 2, 1, 5}, "50,00", 50, ours),
+                        Played("Eva", {5, 1, 3, 2}, "50,00", 50, ours),
+                        Played("Zoe", {1, 2, 3, 5}, "99,00", 99, "ffffffff"),
+                        Played("Eva", {6, 7, 8, 9}, "20,00", 20, ours)},
+                       list, ',');
+    ASSERT_EQ(summary.Games.size(), 4u);
+    EXPECT_EQ(summary.Games[0].Name, "Ali");
+    EXPECT_EQ(summary.Games[1].Name, "Eva");
+    EXPECT_EQ(summary.Games[1].RateValue, 50);
+    EXPECT_EQ(summary.Games[3].RateValue, 20);
+    ASSERT_EQ(summary.OtherList.size(), 1u);
+    EXPECT_EQ(summary.OtherList[0].Name, "Zoe");
+    ASSERT_EQ(summary.PlayersBest.size(), 2u);
+    EXPECT_EQ(summary.PlayersBest[0].Name, "Ali");
+    EXPECT_EQ(summary.PlayersBest[1].Name, "Eva");
+    EXPECT_EQ(summary.PlayersBest[1].RateValue, 50);
+    // Picks of the four games with this list, counted here by hand.
+    const std::array<int, MeasureCount> picks = {3, 3, 2, 0, 2, 2, 2, 1, 1};
+    EXPECT_EQ(summary.Picks, picks);
+    EXPECT_EQ(summary.MeasureNames[0], "Name 1");
+    EXPECT_EQ(summary.TriedSets, 3); // {1,2,3,5} twice, {1,2,6,7}, {6,7,8,9}
+}
+
+TEST(ClassSummary, SentencesAgainstTheArithmetic)
+{
+    const MeasureList list = List();
+    const std::string ours = ListFingerprint(list);
+    const ClassSummary summary = SummarizeClass({Played("Eva", {1, 2, 6, 7}, "40,00", 40, ours),
+                                                 Played("Ali", {3, 2, 1, 5}, "50,00", 50, ours)},
+                                                list, ',');
+    // The best set: m 2 + 1 + 1, c 8 - 2, v 2, so 400 / 8 = 50 percent; among the sets of that
+    // rate, measure 4 ends m, so the first is 1, 2, 3 and 5.
+    static_assert(400 % 8 == 0 && 400 / 8 == 50);
+    // 18 measures, four of them: 18 * 17 * 16 * 15 / 24 sets.
+    static_assert(18 * 17 * 16 * 15 / 24 == 3060);
+    const std::vector<std::string> expected = {
+        "Bestes Set der Klasse: Name 3, Name 2, Name 1 und Name 5 mit 50,00 % (Ali).",
+        "Bestes mögliches Set der Liste: Name 1, Name 2, Name 3 und Name 5 mit 50,00 %.",
+        "Die Klasse hat 2 der 3.060 möglichen Sets ausprobiert."};
+    EXPECT_EQ(summary.Sentences, expected);
+
+    const ClassSummary point =
+        SummarizeClass({Played("Eva", {1, 2, 6, 7}, "40.00", 40, ours)}, list, '.');
+    EXPECT_EQ(point.Sentences.back(), "Die Klasse hat 1 der 3,060 möglichen Sets ausprobiert.");
+}
+
+TEST(ClassSummary, NoGamesAndListsThatCannotBeCounted)
+{
+    const ClassSummary empty = SummarizeClass({}, List(), ',');
+    ASSERT_EQ(empty.Sentences.size(), 2u);
+    EXPECT_EQ(empty.Sentences[0], "Noch kein Spiel der Klasse mit dieser Liste.");
+
+    // Two measures of the same name: sets cannot be told apart, so none are counted.
+    std::vector<std::string> lines = NamedLines();
+    lines[std::size_t(NameLine(2))] = "Name 1";
+    const MeasureList twice = ListOf(lines);
+    const ClassSummary counted = SummarizeClass(
+        {Played("Eva", {1, 3, 4, 5}, "0,00", 0, ListFingerprint(twice))}, twice, ',');
+    EXPECT_EQ(counted.Games.size(), 1u);
+    for (const std::string& sentence : counted.Sentences)
+        EXPECT_EQ(sentence.find("ausprobiert"), std::string::npos) << sentence;
+
+    // A list that is not complete: every game is of another list.
+    const ClassSummary shortList =
+        SummarizeClass({Played("Eva", {1, 2, 3, 5}, "50,00", 50, "01234567")}, ListOf({"a"}), ',');
+    EXPECT_TRUE(shortList.Games.empty());
+    EXPECT_EQ(shortList.OtherList.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#!/bin/sh
+# The class mode from outside: three programs started with "--klasse" each play one game into
+# one class folder and end, and a fourth, started without it, remembers the folder and shows all three
+# games in the tab "Klasse", which it saves as one CSV file.
+# Usage: class_mode.sh PROGRAM DATA_DIR OUT_DIR
+set -eu
+PROGRAM=$1
+DATA=$2
+OUT=$3
+rm -rf "$OUT"
+mkdir -p "$OUT/klasse" "$OUT/home" "$OUT/config"
+# Settings and the save dialog's folder stay in the test's own folders.
+export HOME="$OUT/home" XDG_CONFIG_HOME="$OUT/config"
+
+DISPLAY_NUMBER=${E2E_DISPLAY:-98}
+export DISPLAY=":$DISPLAY_NUMBER"
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+XVFB=$!
+PIDS=""
+cleanup() {
+    for pid in $PIDS; do kill "$pid" 2>/dev/null || true; done
+    kill "$XVFB" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+STEP=0
+shot() {
+    STEP=$((STEP + 1))
+    sleep 0.4
+    import -window root "$OUT/$(printf %02d "$STEP")-$1.png"
+}
+fail() {
+    echo "FAILED: $*" >&2
+    shot failure
+    exit 1
+}
+window() { # seconds, process, title: the visible window of that process with this exact title
+    timeout "$1" sh -c 'xdotool search --sync --onlyvisible --pid "$0" --name "^$1\$" | head -n 1' \
+        "$2" "$3"
+}
+click() { # window id, x, y inside the window's client area
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.25
+}
+
+# Starts the program in a working folder of its own; sets PID.
+start() { # name, arguments...
+    name=$1
+    shift
+    mkdir -p "$OUT/$name"
+    cp "$DATA/standardliste.txt" "$DATA/info.rtf" "$OUT/$name/"
+    (cd "$OUT/$name" && exec env -u QT_QPA_PLATFORM "$PROGRAM" "$@") &
+    PID=$!
+    PIDS="$PIDS $PID"
+}
+# Opens the game window of the program PID; sets GAME_WINDOW.
+open_game() {
+    START=$(window 20 "$PID" "Ein Spiel") || fail "the start screen of $PID did not appear"
+    click "$START" 548 116 # Start
+    GAME_WINDOW=$(window 10 "$PID" "Jagd nach der Profitrate") ||
+        fail "the game window of $PID did not appear"
+}
+tile() { # the centre of tile n
+    column=$((($1 - 1) / 6))
+    row=$((($1 - 1) % 6))
+    click "$GAME_WINDOW" $((8 + 204 * column + 100)) $((8 + 52 * row + 24))
+}
+play_game() { # name, then four tiles
+    xdotool windowfocus --sync "$GAME_WINDOW"
+    click "$GAME_WINDOW" 700 86 # the name field
+    xdotool type --delay 40 "$1"
+    click "$GAME_WINDOW" 708 24 # Neues Spiel
+    shift
+    for n in "$@"; do tile "$n"; done
+}
+
+for player in Anna Ben Cem; do
+    start "$player" --klasse "$OUT/klasse"
+    open_game
+    case $player in
+    Anna) play_game "$player" 1 2 5 12 ;;
+    Ben) play_game "$player" 7 4 13 18 ;;
+    Cem) play_game "$player" 3 6 9 15 ;;
+    esac
+    window 10 "$PID" "Auswertung" >/dev/null || fail "$player's game opened no results window"
+    shot "game-of-$player"
+    # "Ende", so the next program's windows, which open at the same place, are not covered.
+    click "$GAME_WINDOW" 708 496
+    for _ in $(seq 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$PID" 2>/dev/null && fail "$player's program did not end after Ende"
+    wait "$PID" || fail "$player's program ended with an error"
+done
+[ "$(ls "$OUT/klasse" | grep -c '^profitrate-.*\.csv$')" -eq 3 ] ||
+    fail "the class folder does not hold one file per program: $(ls "$OUT/klasse")"
+for player in Anna Ben Cem; do
+    grep -q "^$player;" "$OUT"/klasse/profitrate-*.csv || fail "$player's game is not in the folder"
+done
+[ -z "$(ls "$OUT/klasse" | grep -v '^profitrate-.*\.csv$')" ] ||
+    fail "the class folder holds other files: $(ls "$OUT/klasse")"
+
+# The fourth program remembers the folder from the settings. It runs under a window manager,
+# which gives the results window the keyboard as a teacher's desktop does.
+openbox >"$OUT/openbox.log" 2>&1 &
+PIDS="$PIDS $!"
+sleep 1
+start Lehrer
+open_game
+xdotool windowactivate --sync "$GAME_WINDOW"
+xdotool key ctrl+e
+RESULTS=$(window 10 "$PID" "Auswertung") || fail "Ctrl+E opened no results window"
+xdotool windowunmap --sync "$GAME_WINDOW" # out of the way of the results window
+xdotool windowactivate --sync "$RESULTS"
+sleep 0.5
+xdotool key ctrl+Tab ctrl+Tab # "Dieses Spiel", "Alle Spiele", "Klasse"
+sleep 3                       # the tab reads the folder within its polling interval
+shot class-tab
+xdotool key alt+k # Klasse speichern…
+window 10 "$PID" "Klasse speichern" >/dev/null || fail "Klasse speichern… opened no file dialog"
+xdotool key Return # the name offered: klasse.csv in the home folder
+for _ in $(seq 30); do [ -f "$HOME/klasse.csv" ] && break; sleep 0.1; done
+[ -f "$HOME/klasse.csv" ] || fail "Klasse speichern… wrote no klasse.csv"
+[ "$(wc -l <"$HOME/klasse.csv")" -eq 4 ] || fail "klasse.csv does not hold a header and three games"
+for player in Anna Ben Cem; do
+    grep -q "^$player;" "$HOME/klasse.csv" || fail "the tab does not show $player's game"
+done
+shot saved
+echo "class mode passed; screenshots in $OUT"
