@@ -116,9 +116,14 @@ xdotool key ctrl+Tab ctrl+Tab # "Dieses Spiel", "Alle Spiele", "Klasse"
 sleep 3                       # the tab reads the folder within its polling interval
 shot class-tab
 xdotool key alt+k # Klasse speichern…
-window 10 "$PID" "Klasse speichern" >/dev/null || fail "Klasse speichern… opened no file dialog"
-xdotool key Return # the name offered: klasse.csv in the home folder
-for _ in $(seq 30); do [ -f "$HOME/klasse.csv" ] && break; sleep 0.1; done
+DIALOG=$(window 10 "$PID" "Klasse speichern") || fail "Klasse speichern… opened no file dialog"
+# The name offered: klasse.csv in the home folder. Return goes to the dialog once it has the
+# focus; a busy machine may give it the focus late, so the key is sent again until it is saved.
+for _ in $(seq 10); do
+    xdotool windowactivate --sync "$DIALOG" 2>/dev/null || true
+    xdotool key Return
+    for _ in $(seq 10); do [ -f "$HOME/klasse.csv" ] && break 2; sleep 0.1; done
+done
 [ -f "$HOME/klasse.csv" ] || fail "Klasse speichern… wrote no klasse.csv"
 [ "$(wc -l <"$HOME/klasse.csv")" -eq 4 ] || fail "klasse.csv does not hold a header and three games"
 for player in Anna Ben Cem; do
