@@ -511,10 +511,12 @@ void ClassTab::FillCharts()
     }
     picks->append(values);
     picksAxis_->setCategories(numbers);
-    // Eighteen numbers of two digits beside each other: a smaller font, so none is cut.
+    // Eighteen numbers of two digits beside each other: a smaller font, and never cut to "…"
+    // (the chart would cut them though they fit).
     QFont small = picksAxis_->labelsFont();
     small.setPixelSize(9);
     picksAxis_->setLabelsFont(small);
+    picksAxis_->setTruncateLabels(false);
     ScaleCounts(picksCount_, most);
     PicksChart->setAccessibleDescription(spoken.join(QStringLiteral(", ")));
 
