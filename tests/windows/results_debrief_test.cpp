@@ -12,15 +12,16 @@
 #include <memory>
 #include <string>
 
-#include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "app/program.h"
-#include "results/logic/analysis.h"
 #include "game_window/tform1.h"
-#include "results/logic/verdict.h"
 #include "list_builders.h"
+#include "results/logic/analysis.h"
+#include "results/logic/verdict.h"
 #include "results/results_view.h"
 #include "results_controls.h"
+#include "results_fixture.h"
+#include "shell/dialogs.h"
+#include "shell/forms.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_test_support.h"
@@ -41,32 +42,10 @@ std::string DebriefListBytes()
                                                               {10, {"2-", "0", "0"}}}));
 }
 
-class Debrief : public testing::Test
+class Debrief : public ResultsTest
 {
 protected:
-    void SetUp() override
-    {
-        WriteBytes(folder.Path() / "standardliste.txt", DebriefListBytes());
-        CreateForms();
-        Form1->DecimalSeparator = ',';
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-        ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Tiles[17].Label != nullptr; }));
-        Dialogs::Recorded().clear();
-    }
-    void TearDown() override { DestroyForms(); }
-
-    void Play(const char* name, std::initializer_list<int> picks)
-    {
-        QTest::keyClicks(Form1->Edit1, name);
-        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        for (int n : picks)
-            QTest::mouseClick(Form1->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
-    }
-    static std::shared_ptr<ResultsControls> Window()
-    {
-        return Form1->Results ? std::make_shared<ResultsControls>(Form1->Results) : nullptr;
-    }
+    std::string ListBytesOfTest() const override { return DebriefListBytes(); }
     static std::shared_ptr<ResultsControls> OpenWithCtrlE()
     {
         QTest::keyClick(Form1->Edit1, Qt::Key_E, Qt::ControlModifier);
@@ -82,8 +61,6 @@ protected:
             lines << QString::fromStdString(line);
         return lines.join('\n');
     }
-
-    TemporaryWorkingDirectory folder;
 };
 
 } // namespace

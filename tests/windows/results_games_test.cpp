@@ -21,6 +21,7 @@
 #include "game_window/tform1.h"
 #include "list_builders.h"
 #include "results/results_window.h"
+#include "results_fixture.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
 #include "test_support.h"
@@ -38,40 +39,23 @@ std::string HandListBytes()
 
 } // namespace
 
-class AllGames : public testing::Test
+class AllGames : public ResultsTest
 {
 protected:
+    std::string ListBytesOfTest() const override { return HandListBytes(); }
     void SetUp() override
     {
-        WriteBytes(folder.Path() / "standardliste.txt", HandListBytes());
         // The window linked in, so the tests reach its members; the plugin holds the same code.
         SetResultsViewMaker(
             [](QWidget* parent) -> ResultsView* { return new ResultsWindow(parent); });
-        Start();
-    }
-    void Start()
-    {
-        CreateForms();
-        Form1->DecimalSeparator = ',';
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-        ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Tiles[17].Label != nullptr; }));
-        Dialogs::Recorded().clear();
+        ResultsTest::SetUp();
     }
     void TearDown() override
     {
-        Dialogs::SetNextDialogAnswer(nullptr);
-        DestroyForms();
+        ResultsTest::TearDown();
         SetResultsViewMaker(LoadTheResultsPlugin);
     }
-
-    static void Play(const char* name, std::initializer_list<int> picks)
-    {
-        QTest::keyClicks(Form1->Edit1, name);
-        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        for (int n : picks)
-            QTest::mouseClick(Form1->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
-    }
+    // The linked-in window itself, not only its controls.
     static ResultsWindow* Window() { return qobject_cast<ResultsWindow*>(Form1->Results); }
     static QStringList Column(int column)
     {
@@ -88,8 +72,6 @@ protected:
             QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                    header->height() / 2));
     }
-
-    TemporaryWorkingDirectory folder;
 };
 
 TEST_F(AllGames, SortsByAnyColumnNumbersAsNumbers)
@@ -149,7 +131,8 @@ TEST_F(AllGames, TheColumnsFitAndTheWindowTakesTheRoomItNeeds)
     std::filesystem::copy_file(std::filesystem::path(SHIPPED_DATA_DIR) / "standardliste.txt",
                                folder.Path() / "standardliste.txt",
                                std::filesystem::copy_options::overwrite_existing);
-    Start();
+    CreateForms();
+    ShowGameWindow();
     Play("Maximilian", {15, 18, 14, 17});
     Play("Anna-Sophie", {8, 12, 2, 15});
     ResultsWindow* results = Window();

@@ -22,12 +22,13 @@
 #include "game_window/tform1.h"
 #include "list_builders.h"
 #include "results/results_view.h"
+#include "results_controls.h"
+#include "results_fixture.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_fixture.h"
-#include "results_controls.h"
 #include "window_test_support.h"
 
 namespace {
@@ -41,7 +42,6 @@ std::string HandListBytes()
         {{1, {"2", "0", "0"}}, {2, {"1", "0", "0"}}, {3, {"0", "10", "0"}}, {5, {"0", "0", "2"}}}));
 }
 
-
 QString AccessibleCell(QTableWidget* table, int row, int column)
 {
     QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(table);
@@ -51,39 +51,14 @@ QString AccessibleCell(QTableWidget* table, int row, int column)
 
 } // namespace
 
-class Results : public WindowTest
+class Results : public ResultsTest
 {
 protected:
-    void PrepareFolder() override
-    {
-        WriteBytes(folder.Path() / "standardliste.txt", HandListBytes());
-    }
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        Form1->DecimalSeparator = ',';
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-        ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Tiles[17].Label != nullptr; }));
-        Dialogs::Recorded().clear();
-    }
+    std::string ListBytesOfTest() const override { return HandListBytes(); }
     void TearDown() override
     {
         SetResultsViewMaker(LoadTheResultsPlugin);
-        WindowTest::TearDown();
-    }
-
-    void Play(const char* name, std::initializer_list<int> picks)
-    {
-        QTest::keyClicks(Form1->Edit1, name);
-        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-        for (int n : picks)
-            QTest::mouseClick(Form1->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
-    }
-    // The window the game window opened; null while it has none.
-    static std::shared_ptr<ResultsControls> Window()
-    {
-        return Form1->Results ? std::make_shared<ResultsControls>(Form1->Results) : nullptr;
+        ResultsTest::TearDown();
     }
     QStringList Row(int row) const
     {
