@@ -17,12 +17,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "classroom/class_session.h"
+#include "classroom/class_tab.h"
+#include "measures/cp1252.h"
+#include "measures/list_file.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
 #include "shell/platform.h"
-#include "classroom/class_session.h"
-#include "classroom/class_tab.h"
-#include "measures/list_file.h"
 
 namespace {
 
@@ -54,10 +55,10 @@ std::filesystem::path MakeClass(int files, int games)
         std::vector<ClassRecord> records;
         for (int game = 0; game < games; ++game) {
             FinishedGame finished;
-            finished.Name = "Sch\xFCler " + std::to_string(file);
+            finished.Name = "Sch\u00FCler " + std::to_string(file);
             for (int i = 0; i < 4; ++i)
-                finished.Measures[std::size_t(i)] =
-                    list.Line(NameLine(1 + (file + game * (i + 1) + i * 5) % MeasureCount));
+                finished.Measures[std::size_t(i)] = Cp1252ToUtf8(
+                    list.Line(NameLine(1 + (file + game * (i + 1) + i * 5) % MeasureCount)));
             finished.Final = {float(game % 17), 8, 2, float((file * 7 + game * 13) % 90), false};
             finished.Time = "16.12.2026 07:01";
             records.push_back({finished, listText});

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "measures/cp1252.h"
 #include "number_text.h"
 
 namespace {
@@ -11,10 +12,12 @@ namespace {
 std::string AmountTerm(float x, float d, char decimalSeparator)
 {
     if (d < 0)
-        return FormatNumber(x, decimalSeparator) + " - " + FormatNumber(-d, decimalSeparator);
+        return FormatNumberUtf8(x, decimalSeparator) + " - " +
+               FormatNumberUtf8(-d, decimalSeparator);
     if (d > 0)
-        return FormatNumber(x, decimalSeparator) + " + " + FormatNumber(d, decimalSeparator);
-    return FormatNumber(x, decimalSeparator);
+        return FormatNumberUtf8(x, decimalSeparator) + " + " +
+               FormatNumberUtf8(d, decimalSeparator);
+    return FormatNumberUtf8(x, decimalSeparator);
 }
 
 } // namespace
@@ -71,7 +74,7 @@ void Game::TakeMeasure(int n, const MeasureList& measures, char decimalSeparator
     const float dm = ParseAmount(measures.Line(MAmountLine(n)), decimalSeparator);
     const float dc = ParseAmount(measures.Line(CAmountLine(n)), decimalSeparator);
     const float dv = ParseAmount(measures.Line(VAmountLine(n)), decimalSeparator);
-    Pick pick{n, measures.Line(NameLine(n)), dm, dc, dv, {}};
+    Pick pick{n, Cp1252ToUtf8(measures.Line(NameLine(n))), dm, dc, dv, {}};
     ApplyMeasure(n, dm, dc, dv, decimalSeparator);
     pick.After = values_;
     history_.push_back(std::move(pick));
@@ -90,5 +93,5 @@ void Game::ApplyMeasure(int n, float dm, float dc, float dv, char decimalSeparat
     cvText_ = AmountTerm(values_.c, dc, decimalSeparator) + "   +   " +
               AmountTerm(zeroed ? 0 : values_.v, zeroed ? 0 : dv, decimalSeparator);
     values_ = after;
-    rateText_ = " = " + FormatNumber(values_.Rate, decimalSeparator) + " %";
+    rateText_ = " = " + FormatNumberUtf8(values_.Rate, decimalSeparator) + " %";
 }

@@ -27,7 +27,7 @@ const char* NextValues(const GameValues& before, int n, float dm, float dc, floa
 struct Pick
 {
     int Measure = 0;  // 1..18
-    std::string Name; // the measure's name line
+    std::string Name; // the measure's name line in UTF-8
     float dm, dc, dv; // the amounts as read, before the measure-4 rule
     GameValues After; // m, c, v and the rate after the pick
 };
@@ -61,6 +61,7 @@ public:
     bool Running() const { return running_; }
     bool Measure4Taken() const { return values_.Measure4Taken; }
 
+    // The formula texts in UTF-8.
     const std::string& MText() const { return mText_; }
     const std::string& CvText() const { return cvText_; }
     const std::string& RateText() const { return rateText_; }

@@ -9,8 +9,8 @@
 
 struct FinishedGame
 {
-    std::string Name;                    // the player's name as typed (Windows-1252)
-    std::array<std::string, 4> Measures; // the names of the measures in the order picked
+    std::string Name;                    // the player's name as typed (UTF-8)
+    std::array<std::string, 4> Measures; // the measures' names in the order picked (UTF-8)
     GameValues Final;
     std::string Time; // when the game ended, as shown (UTF-8)
 };

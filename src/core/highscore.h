@@ -9,8 +9,8 @@ class Highscore
 public:
     static constexpr int MaxEntries = 20;
 
-    // Adds the entry FormatNumber(rate) + "  " + name below every entry of an equal or higher
-    // rate. A 21st entry drops the lowest rate, the newest among equal lowest ones.
+    // Adds the entry FormatNumberUtf8(rate) + "  " + name (UTF-8) below every entry of an equal
+    // or higher rate. A 21st entry drops the lowest rate, the newest among equal lowest ones.
     void Add(float rate, const std::string& name, char decimalSeparator);
 
     // Top entry first.

@@ -51,14 +51,16 @@ QString ShownText(const std::string& line)
     return FromCp1252(std::string_view(line).substr(0, ShownTextLimit));
 }
 
-std::string NameBytes(const QString& name)
+// The player's name in UTF-8 for the highscore and the games of the run; a character that
+// Windows-1252 cannot hold becomes "?".
+std::string PlayerName(const QString& name)
 {
-    if (auto bytes = ToCp1252(name))
-        return *bytes;
+    if (ToCp1252(name))
+        return name.toStdString();
     std::string bytes;
     for (const QChar character : name)
         bytes += ToCp1252(QString(character)).value_or("?");
-    return bytes;
+    return FromCp1252(bytes).toStdString();
 }
 
 // Keys that give the name field a character: Delete, Tab and bare modifier or cursor keys don't.
@@ -413,7 +415,8 @@ void TForm1::TileClick(TileLabel* sender)
     SetStatusColour(showHelps ? Qt::black : Qt::white);
     SetStatus(ShownText(Measures.Line(CommentLine(n))));
     game.TakeMeasure(n, Measures, DecimalSeparator);
-    SetFormula(FromCp1252(game.MText()), FromCp1252(game.CvText()), FromCp1252(game.RateText()));
+    SetFormula(QString::fromUtf8(game.MText()), QString::fromUtf8(game.CvText()),
+               QString::fromUtf8(game.RateText()));
     if (game.Finished())
         FinishGame();
     // With helps shown, the end of a game opens the results beside the board.
@@ -425,16 +428,16 @@ void TForm1::TileClick(TileLabel* sender)
 
 void TForm1::FinishGame()
 {
-    Highscores.Add(game.Rate(), NameBytes(Edit1->text()), DecimalSeparator);
+    Highscores.Add(game.Rate(), PlayerName(Edit1->text()), DecimalSeparator);
     Games.Add(
-        game, NameBytes(Edit1->text()),
+        game, PlayerName(Edit1->text()),
         QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString());
     RecordClassGame(Games.Entries().back(), Measures, DecimalSeparator);
     Edit1->clear();
     Edit1->setFocus();
     ListBox1->clear();
     for (const std::string& entry : Highscores.Entries())
-        ListBox1->addItem(FromCp1252(entry));
+        ListBox1->addItem(QString::fromUtf8(entry));
     ListBox1->setCurrentRow(-1);
     ListBox1->clearSelection();
     BitBtn2->setEnabled(true);
@@ -457,7 +460,8 @@ void TForm1::BitBtn2Click()
     for (BevelPanel* panel : {Panel4, Panel5, Panel6})
         panel->setFont(formulaFont);
     game.NewGame();
-    SetFormula(FromCp1252(game.MText()), FromCp1252(game.CvText()), FromCp1252(game.RateText()));
+    SetFormula(QString::fromUtf8(game.MText()), QString::fromUtf8(game.CvText()),
+               QString::fromUtf8(game.RateText()));
     RefreshResults();
 }
 

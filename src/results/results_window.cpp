@@ -28,7 +28,6 @@
 
 #include "classroom/class_tab.h"
 #include "measures/atomic_file.h"
-#include "measures/cp1252.h"
 #include "results/logic/analysis.h"
 #include "results/logic/ratios.h"
 #include "results/logic/result_table.h"
@@ -230,10 +229,9 @@ void ResultsWindow::ShowGame(const Game& game, const MeasureList& measures, cons
             Tabs->setCurrentIndex(0);
     }
     games_ = games.Entries();
-    title_ = finished && !games_.empty()
-                 ? QStringLiteral("Auswertung: Spiel von %1")
-                       .arg(QString::fromUtf8(Cp1252ToUtf8(games_.back().Name)).trimmed())
-                 : QStringLiteral("Auswertung");
+    title_ = finished && !games_.empty() ? QStringLiteral("Auswertung: Spiel von %1")
+                                               .arg(QString::fromUtf8(games_.back().Name).trimmed())
+                                         : QStringLiteral("Auswertung");
 
     FillTable(game);
     FillChart(RateCourse(game));

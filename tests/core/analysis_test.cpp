@@ -1,20 +1,15 @@
-// The results of a game: the ratios m/v and c/v, every set of four measures played through and
-// the table.
+// Every set of four measures played through: the best, the worst, the places and the playable
+// sets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <string>
 
 #include "core/game.h"
 #include "core/number_text.h"
 #include "list_builders.h"
 #include "measures/list_file.h"
 #include "results/logic/analysis.h"
-#include "results/logic/ratios.h"
-#include "results/logic/result_table.h"
-#include "results/logic/verdict.h"
 
 namespace {
 
@@ -46,32 +41,6 @@ float Played(std::array<int, 4> order, const MeasureList& list)
 }
 
 } // namespace
-
-TEST(Ratios, TextsWithTheGameNumbersAndADashWithoutV)
-{
-    const struct
-    {
-        const char* name;
-        float m, c, v;
-        char separator;
-        const char* surplus;
-        const char* composition;
-    } cases[] = {
-        {"the start", 2, 8, 2, ',', "100,00 %", "4,00"},
-        {"more unpaid work", 6, 8, 2, ',', "300,00 %", "4,00"},
-        {"a thirds", 1, 1, 3, ',', "33,33 %", "0,33"},
-        {"negative surplus value", -1, 8, 2, ',', "-50,00 %", "4,00"},
-        {"the point separator", 2, 8, 2, '.', "100.00 %", "4.00"},
-        {"v = 0 divides by nothing", 3, 8, 0, ',', "\u2013", "\u2013"},
-        {"v = 0 with m = 0", 0, 0, 0, ',', "\u2013", "\u2013"},
-        {"a quotient beyond the float range", 3e38f, 3e38f, 1e-30f, ',', "\u2013", "\u2013"},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        EXPECT_EQ(SurplusValueRateText(test.m, test.v, test.separator), test.surplus);
-        EXPECT_EQ(OrganicCompositionText(test.c, test.v, test.separator), test.composition);
-    }
-}
 
 TEST(Analysis, FindsTheHandComputedBestWorstAndPlaces)
 {
@@ -176,25 +145,4 @@ TEST(Analysis, MatchesTheGamePlayedInEveryOrderOnTheShippedList)
     EXPECT_EQ(analysis.Best().Rate, best);
     EXPECT_EQ(Played(analysis.Best().Measures, list), best);
     EXPECT_EQ(analysis.BeatingStart(), beating);
-}
-
-TEST(ResultTable, RowsShowEachLeversChangeAndTheRatios)
-{
-    const MeasureList list = ListWith({{1, {"1", "-2", "0,5"}}, {4, {"5", "1", "-1"}}});
-    Game game;
-    EXPECT_TRUE(ResultRows(game, ',').empty());
-    game.NewGame();
-    game.TakeMeasure(1, list, ',');
-    game.TakeMeasure(4, list, ',');
-    const auto rows = ResultRows(game, ',');
-    ASSERT_EQ(rows.size(), 3u);
-    using Row = std::array<std::string, ResultColumns.size()>;
-    EXPECT_EQ(rows[0],
-              (Row{"Start", "", "", "", "2,00", "8,00", "2,00", "20,00 %", "100,00 %", "4,00"}));
-    EXPECT_EQ(rows[1], (Row{"Name 1", "+1,00", "-2,00", "+0,50", "3,00", "6,00", "2,50", "35,29 %",
-                            "120,00 %", "2,40"}));
-    // Measure 4 sets m and v to 0: the change is what the values did, not the amounts read.
-    EXPECT_EQ(rows[2], (Row{"Name 4", "-3,00", "+1,00", "-2,50", "0,00", "7,00", "0,00", "0,00 %",
-                            "\u2013", "\u2013"}));
-    EXPECT_EQ(RateCourse(game), (std::vector<float>{20, game.History()[0].After.Rate, 0}));
 }

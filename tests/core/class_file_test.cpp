@@ -13,7 +13,6 @@
 
 #include "classroom/class_file.h"
 #include "list_builders.h"
-#include "measures/cp1252.h"
 #include "test_support.h"
 
 namespace {
@@ -41,7 +40,7 @@ TEST(ClassFile, RowsComeBackAsWritten)
                                             "Sag \"Hallo\"",
                                             "Zeile\r\nzwei",
                                             "Nur\nLF",
-                                            "J\xFCrgen \xC4\xD6\xDC\xDF",
+                                            "J\u00FCrgen \u00C4\u00D6\u00DC\u00DF",
                                             "=SUMME(A1:A9)",
                                             "+49 170",
                                             "-1",
@@ -64,7 +63,7 @@ TEST(ClassFile, RowsComeBackAsWritten)
         SCOPED_TRACE(names[i]);
         // A name that starts with an apostrophe and a formula sign reads back without it: the
         // one text the format cannot tell from a guarded formula.
-        const std::string expected = names[i] == "'=schon" ? "=schon" : Cp1252ToUtf8(names[i]);
+        const std::string expected = names[i] == "'=schon" ? "=schon" : names[i];
         EXPECT_EQ(games[i].Name, expected);
         EXPECT_EQ(games[i].Measures[0], expected);
         EXPECT_EQ(games[i].Measures[1], "B;b");

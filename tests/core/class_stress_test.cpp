@@ -25,7 +25,7 @@ int PlayGames(const std::string& folder, int process)
     try {
         for (int game = 1; game <= GamesEach; ++game) {
             // Names of varied length, so that a half file would be seen as such.
-            const std::string player = "Sch\xFCler " + std::to_string(process) + " \"" +
+            const std::string player = "Sch\u00FCler " + std::to_string(process) + " \"" +
                                        std::string(std::size_t(game * 7), ';') + "\"";
             records.push_back({{player,
                                 {"=A", "B\r\nb", "C", "D"},

@@ -35,7 +35,7 @@ GameLog TwoGames()
     game.NewGame();
     for (int n : {1, 2, 3, 5})
         game.TakeMeasure(n, list, ',');
-    log.Add(game, "J\xFCrgen", "16.12.2026 07:01");
+    log.Add(game, "J\u00FCrgen", "16.12.2026 07:01");
     game.NewGame();
     for (int n : {3, 4, 2, 1})
         game.TakeMeasure(n, list, ',');
@@ -50,8 +50,8 @@ TEST(GameLog, KeepsEveryFinishedGame)
     const GameLog log = TwoGames();
     ASSERT_EQ(log.Entries().size(), 2u);
     const FinishedGame& first = log.Entries()[0];
-    EXPECT_EQ(first.Name, "J\xFCrgen");
-    EXPECT_EQ(first.Measures[0], "L\xF6hne senken");
+    EXPECT_EQ(first.Name, "J\u00FCrgen");
+    EXPECT_EQ(first.Measures[0], "L\u00F6hne senken");
     EXPECT_EQ(first.Measures[3], "Name 5");
     EXPECT_EQ(first.Final.m, 3);
     EXPECT_EQ(log.Entries()[1].Measures[0], "Neue \"Maschinen\"");

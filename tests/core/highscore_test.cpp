@@ -11,8 +11,8 @@ TEST(Highscore, BuildsTheEntryText)
 {
     Highscore list;
     list.Add(35.294117f, "Rot", ',');
-    list.Add(2e4f, "  Gr\xFCn ", '.');
-    EXPECT_EQ(list.Entries(), (Entries{"2E4    Gr\xFCn ", "35,29  Rot"}));
+    list.Add(2e4f, "  Gr\u00FCn ", '.');
+    EXPECT_EQ(list.Entries(), (Entries{"2E4    Gr\u00FCn ", "35,29  Rot"}));
 }
 
 TEST(Highscore, RanksByRateNotByText)

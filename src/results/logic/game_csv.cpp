@@ -1,7 +1,6 @@
 #include "game_csv.h"
 
 #include "core/number_text.h"
-#include "measures/cp1252.h"
 #include "ratios.h"
 
 namespace {
@@ -34,11 +33,11 @@ std::array<std::string, FinishedGameColumns.size()> FinishedGameCells(const Fini
 {
     const char sep = decimalSeparator;
     const GameValues& values = game.Final;
-    return {Cp1252ToUtf8(game.Name),
-            Cp1252ToUtf8(game.Measures[0]),
-            Cp1252ToUtf8(game.Measures[1]),
-            Cp1252ToUtf8(game.Measures[2]),
-            Cp1252ToUtf8(game.Measures[3]),
+    return {game.Name,
+            game.Measures[0],
+            game.Measures[1],
+            game.Measures[2],
+            game.Measures[3],
             FormatNumberUtf8(values.m, sep),
             FormatNumberUtf8(values.c, sep),
             FormatNumberUtf8(values.v, sep),

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/number_text.h"
-#include "measures/cp1252.h"
 #include "ratios.h"
 
 namespace {
@@ -47,7 +46,7 @@ std::vector<std::array<std::string, ResultColumns.size()>> ResultRows(const Game
     rows.push_back(row("Start", nullptr, Game::Start));
     const GameValues* before = &Game::Start;
     for (const Pick& pick : game.History()) {
-        rows.push_back(row(Cp1252ToUtf8(pick.Name), before, pick.After));
+        rows.push_back(row(pick.Name, before, pick.After));
         before = &pick.After;
     }
     return rows;

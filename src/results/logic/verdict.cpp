@@ -15,9 +15,9 @@ std::string Percent(float rate, char decimalSeparator)
     return FormatNumberUtf8(rate, decimalSeparator) + " %";
 }
 
-std::string Quoted(const std::string& cp1252)
+std::string Quoted(const std::string& utf8)
 {
-    return "„" + Cp1252ToUtf8(cp1252) + "“";
+    return "„" + utf8 + "“";
 }
 
 // "„A“", "„A“ und „B“", "„A“, „B“ und „C“"
@@ -36,7 +36,7 @@ std::string SetNames(const MeasureSet& set, const MeasureList& measures)
 {
     std::vector<std::string> names;
     for (const int n : set.Measures)
-        names.push_back(measures.Line(NameLine(n)));
+        names.push_back(Cp1252ToUtf8(measures.Line(NameLine(n))));
     return NameList(names);
 }
 
