@@ -358,20 +358,26 @@ ClassFolderRead ReadClassFolder(const std::string& folder)
         names.emplace_back(name);
     }
     std::sort(names.begin(), names.end());
-    std::string bytes;
+    // Every file's bytes first, then the games with room made for all of them at once: a game is
+    // large to move, and a school year holds tens of thousands of them. The bytes are a fraction
+    // of the games read from them.
+    std::vector<std::pair<const std::string*, std::string>> files;
+    std::size_t rows = 0;
     for (const std::string& name : names) {
         const bool className = name.size() > ClassFilePrefix.size() + ClassFileSuffix.size() &&
                                name.starts_with(ClassFilePrefix) && name.ends_with(ClassFileSuffix);
+        std::string bytes;
         if (!className || !ReadBounded(::dirfd(directory), name.c_str(), bytes)) {
             ++read.SkippedFiles;
             continue;
         }
-        // Room for the file's rows before they are read: a game is large to move, and a school
-        // year holds tens of thousands of them. The capacity still grows geometrically.
-        const std::size_t rows = std::size_t(std::count(bytes.begin(), bytes.end(), '\n'));
-        if (read.Games.capacity() < read.Games.size() + rows)
-            read.Games.reserve(std::max(2 * read.Games.capacity(), read.Games.size() + rows));
-        const ClassFileRead file = ParseClassCsv(bytes, name, read.Games);
+        rows += std::size_t(std::count(bytes.begin(), bytes.end(), '\n'));
+        files.emplace_back(&name, std::move(bytes));
+    }
+    read.Games.reserve(rows);
+    for (auto& [name, bytes] : files) {
+        const ClassFileRead file = ParseClassCsv(bytes, *name, read.Games);
+        std::string().swap(bytes);
         if (!file.Ours) {
             ++read.SkippedFiles;
             continue;
