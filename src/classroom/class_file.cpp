@@ -50,62 +50,84 @@ std::string NamePart(std::string_view text)
 }
 
 // A number the game wrote, with either decimal separator and an optional exponent.
-bool ParseNumberText(const std::string& text, double& value)
+bool ParseNumberText(std::string_view text, double& value)
 {
-    if (text.empty() || text.size() > 40)
+    char plain[40];
+    if (text.empty() || text.size() > sizeof plain)
         return false;
-    std::string plain = text;
-    std::replace(plain.begin(), plain.end(), ',', '.');
-    if (plain.find_first_not_of("0123456789.-+Ee") != std::string::npos)
+    std::replace_copy(text.begin(), text.end(), plain, ',', '.');
+    const std::string_view digits(plain, text.size());
+    if (digits.find_first_not_of("0123456789.-+Ee") != std::string_view::npos)
         return false;
     // Not strtod: it reads by the locale's decimal separator, which may be ",".
-    const char* first = plain.data() + (plain.front() == '+' ? 1 : 0);
-    const char* last = plain.data() + plain.size();
+    const char* first = digits.data() + (digits.front() == '+' ? 1 : 0);
+    const char* last = digits.data() + digits.size();
     const auto [end, error] = std::from_chars(first, last, value);
     return error == std::errc() && end == last;
 }
 
 // "Standardliste 1a2b3c4d" or "eigene Liste 1a2b3c4d".
-bool ParseListText(const std::string& text, std::string& kind, std::string& fingerprint)
+bool ParseListText(std::string_view text, std::string& kind, std::string& fingerprint)
 {
     const auto blank = text.rfind(' ');
-    if (blank == std::string::npos)
+    if (blank == std::string_view::npos)
         return false;
-    kind = text.substr(0, blank);
-    fingerprint = text.substr(blank + 1);
+    kind.assign(text.substr(0, blank));
+    fingerprint.assign(text.substr(blank + 1));
     return (kind == StandardListKind || kind == OwnListKind) && fingerprint.size() == 8 &&
            fingerprint.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
+// The fields of one row as views into the file's bytes, so that only what a game keeps is
+// copied: a school year's folder holds tens of thousands of rows. A quoted field with doubled
+// quotes is unquoted into Unquoted, whose room is used again row after row.
+struct RowFields
+{
+    std::array<std::string_view, ColumnCount + 1> Views;
+    std::array<std::string, ColumnCount + 1> Unquoted;
+    std::size_t Count = 0;
+};
+
 // Splits one row starting at pos into fields; pos ends after the row's line end. False for a row
 // that is not well formed (a quote not closed, text after a closing quote, no line end), with
 // pos after the next line end so the rest can be read.
-bool SplitRow(std::string_view bytes, std::size_t& pos, std::vector<std::string>& fields)
+bool SplitRow(std::string_view bytes, std::size_t& pos, RowFields& fields)
 {
-    fields.clear();
+    fields.Count = 0;
     const auto skipToNextRow = [&] {
         const auto end = bytes.find('\n', pos);
         pos = end == std::string_view::npos ? bytes.size() : end + 1;
         return false;
     };
     while (true) {
-        std::string field;
+        std::string_view field;
         if (pos < bytes.size() && bytes[pos] == '"') {
             ++pos;
+            const std::size_t begin = pos;
+            std::string& unquoted = fields.Unquoted[fields.Count];
+            bool doubled = false;
             while (true) {
                 const auto quote = bytes.find('"', pos);
                 if (quote == std::string_view::npos) {
                     pos = bytes.size();
                     return false;
                 }
-                field.append(bytes.substr(pos, quote - pos));
-                pos = quote + 1;
-                if (pos < bytes.size() && bytes[pos] == '"') {
-                    field += '"';
-                    ++pos;
-                } else {
-                    break;
+                if (quote + 1 < bytes.size() && bytes[quote + 1] == '"') {
+                    if (!doubled)
+                        unquoted.clear();
+                    doubled = true;
+                    unquoted.append(bytes.substr(pos, quote + 1 - pos)); // one of the two quotes
+                    pos = quote + 2;
+                    continue;
                 }
+                if (doubled) {
+                    unquoted.append(bytes.substr(pos, quote - pos));
+                    field = unquoted;
+                } else {
+                    field = bytes.substr(begin, quote - begin);
+                }
+                pos = quote + 1;
+                break;
             }
         } else {
             const auto end = bytes.find_first_of(";\r\n\"", pos);
@@ -113,11 +135,11 @@ bool SplitRow(std::string_view bytes, std::size_t& pos, std::vector<std::string>
                 pos = bytes.size();
                 return false; // the row stops without a line end: a file cut short
             }
-            field.assign(bytes.substr(pos, end - pos));
+            field = bytes.substr(pos, end - pos);
             pos = end;
         }
-        fields.push_back(std::move(field));
-        if (fields.size() > ColumnCount)
+        fields.Views[fields.Count++] = field;
+        if (fields.Count > ColumnCount)
             return skipToNextRow();
         if (bytes.substr(pos, 1) == ";") {
             ++pos;
@@ -134,30 +156,31 @@ bool SplitRow(std::string_view bytes, std::size_t& pos, std::vector<std::string>
 }
 
 // A text field as typed: without the apostrophe the writer put before a formula's first sign.
-std::string Unguarded(std::string text)
+std::string_view Unguarded(std::string_view text)
 {
     if (text.size() >= 2 && text[0] == '\'' &&
         std::string_view("=+-@\t\r").find(text[1]) != std::string_view::npos)
-        text.erase(0, 1);
+        text.remove_prefix(1);
     return text;
 }
 
-bool GameFromFields(std::vector<std::string>& fields, ClassGame& game)
+bool GameFromFields(const RowFields& fields, ClassGame& game)
 {
-    if (fields.size() != ColumnCount)
+    if (fields.Count != ColumnCount)
         return false;
-    game.Name = Unguarded(std::move(fields[0]));
+    const auto& field = fields.Views;
+    game.Name.assign(Unguarded(field[0]));
     for (std::size_t i = 0; i < 4; ++i)
-        game.Measures[i] = Unguarded(std::move(fields[1 + i]));
+        game.Measures[i].assign(Unguarded(field[1 + i]));
     double ignored = 0;
-    game.m = std::move(fields[5]);
-    game.c = std::move(fields[6]);
-    game.v = std::move(fields[7]);
-    game.Rate = std::move(fields[8]);
-    game.Time = std::move(fields[11]);
+    game.m.assign(field[5]);
+    game.c.assign(field[6]);
+    game.v.assign(field[7]);
+    game.Rate.assign(field[8]);
+    game.Time.assign(field[11]);
     return ParseNumberText(game.m, ignored) && ParseNumberText(game.c, ignored) &&
            ParseNumberText(game.v, ignored) && ParseNumberText(game.Rate, game.RateValue) &&
-           ParseListText(fields[12], game.ListKind, game.ListFingerprint);
+           ParseListText(field[12], game.ListKind, game.ListFingerprint);
 }
 
 // The file's bytes, or false where it cannot be opened, is no regular file or is too big.
@@ -253,13 +276,14 @@ ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
         return read;
     read.Ours = true;
     std::size_t pos = header.size();
-    std::vector<std::string> fields;
+    RowFields fields;
     while (pos < bytes.size()) {
-        ClassGame game;
+        // Read in place at the end, and taken back where the row is malformed.
+        ClassGame& game = games.emplace_back();
         if (SplitRow(bytes, pos, fields) && GameFromFields(fields, game)) {
             game.File = fileName;
-            games.push_back(std::move(game));
         } else {
+            games.pop_back();
             ++read.SkippedRows;
         }
     }
@@ -334,15 +358,26 @@ ClassFolderRead ReadClassFolder(const std::string& folder)
         names.emplace_back(name);
     }
     std::sort(names.begin(), names.end());
-    std::string bytes;
+    // Every file's bytes first, then the games with room made for all of them at once: a game is
+    // large to move, and a school year holds tens of thousands of them. The bytes are a fraction
+    // of the games read from them.
+    std::vector<std::pair<const std::string*, std::string>> files;
+    std::size_t rows = 0;
     for (const std::string& name : names) {
         const bool className = name.size() > ClassFilePrefix.size() + ClassFileSuffix.size() &&
                                name.starts_with(ClassFilePrefix) && name.ends_with(ClassFileSuffix);
+        std::string bytes;
         if (!className || !ReadBounded(::dirfd(directory), name.c_str(), bytes)) {
             ++read.SkippedFiles;
             continue;
         }
-        const ClassFileRead file = ParseClassCsv(bytes, name, read.Games);
+        rows += std::size_t(std::count(bytes.begin(), bytes.end(), '\n'));
+        files.emplace_back(&name, std::move(bytes));
+    }
+    read.Games.reserve(rows);
+    for (auto& [name, bytes] : files) {
+        const ClassFileRead file = ParseClassCsv(bytes, *name, read.Games);
+        std::string().swap(bytes);
         if (!file.Ours) {
             ++read.SkippedFiles;
             continue;

@@ -10,19 +10,49 @@
 
 namespace {
 
-// Highest rate first; among equal rates in the order read. The order is found on small keys
-// and each game moved once: a school year holds tens of thousands of games.
-void SortByRate(std::vector<ClassGame>& games)
+// The games into those played with this list and the others, each highest rate first and among
+// equal rates in the order read. A school year holds tens of thousands of games, which are large
+// to move and to allocate afresh: the order is found on small keys, the games are put into it in
+// their own vector, each moved once along the cycles of the order, and that vector becomes the
+// games of this list.
+void SplitByRate(std::vector<ClassGame>&& games, const std::string& fingerprint,
+                 std::vector<ClassGame>& thisList, std::vector<ClassGame>& otherList)
 {
-    std::vector<std::pair<double, std::size_t>> order(games.size());
-    for (std::size_t i = 0; i < games.size(); ++i)
+    const std::size_t count = games.size();
+    std::vector<std::pair<double, std::size_t>> order(count);
+    for (std::size_t i = 0; i < count; ++i)
         order[i] = {-games[i].RateValue, i};
     std::sort(order.begin(), order.end());
-    std::vector<ClassGame> sorted;
-    sorted.reserve(games.size());
-    for (const auto& [rate, index] : order)
-        sorted.push_back(std::move(games[index]));
-    games = std::move(sorted);
+    // Place i receives the game at order[i].second.
+    std::vector<bool> placed(count);
+    for (std::size_t start = 0; start < count; ++start) {
+        if (placed[start])
+            continue;
+        ClassGame first = std::move(games[start]);
+        std::size_t to = start;
+        while (true) {
+            placed[to] = true;
+            const std::size_t from = order[to].second;
+            if (from == start) {
+                games[to] = std::move(first);
+                break;
+            }
+            games[to] = std::move(games[from]);
+            to = from;
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!fingerprint.empty() && games[i].ListFingerprint == fingerprint) {
+            if (kept != i)
+                games[kept] = std::move(games[i]);
+            ++kept;
+        } else {
+            otherList.push_back(std::move(games[i]));
+        }
+    }
+    games.erase(games.begin() + std::ptrdiff_t(kept), games.end());
+    thisList = std::move(games);
 }
 
 std::string JoinNames(const std::array<std::string, 4>& names)
@@ -56,11 +86,7 @@ ClassSummary SummarizeClass(std::vector<ClassGame> games, const MeasureList& lis
                 numberOf.emplace(summary.MeasureNames[std::size_t(n - 1)], n).second && namesDiffer;
         }
     const std::string fingerprint = complete ? ListFingerprint(list) : std::string();
-    for (ClassGame& game : games)
-        (complete && game.ListFingerprint == fingerprint ? summary.Games : summary.OtherList)
-            .push_back(std::move(game));
-    SortByRate(summary.Games);
-    SortByRate(summary.OtherList);
+    SplitByRate(std::move(games), fingerprint, summary.Games, summary.OtherList);
 
     std::set<std::string> seenPlayers;
     std::set<std::array<int, 4>> sets;
