@@ -14,6 +14,7 @@ export DISPLAY=":$DISPLAY_NUMBER"
 XVFB=""
 WM=""
 GAME=""
+. "$(dirname "$0")/window_manager.sh"
 cleanup() {
     [ -n "$GAME" ] && kill "$GAME" 2>/dev/null || true
     [ -n "$WM" ] && kill "$WM" 2>/dev/null || true
@@ -59,7 +60,7 @@ expect_centred() { # window id, what
     area=$(xprop -root _NET_WORKAREA | sed -n 's/.*= *//p' | cut -d, -f1-4 | tr -d ' ' | tr , ' ')
     set -- "$1" "$2" $area
     ax=$3 ay=$4 aw=$5 ah=$6
-    for _ in $(seq 30); do
+    for _ in $(seq 50); do
         set -- "$1" "$2" $(frame_of "$1")
         fx=$3 fy=$4 fw=$5 fh=$6 title=$7
         dx=$((2 * fx + fw - 2 * ax - aw))
@@ -78,14 +79,9 @@ for SIZE in 1280x1024 1920x1080 1024x768; do
     cp "$DATA/standardliste.txt" "$DATA/info.rtf" "$OUT/$SIZE/work/"
     Xvfb "$DISPLAY" -screen 0 "${SIZE}x24" -nolisten tcp >"$OUT/$SIZE/xvfb.log" 2>&1 &
     XVFB=$!
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    openbox --sm-disable >"$OUT/$SIZE/openbox.log" 2>&1 &
-    WM=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox did not start"
+    for _ in $(seq 150); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    WM=""
+    start_window_manager "$OUT/$SIZE"
 
     (cd "$OUT/$SIZE/work" && exec env -u QT_QPA_PLATFORM "$PROGRAM") &
     GAME=$!
@@ -98,7 +94,10 @@ for SIZE in 1280x1024 1920x1080 1024x768; do
     sleep 0.3
     import -window root "$OUT/editor-$SIZE.png"
     click "$EDITOR" 940 498 # Zurück
-    sleep 0.3
+    for _ in $(seq 30); do
+        [ -z "$(xdotool search --onlyvisible --name "^Hier können")" ] && break
+        sleep 0.1
+    done
     [ -z "$(xdotool search --onlyvisible --name "^Hier können")" ] || fail "Zurück did not close the editor"
 
     click "$START" 548 116 # Start
@@ -106,6 +105,8 @@ for SIZE in 1280x1024 1920x1080 1024x768; do
     expect_centred "$GAME_WINDOW" "game window"
     sleep 0.3
     import -window root "$OUT/game-$SIZE.png"
+    # The next size starts its X server on the same display once this one has gone.
+    xvfb=$XVFB
     cleanup
-    sleep 0.3
+    wait "$xvfb" 2>/dev/null || true
 done

@@ -5,11 +5,17 @@
 start_window_manager() { # folder for its log
     command -v openbox >/dev/null ||
         { echo "FAILED: openbox is missing (./scripts/deps.sh --test installs it)" >&2; exit 1; }
-    openbox --sm-disable >"$1/openbox.log" 2>&1 &
-    WM=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
-        sleep 0.1
+    # On a busy machine openbox now and then fails to open a display that has just come up:
+    # a second and a third try.
+    for _ in 1 2 3; do
+        openbox --sm-disable >>"$1/openbox.log" 2>&1 &
+        WM=$!
+        for _ in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+            kill -0 "$WM" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$WM" 2>/dev/null || true
     done
     echo "FAILED: openbox did not start" >&2
     exit 1
