@@ -565,23 +565,8 @@ void ClassTab::SaveClick()
     games.insert(games.end(), summary.OtherList.begin(), summary.OtherList.end());
     if (games.empty())
         return;
-    const QString defaultName = QStringLiteral("klasse.csv");
-    QFileDialog dialog(this, QStringLiteral("Klasse speichern"), QDir::home().filePath(defaultName),
-                       QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(defaultName);
-    if (Dialogs::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString file = dialog.selectedFiles().constFirst();
-    try {
-        WriteFileAtomically(QFile::encodeName(file).toStdString(), ClassGamesCsv(games));
-    } catch (const std::exception&) {
-        Dialogs::ShowError(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden. "
-                                          "Wähle einen anderen Ordner oder Namen")
-                               .arg(QDir::toNativeSeparators(file)));
-    }
+    Dialogs::SaveCsv(this, QStringLiteral("Klasse speichern"), QDir::homePath(),
+                     QStringLiteral("klasse.csv"), ClassGamesCsv(games));
 }
 
 QString ClassTab::PrintHtml() const

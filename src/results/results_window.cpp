@@ -557,25 +557,11 @@ void ResultsWindow::SaveClick()
 {
     if (games_.empty())
         return;
-    QFileDialog dialog(this, QStringLiteral("Alle Spiele speichern"),
-                       QDir(SaveFolder()).filePath(DefaultFileName),
-                       QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(DefaultFileName);
-    if (Dialogs::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString file =
+        Dialogs::SaveCsv(this, QStringLiteral("Alle Spiele speichern"), SaveFolder(),
+                         DefaultFileName, GamesCsv(games_, decimalSeparator_));
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().constFirst();
-    try {
-        WriteFileAtomically(QFile::encodeName(file).toStdString(),
-                            GamesCsv(games_, decimalSeparator_));
-    } catch (const std::exception&) {
-        Dialogs::ShowError(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden. "
-                                          "Wähle einen anderen Ordner oder Namen")
-                               .arg(QDir::toNativeSeparators(file)));
-        return;
-    }
     saveFolder_ = QFileInfo(file).absolutePath();
     SaveStatus->setText(QStringLiteral("Gespeichert: %1").arg(QFileInfo(file).fileName()));
 }

@@ -3,6 +3,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,8 +15,10 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QTextLayout>
+#include <exception>
 
 #include "form_look.h"
+#include "measures/atomic_file.h"
 #include "platform.h"
 #include <QLocale>
 
@@ -231,4 +236,27 @@ void Dialogs::SetNextAnswer(const QString& answer)
 QStringList& Dialogs::Recorded()
 {
     return Log();
+}
+
+QString Dialogs::SaveCsv(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& name, const std::string& bytes)
+{
+    QFileDialog dialog(parent, caption, QDir(folder).filePath(name),
+                       QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(name);
+    if (Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString file = dialog.selectedFiles().constFirst();
+    try {
+        WriteFileAtomically(QFile::encodeName(file).toStdString(), bytes);
+    } catch (const std::exception&) {
+        ShowError(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden. "
+                                 "Wähle einen anderen Ordner oder Namen")
+                      .arg(QDir::toNativeSeparators(file)));
+        return {};
+    }
+    return file;
 }

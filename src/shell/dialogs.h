@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 class QDialog;
 class QWidget;
@@ -23,6 +24,11 @@ public:
     static void Beep();
     // Runs a modal dialog (a file or print dialog) and returns its result.
     static int Exec(QDialog& dialog);
+    // Asks where to save a CSV file, proposing name in folder, and writes bytes there atomically.
+    // Returns the file written; empty where the user cancelled or the write failed (then told in
+    // the error box).
+    static QString SaveCsv(QWidget* parent, const QString& caption, const QString& folder,
+                           const QString& name, const std::string& bytes);
 
     static QString ErrorText(const QString& text);
     // The longest text a box shows. A failure may quote a line of a list file, which can be of
