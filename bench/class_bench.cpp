@@ -17,8 +17,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "classroom/class_session.h"
-#include "classroom/class_tab.h"
+#include "shell/class_session.h"
+#include "results/class_tab.h"
 #include "measures/cp1252.h"
 #include "measures/list_file.h"
 #include "shell/application.h"

@@ -17,7 +17,7 @@
 #include "core/number_text.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
-#include "results/logic/analysis.h"
+#include "analysis/analysis.h"
 
 namespace {
 

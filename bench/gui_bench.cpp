@@ -338,8 +338,6 @@ int main(int argc, char** argv)
     Application application(argc, argv);
     InstallFontSubstitutes();
     Dialogs::SetRecording(true);
-    // The window linked in: opening it is timed without loading the module.
-    SetResultsViewMaker([](QWidget* parent) -> ResultsView* { return new ResultsWindow(parent); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

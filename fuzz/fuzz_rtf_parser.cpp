@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "start/rtf/rtf_parser.h"
+#include "rtf/rtf_parser.h"
 
 namespace {
 

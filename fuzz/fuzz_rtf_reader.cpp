@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "start/rtf_reader/rtf_builder.h"
-#include "start/rtf_reader/rtf_reader.h"
+#include "start/rtf_builder.h"
+#include "start/rtf_reader.h"
 
 namespace {
 

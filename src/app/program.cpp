@@ -4,13 +4,13 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "classroom/class_session.h"
+#include "analysis/game_csv.h"
 #include "editor/tform2.h"
-#include "results/logic/game_csv.h"
 #include "game_window/tform1.h"
 #include "measures/atomic_file.h"
 #include "measures/list_file.h"
 #include "shell/application.h"
+#include "shell/class_session.h"
 #include "shell/forms.h"
 #include "shell/platform.h"
 #include "start/tform3.h"

@@ -11,7 +11,7 @@
 
 #include "core/game_log.h"
 #include "measures/measure_list.h"
-#include "results/logic/game_csv.h"
+#include "analysis/game_csv.h"
 
 // A finished game with the list it was played with: "Standardliste 1a2b3c4d" or
 // "eigene Liste 1a2b3c4d".

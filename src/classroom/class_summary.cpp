@@ -6,7 +6,7 @@
 
 #include "core/number_text.h"
 #include "measures/cp1252.h"
-#include "results/logic/analysis.h"
+#include "analysis/analysis.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "classroom/class_session.h"
 #include "game_window/cp1252_validator.h"
 #include "game_window/fixed_row_delegate.h"
 #include "measures/list_file.h"
-#include "results/results_view.h"
+#include "results/results_window.h"
 #include "shell/application.h"
+#include "shell/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
 #include "shell/forms.h"
@@ -501,9 +501,7 @@ void TForm1::OpenResults(bool activate)
 {
     const bool shown = Results && Results->isVisible();
     if (!Results)
-        Results = MakeResultsView(this);
-    if (!Results)
-        return;
+        Results = new ResultsWindow(this);
     Results->ShowGame(game, Measures, Games, DecimalSeparator);
     if (!shown) {
         // Where it must cover the game window, the name field and the buttons stay in sight.

@@ -26,12 +26,12 @@
 #include <algorithm>
 #include <exception>
 
-#include "classroom/class_tab.h"
+#include "analysis/analysis.h"
+#include "analysis/ratios.h"
+#include "analysis/result_table.h"
+#include "analysis/verdict.h"
 #include "measures/atomic_file.h"
-#include "results/logic/analysis.h"
-#include "results/logic/ratios.h"
-#include "results/logic/result_table.h"
-#include "results/logic/verdict.h"
+#include "results/class_tab.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
 
@@ -116,7 +116,7 @@ void ExplainRatios(QTableWidget* table)
 
 } // namespace
 
-ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
+ResultsWindow::ResultsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ResultsWindow"));
     setWindowTitle(QStringLiteral("Auswertung"));
@@ -420,7 +420,7 @@ bool ResultsWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == GamesTable->viewport() && event->type() == QEvent::Resize)
         FitGamesColumns();
-    return ResultsView::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void ResultsWindow::TabChanged()
@@ -487,7 +487,7 @@ void ResultsWindow::KeepOnScreen()
 
 bool ResultsWindow::event(QEvent* event)
 {
-    const bool result = ResultsView::event(event);
+    const bool result = QWidget::event(event);
     // Where the window manager places the window or its frame turns out larger than assumed,
     // the window is moved back into the screen once it is shown.
     if (event->type() == QEvent::Show)

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "analysis/game_csv.h"
+#include "analysis/verdict.h"
 #include "core/game.h"
-#include "results/logic/game_csv.h"
-#include "results/logic/verdict.h"
-#include "results/results_view.h"
+#include <QWidget>
 
 class ClassTab;
 class QChartView;
@@ -19,16 +19,20 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
-class ResultsWindow : public ResultsView
+class ResultsWindow : public QWidget
 {
     Q_OBJECT
 public:
     explicit ResultsWindow(QWidget* parent = nullptr);
 
-    // The finished games go to the second tab.
+    // Shows the game, finished or under way, against every set of four measures of the list;
+    // the finished games go to the second tab. Nothing refers back to the arguments.
     void ShowGame(const Game& game, const MeasureList& measures, const GameLog& games,
-                  char decimalSeparator) override;
-    void PlaceBeside(const QWidget* other, const QRect& keepFree) override;
+                  char decimalSeparator);
+    // Moves the window, frame included, beside the other one where the screen has room for it,
+    // else over the other one at the screen's edge that covers the least of it while keepFree
+    // (in the other's coordinates) stays in sight.
+    void PlaceBeside(const QWidget* other, const QRect& keepFree);
 
     QTabWidget* Tabs;
     QTableWidget* Table;      // the start and one row per pick

@@ -23,8 +23,8 @@
 #include "shell/forms.h"
 #include "shell/platform.h"
 #include "shell/widget_palette.h"
-#include "start/rtf_reader/rtf_builder.h"
-#include "start/rtf_reader/rtf_reader.h"
+#include "start/rtf_builder.h"
+#include "start/rtf_reader.h"
 #include "title_picture.h"
 
 namespace {

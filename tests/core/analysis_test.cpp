@@ -9,7 +9,7 @@
 #include "core/number_text.h"
 #include "list_builders.h"
 #include "measures/list_file.h"
-#include "results/logic/analysis.h"
+#include "analysis/analysis.h"
 
 namespace {
 

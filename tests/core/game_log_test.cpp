@@ -5,7 +5,7 @@
 #include <string>
 
 #include "measures/atomic_file.h"
-#include "results/logic/game_csv.h"
+#include "analysis/game_csv.h"
 #include "test_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The ratios m/v and c/v as the results window shows them.
 #include <gtest/gtest.h>
 
-#include "results/logic/ratios.h"
+#include "analysis/ratios.h"
 
 TEST(Ratios, TextsWithTheGameNumbersAndADashWithoutV)
 {

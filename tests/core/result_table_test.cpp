@@ -7,7 +7,7 @@
 
 #include "core/game.h"
 #include "list_builders.h"
-#include "results/logic/result_table.h"
+#include "analysis/result_table.h"
 
 TEST(ResultTable, RowsShowEachLeversChangeAndTheRatios)
 {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "start/rtf/rtf_parser.h"
+#include "rtf/rtf_parser.h"
 
 namespace {
 

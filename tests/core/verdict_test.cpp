@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "results/logic/analysis.h"
+#include "analysis/analysis.h"
 #include "core/game.h"
 #include "core/game_log.h"
-#include "results/logic/ratios.h"
-#include "results/logic/result_table.h"
-#include "results/logic/game_csv.h"
-#include "results/logic/verdict.h"
+#include "analysis/ratios.h"
+#include "analysis/result_table.h"
+#include "analysis/game_csv.h"
+#include "analysis/verdict.h"
 #include "list_builders.h"
 #include "measures/cp1252.h"
 #include "measures/list_file.h"

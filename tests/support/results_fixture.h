@@ -8,9 +8,9 @@
 #include <string>
 
 #include "game_window/tform1.h"
-#include "results/results_view.h"
-#include "shell/forms.h"
+#include "results/results_window.h"
 #include "results_controls.h"
+#include "shell/forms.h"
 #include "window_fixture.h"
 
 class ResultsTest : public WindowTest

@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include "game_window/tform1.h"
-#include "results/results_view.h"
 #include "shell/forms.h"
 
 int TileCount()
@@ -39,9 +38,4 @@ bool EndsTheProgram(const std::function<void()>& action)
     const int code = QCoreApplication::exec();
     qApp->removeEventFilter(&watcher);
     return watcher.quitRequested && code == 0;
-}
-
-ResultsView* LoadTheResultsPlugin(QWidget* parent)
-{
-    return LoadResultsView(QStringLiteral(RESULTS_MODULE), parent);
 }

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "app/program.h"
-#include "classroom/class_session.h"
-#include "classroom/class_tab.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
+#include "results/class_tab.h"
 #include "results/results_window.h"
+#include "shell/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
 #include "test_support.h"
@@ -50,18 +50,8 @@ protected:
         Dialogs::Recorded().clear();
         SetClassFolder({});
         ForgetClassGames();
-        // The window linked in, so the tests reach its class tab; the plugin holds the same code.
-        SetResultsViewMaker(MakeLinkedResultsWindow);
     }
-    void TearDown() override
-    {
-        SetClassFolder({});
-        SetResultsViewMaker(LoadTheResultsPlugin);
-    }
-    static ResultsView* MakeLinkedResultsWindow(QWidget* parent)
-    {
-        return new ResultsWindow(parent);
-    }
+    void TearDown() override { SetClassFolder({}); }
 
     TemporaryWorkingDirectory folder;
 };
@@ -338,8 +328,7 @@ TEST_F(ClassPage, SavesTheWholeClassAsOneCsv)
 
 TEST_F(ClassMode, TheResultsWindowHasTheTab)
 {
-    std::unique_ptr<ResultsView> view(MakeLinkedResultsWindow(nullptr));
-    auto* window = static_cast<ResultsWindow*>(view.get());
+    auto window = std::make_unique<ResultsWindow>();
     ASSERT_EQ(window->Tabs->count(), 3);
     EXPECT_EQ(window->Tabs->tabText(2), "Klasse");
     EXPECT_EQ(window->Tabs->widget(2), window->ClassPage);

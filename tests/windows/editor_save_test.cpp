@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "shell/application.h"
-#include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "app/program.h"
-#include "editor/tform2.h"
 #include "core/number_text.h"
+#include "editor/tform2.h"
 #include "list_builders.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
+#include "shell/application.h"
+#include "shell/dialogs.h"
+#include "shell/forms.h"
 #include "start/tform3.h"
 #include "test_support.h"
 

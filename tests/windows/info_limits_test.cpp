@@ -9,8 +9,8 @@
 #include <QTextTable>
 #include <set>
 
-#include "start/rtf_reader/rtf_builder.h"
-#include "start/rtf_reader/rtf_reader.h"
+#include "start/rtf_builder.h"
+#include "start/rtf_reader.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "analysis/analysis.h"
+#include "analysis/verdict.h"
 #include "app/program.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
-#include "results/logic/analysis.h"
-#include "results/logic/verdict.h"
-#include "results/results_view.h"
+#include "results/results_window.h"
 #include "results_controls.h"
 #include "results_fixture.h"
 #include "shell/dialogs.h"

@@ -43,20 +43,8 @@ class AllGames : public ResultsTest
 {
 protected:
     std::string ListBytesOfTest() const override { return HandListBytes(); }
-    void SetUp() override
-    {
-        // The window linked in, so the tests reach its members; the plugin holds the same code.
-        SetResultsViewMaker(
-            [](QWidget* parent) -> ResultsView* { return new ResultsWindow(parent); });
-        ResultsTest::SetUp();
-    }
-    void TearDown() override
-    {
-        ResultsTest::TearDown();
-        SetResultsViewMaker(LoadTheResultsPlugin);
-    }
-    // The linked-in window itself, not only its controls.
-    static ResultsWindow* Window() { return qobject_cast<ResultsWindow*>(Form1->Results); }
+    // The window itself, not only its controls.
+    static ResultsWindow* Window() { return Form1->Results; }
     static QStringList Column(int column)
     {
         QStringList cells;

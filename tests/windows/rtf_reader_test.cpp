@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "qt_printers.h"
-#include "start/rtf_reader/rtf_builder.h"
-#include "start/rtf_reader/rtf_reader.h"
+#include "start/rtf_builder.h"
+#include "start/rtf_reader.h"
 #include "test_support.h"
 
 using namespace std::literals;

@@ -7,13 +7,13 @@
 #include <QTest>
 #include <filesystem>
 
-#include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "app/program.h"
 #include "game_window/bevel_panel.h"
 #include "game_window/tform1.h"
 #include "game_window/tile_label.h"
 #include "measures/list_file.h"
+#include "shell/dialogs.h"
+#include "shell/forms.h"
 #include "test_support.h"
 #include "window_test_support.h"
 

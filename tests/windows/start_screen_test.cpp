@@ -25,7 +25,7 @@
 #include "qt_printers.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
-#include "start/rtf_reader/rtf_builder.h"
+#include "start/rtf_builder.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_fixture.h"

@@ -3,9 +3,9 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "rtf/rtf_parser.h"
 #include "rtf_builder.h"
 #include "shell/text_codec.h"
-#include "start/rtf/rtf_parser.h"
 
 bool ReadRtf(const QByteArray& bytes, QTextDocument& document)
 {

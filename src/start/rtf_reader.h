@@ -3,7 +3,7 @@
 
 #include <QByteArray>
 
-#include "start/rtf/rtf_parser.h" // the text limits
+#include "rtf/rtf_parser.h" // the text limits
 
 class QTextDocument;
 

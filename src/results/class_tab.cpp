@@ -28,9 +28,9 @@
 
 #include <unistd.h>
 
-#include "classroom/class_session.h"
 #include "measures/atomic_file.h"
 #include "shell/application.h"
+#include "shell/class_session.h"
 #include "shell/dialogs.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "start/rtf/rtf_document.h"
+#include "rtf/rtf_document.h"
 
 class QTextDocument;
 
