@@ -6,10 +6,10 @@
 
 #include "classroom/class_session.h"
 #include "editor/tform2.h"
-#include "results/logic/game_csv.h"
 #include "game_window/tform1.h"
-#include "measures/atomic_file.h"
+#include "measures/file_system.h"
 #include "measures/list_file.h"
+#include "results/logic/game_csv.h"
 #include "shell/application.h"
 #include "shell/forms.h"
 #include "shell/platform.h"

@@ -29,7 +29,7 @@
 #include <unistd.h>
 
 #include "classroom/class_session.h"
-#include "measures/atomic_file.h"
+#include "measures/file_system.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
 

@@ -27,7 +27,7 @@
 #include <exception>
 
 #include "classroom/class_tab.h"
-#include "measures/atomic_file.h"
+#include "measures/file_system.h"
 #include "results/logic/analysis.h"
 #include "results/logic/ratios.h"
 #include "results/logic/result_table.h"

@@ -8,11 +8,11 @@
 
 #include <unistd.h>
 
-#include "shell/forms.h"
 #include "app/program.h"
-#include "results/logic/game_csv.h"
-#include "measures/atomic_file.h"
+#include "measures/file_system.h"
 #include "measures/list_file.h"
+#include "results/logic/game_csv.h"
+#include "shell/forms.h"
 #include "test_support.h"
 #include "waiting_process.h"
 
