@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,6 +66,13 @@ int SaveUnderFileSizeLimit(const MeasureList& list, const std::string& oldBytes)
 }
 
 } // namespace
+
+// A read's result by its name in failure messages; found by gtest next to the type.
+void PrintTo(ReadResult result, std::ostream* out)
+{
+    static const char* const names[] = {"Read", "CannotOpen", "TooBig", "ReadFailed"};
+    *out << names[int(result)];
+}
 
 TEST_F(HostileFiles, AListFileLargerThanTheLimitIsRefusedWithItsOpenErrorInGerman)
 {

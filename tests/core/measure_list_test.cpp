@@ -339,8 +339,6 @@ TEST_F(ListFiles, EveryLineIsFoundWhateverTheLengthsAndLineEndsAroundIt)
     const MeasureList read = ReadListFile("liste.txt");
     ASSERT_EQ(read.Count(), int(lines.size()));
     EXPECT_TRUE(read.Lines() == lines);
-    for (int i = read.Count() - 1; i >= 0; --i)
-        ASSERT_EQ(read.Line(i), lines[std::size_t(i)]) << "line " << i;
     std::string written;
     for (const std::string& line : lines)
         written += line + "\r\n";
