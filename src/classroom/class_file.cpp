@@ -15,8 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "measures/atomic_file.h"
-#include "measures/file_descriptor.h"
+#include "measures/file_system.h"
 
 namespace {
 

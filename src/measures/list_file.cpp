@@ -1,17 +1,12 @@
 #include "list_file.h"
 
-#include "atomic_file.h"
-#include "line_ends.h"
-#include "line_splitter.h"
-#include "read_file.h"
+#include "file_system.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <memory>
+#include <filesystem>
 #include <stdexcept>
-
-#include <sys/stat.h>
+#include <system_error>
 
 namespace {
 
@@ -34,15 +29,13 @@ namespace {
                              limit + " und damit keine Ma\xdfnahmenliste");
 }
 
-// A big file is read and split in pieces of this size, each split while it is still in cache.
-constexpr std::size_t ReadPiece = std::size_t(1) << 20;
-
 } // namespace
 
 bool IsExistingFile(const std::string& fileName)
 {
-    struct stat info;
-    return ::stat(fileName.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(fileName, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 std::string ChooseListFile()
@@ -52,120 +45,32 @@ std::string ChooseListFile()
 
 MeasureList ReadListFile(const std::string& fileName, std::size_t maxBytes)
 {
-    // The bytes go straight into the list, which keeps them; each piece is split right after it
-    // was read. Room for one byte more than the file holds, so a short read shows the end.
-    MeasureList list;
-    LineSplitter splitter(list);
-    std::size_t read = 0;
-    const ReadResult result = ReadFile(
-        fileName,
-        [&](std::size_t fileSize) {
-            if (fileSize > maxBytes)
-                FailTooBig(fileName, maxBytes);
-            splitter.Expect(fileSize + 1);
-        },
-        [&] {
-            const std::size_t left = splitter.Spare();
-            const std::size_t want = std::min(left == 0 ? ReadPiece : left, ReadPiece);
-            return std::span<char>(splitter.Room(want), want);
-        },
-        [&](std::size_t got) {
-            // A file that grows while it is read is held no further than the limit.
-            read += got;
-            if (read > maxBytes)
-                FailTooBig(fileName, maxBytes);
-            return splitter.Split(got);
-        });
-    if (result != ReadResult::Read)
+    const WholeFile file = ReadWholeFile(fileName, maxBytes);
+    if (file.result == ReadResult::TooBig)
+        FailTooBig(fileName, maxBytes);
+    if (file.result != ReadResult::Read)
         Fail("Cannot open file %s", fileName);
-    splitter.Finish();
+    return SplitLines(file.bytes);
+}
+
+MeasureList SplitLines(std::string_view content)
+{
+    content = content.substr(0, content.find('\0'));
+    MeasureList list;
+    std::size_t begin = 0;
+    while (begin < content.size()) {
+        const std::size_t end = std::min(content.find_first_of("\r\n", begin), content.size());
+        list.Append(std::string(content.substr(begin, end - begin)));
+        begin = end + (content.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
     return list;
 }
 
-namespace {
-
-// Writes bytes to a file through a buffer; big pieces go to the file directly.
-class FileOutput
-{
-public:
-    FileOutput(int fd, std::size_t bufferSize)
-        : fd_(fd), buffer_(new char[bufferSize]), capacity_(bufferSize)
-    {}
-    void Put(const char* data, std::size_t size)
-    {
-        if (size == 0)
-            return;
-        if (size > capacity_ - used_) {
-            Flush();
-            if (size >= capacity_) {
-                ok_ = ok_ && WriteAll(fd_, data, size);
-                return;
-            }
-        }
-        std::memcpy(buffer_.get() + used_, data, size);
-        used_ += size;
-    }
-    // False once a write failed or stopped short.
-    bool Flush()
-    {
-        ok_ = ok_ && WriteAll(fd_, buffer_.get(), used_);
-        used_ = 0;
-        return ok_;
-    }
-
-private:
-    int fd_;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t capacity_;
-    std::size_t used_ = 0;
-    bool ok_ = true;
-};
-
-constexpr std::size_t WriteBuffer = std::size_t(256) << 10;
-
-} // namespace
-
 void WriteListFile(const MeasureList& list, const std::string& fileName)
 {
-    // Every line followed by CR LF. A line read from a CR LF file and not changed since lies in
-    // the list's content followed by CR LF, just as it is to be written; a run of such lines
-    // goes out in one piece.
-    const auto writeLines = [&list](int fd) {
-        const char* const bytes = list.bytes_.Data();
-        FileOutput out(fd, std::min(WriteBuffer, list.byteCount_ + 2 * list.count_ + 1024));
-        std::size_t runBegin = 0;
-        std::size_t runEnd = 0;
-        const auto putRun = [&] {
-            out.Put(bytes + runBegin, runEnd - runBegin);
-            runBegin = runEnd = 0;
-        };
-        list.ForEachFileLine([&](std::size_t i, const MeasureList::FileLine& line) {
-            if (const std::string* made = list.MadeLine(i)) {
-                putRun();
-                out.Put(made->data(), made->size());
-                out.Put("\r\n", 2);
-                return;
-            }
-            if (line.lineEnd == 2) { // CR LF
-                if (line.begin != runEnd || runBegin == runEnd) {
-                    putRun();
-                    runBegin = line.begin;
-                }
-                runEnd = line.end + 2;
-                return;
-            }
-            putRun();
-            out.Put(bytes + line.begin, line.end - line.begin);
-            out.Put("\r\n", 2); // CR LF after every line, the last one included
-        });
-        putRun();
-        for (std::size_t i = list.fileLines_; i < list.count_; ++i) {
-            const std::string* made = list.MadeLine(i);
-            out.Put(made->data(), made->size());
-            out.Put("\r\n", 2);
-        }
-        return out.Flush();
-    };
-
-    WriteFileAtomically(fileName, writeLines);
+    // CR LF after every line, the last one included.
+    std::string content;
+    for (int i = 0; i < list.Count(); ++i)
+        content.append(list.Line(i)).append("\r\n");
+    WriteFileAtomically(fileName, content);
 }

@@ -28,7 +28,7 @@
 
 #include <unistd.h>
 
-#include "measures/atomic_file.h"
+#include "measures/file_system.h"
 #include "shell/application.h"
 #include "shell/class_session.h"
 #include "shell/dialogs.h"

@@ -30,7 +30,7 @@
 #include "analysis/ratios.h"
 #include "analysis/result_table.h"
 #include "analysis/verdict.h"
-#include "measures/atomic_file.h"
+#include "measures/file_system.h"
 #include "results/class_tab.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"

@@ -18,7 +18,7 @@
 #include <exception>
 
 #include "form_look.h"
-#include "measures/atomic_file.h"
+#include "measures/file_system.h"
 #include "platform.h"
 #include <QLocale>
 

@@ -12,11 +12,10 @@
 #include <QTextEdit>
 #include <QtEndian>
 #include <cstring>
-#include <span>
 #include <stdexcept>
 
+#include "measures/file_system.h"
 #include "measures/list_file.h"
-#include "measures/read_file.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
@@ -36,27 +35,12 @@ constexpr const char* InfoFile = "info.rtf";
 // cannot be read to the end or exceeds InfoFileLimit.
 QByteArray ReadInfoFile()
 {
-    QByteArray content;
-    char buffer[65536];
-    const ReadResult result = ReadFile(
-        InfoFile,
-        [&](std::size_t fileSize) {
-            if (fileSize > std::size_t(InfoFileLimit))
-                throw std::runtime_error("Failed to Load Stream");
-            content.reserve(qsizetype(fileSize));
-        },
-        [&] { return std::span<char>(buffer); },
-        [&](std::size_t got) {
-            if (std::size_t(content.size()) + got > std::size_t(InfoFileLimit)) // grown meanwhile
-                throw std::runtime_error("Failed to Load Stream");
-            content.append(buffer, qsizetype(got));
-            return true;
-        });
-    if (result == ReadResult::CannotOpen)
+    const WholeFile file = ReadWholeFile(InfoFile, std::size_t(InfoFileLimit));
+    if (file.result == ReadResult::CannotOpen)
         throw std::runtime_error(std::string("Cannot open file ") + InfoFile);
-    if (result == ReadResult::ReadFailed)
+    if (file.result != ReadResult::Read)
         throw std::runtime_error("Failed to Load Stream");
-    return content;
+    return QByteArray(file.bytes.data(), qsizetype(file.bytes.size()));
 }
 
 // The title picture as the build decoded it. The pixmap shows the pixels where the resource

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "measures/atomic_file.h"
+#include "measures/file_system.h"
 #include "analysis/game_csv.h"
 #include "test_support.h"
 

@@ -1,17 +1,22 @@
-// Files and limits from outside: a list file too large to be a list is refused before it is
-// read, and a save beyond the file-size limit fails without ending the program.
+// Files and limits from outside: a list file too large to be a list is refused, only a regular
+// file is read, and a save beyond the file-size limit fails without ending the program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "list_builders.h"
-#include "measures/atomic_file.h"
+#include "measures/file_system.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
 #include "test_support.h"
@@ -62,6 +67,13 @@ int SaveUnderFileSizeLimit(const MeasureList& list, const std::string& oldBytes)
 
 } // namespace
 
+// A read's result by its name in failure messages; found by gtest next to the type.
+void PrintTo(ReadResult result, std::ostream* out)
+{
+    static const char* const names[] = {"Read", "CannotOpen", "TooBig", "ReadFailed"};
+    *out << names[int(result)];
+}
+
 TEST_F(HostileFiles, AListFileLargerThanTheLimitIsRefusedWithItsOpenErrorInGerman)
 {
     // A small limit stands in for the real one: the file of 10 GB is the same case.
@@ -95,21 +107,83 @@ TEST_F(HostileFiles, AListFileLargerThanTheLimitIsRefusedWithItsOpenErrorInGerma
     }
 }
 
-TEST_F(HostileFiles, TheListLimitIsStatedInMegabytesAndLiesFarAboveAnyList)
+TEST_F(HostileFiles, AListFileOverOneMegabyteIsRefusedWhateverItHolds)
 {
-    EXPECT_EQ(ListFileMaxBytes, std::size_t(256) << 20);
-    // A sparse file one byte over the limit is refused without being read: its holes would
-    // otherwise be read as NUL and end it as an empty list.
+    EXPECT_EQ(ListFileMaxBytes, std::size_t(1) << 20);
+    const struct
     {
-        WriteBytes(OwnListFile, "");
-        ASSERT_EQ(::truncate(OwnListFile, off_t(ListFileMaxBytes + 1)), 0);
+        const char* what;
+        std::uintmax_t bytes;
+        bool sparse; // holes, which would be read as NUL and end the file as an empty list
+        bool refused;
+    } cases[] = {
+        {"exactly 1 MB", ListFileMaxBytes, false, false},
+        {"one byte over 1 MB", ListFileMaxBytes + 1, false, true},
+        {"10 GB of holes", std::uintmax_t(10) << 30, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Lines of 16 bytes, the last one cut where the size ends.
+        std::string bytes;
+        if (!c.sparse) {
+            for (std::size_t i = 0; bytes.size() < c.bytes; ++i) {
+                char line[32];
+                std::snprintf(line, sizeof line, "Zeile %09zu\n", i);
+                bytes += line;
+            }
+            bytes.resize(std::size_t(c.bytes));
+        }
+        WriteBytes(OwnListFile, bytes);
+        if (c.sparse)
+            std::filesystem::resize_file(OwnListFile, c.bytes);
+        const std::string failure = FailureOf(
+            [&] { EXPECT_EQ(ReadListFile(OwnListFile).Count(), int((c.bytes + 15) / 16)); });
+        EXPECT_EQ(failure, c.refused ? "Cannot open file eigenliste.txt. Die Datei ist gr\xf6\xdf"
+                                       "er als 1 MB und damit keine Ma\xdfnahmenliste"
+                                     : "");
     }
-    EXPECT_EQ(FailureOf([] { ReadListFile(OwnListFile); }),
-              "Cannot open file eigenliste.txt. Die Datei ist gr\xf6\xdf"
-              "er als 256 MB und damit keine Ma\xdfnahmenliste");
     // The shipped list is read as always.
     WriteBytes(OwnListFile, ListBytes(ValidLines()));
     EXPECT_EQ(ReadListFile(OwnListFile).Count(), ListLineCount);
+}
+
+TEST_F(HostileFiles, OnlyARegularFileWithinTheLimitIsReadWhole)
+{
+    WriteBytes("zehn.txt", "0123456789");
+    WriteBytes("leer.txt", "");
+    std::filesystem::create_directory("ordner");
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    const struct
+    {
+        const char* what;
+        const char* file;
+        std::size_t maxBytes;
+        ReadResult result;
+        std::string begins; // what the bytes read begin with
+    } cases[] = {
+        {"a file at the limit", "zehn.txt", 10, ReadResult::Read, "0123456789"},
+        {"a file one byte over the limit", "zehn.txt", 9, ReadResult::TooBig, ""},
+        {"an empty file", "leer.txt", 0, ReadResult::Read, ""},
+        {"a missing file", "fehlt.txt", 100, ReadResult::CannotOpen, ""},
+        {"a folder", "ordner", 100, ReadResult::CannotOpen, ""},
+        {"a named pipe, without waiting for a writer", "pipe", 100, ReadResult::CannotOpen, ""},
+        {"a device", "/dev/zero", 100, ReadResult::CannotOpen, ""},
+        // /proc gives the size 0 and then more: the case of a file that grew after it was opened.
+        {"a file read beyond the size it had", "/proc/self/status", 1 << 20, ReadResult::Read,
+         "Name:"},
+        {"a file grown beyond the limit", "/proc/self/status", 100, ReadResult::TooBig, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!std::filesystem::exists(c.file) && std::string_view(c.file).starts_with("/proc/"))
+            continue; // a system without /proc
+        const WholeFile read = ReadWholeFile(c.file, c.maxBytes);
+        EXPECT_EQ(read.result, c.result);
+        EXPECT_EQ(read.bytes.substr(0, c.begins.size()), c.begins);
+        if (c.result != ReadResult::Read) {
+            EXPECT_EQ(read.bytes, "") << "nothing is handed out of a file refused";
+        }
+    }
 }
 
 TEST_F(HostileFiles, ASaveBeyondTheFileSizeLimitFailsAndTheProgramGoesOn)

@@ -4,7 +4,6 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <csignal>
@@ -14,7 +13,6 @@
 #include <unistd.h>
 
 #include "measures/cp1252.h"
-#include "measures/line_splitter.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
 #include "test_support.h"
@@ -73,22 +71,6 @@ TEST(LineSplitting, FollowsTheLineEndRules)
     }
 }
 
-TEST(LineSplitting, GivesTheSameLinesWhateverTheChunkBoundaries)
-{
-    static const char bytes[] = "eins\r\nzwei\n\rdrei\r\r\nvier\0fuenf";
-    const std::string content(bytes, sizeof bytes - 1);
-    const auto whole = LinesOf(SplitLines(content));
-    for (std::size_t chunk = 1; chunk <= 5; ++chunk) {
-        SCOPED_TRACE(chunk);
-        MeasureList list;
-        LineSplitter splitter(list);
-        for (std::size_t i = 0; i < content.size(); i += chunk)
-            splitter.Feed(std::string_view(content).substr(i, chunk));
-        splitter.Finish();
-        EXPECT_EQ(LinesOf(list), whole);
-    }
-}
-
 TEST(MeasureListAccess, FailsOutsideTheLines)
 {
     MeasureList list = NumberedList(3);
@@ -131,6 +113,15 @@ TEST_F(ListFiles, ReadsTheShippedList)
             EXPECT_EQ(list.Line(line).find_first_not_of("-0123456789"), std::string::npos)
                 << "whole-number amounts read under every locale";
     }
+}
+
+TEST_F(ListFiles, TheShippedListIsWrittenBackByteForByte)
+{
+    // Windows-1252 umlauts, CR LF after every line, the last one included.
+    const std::string shipped = ReadBytes(SHIPPED_DATA_DIR "/standardliste.txt");
+    ASSERT_NE(shipped.find('\xE4'), std::string::npos) << "an umlaut in Windows-1252";
+    WriteListFile(ReadListFile(SHIPPED_DATA_DIR "/standardliste.txt"), "eigenliste.txt");
+    EXPECT_EQ(ReadBytes("eigenliste.txt"), shipped);
 }
 
 TEST_F(ListFiles, ReadFailsWithTheFileNameAsPassed)
@@ -303,11 +294,11 @@ TEST_F(ListFiles, WritesChangedAndUnchangedLinesByteForByte)
     }
 }
 
-TEST_F(ListFiles, ABigFileRoundTripsWhateverItsLines)
+TEST_F(ListFiles, AFileNearTheLimitRoundTripsWhateverItsLines)
 {
-    // Big enough to be held in mapped memory, with far more lines than its size suggests.
+    // Close to the size limit, with far more lines than its size suggests.
     std::string content;
-    for (int i = 0; content.size() < 3'000'000; ++i)
+    for (int i = 0; content.size() < 1'000'000; ++i)
         content += i % 7 == 0 ? std::string(300, char('a' + i % 26)) + "\n" : std::string("\r\n");
     WriteBytes("big.txt", content);
     MeasureList list = ReadListFile("big.txt");
@@ -325,15 +316,16 @@ TEST_F(ListFiles, ABigFileRoundTripsWhateverItsLines)
 TEST_F(ListFiles, EveryLineIsFoundWhateverTheLengthsAndLineEndsAroundIt)
 {
     // Lines from empty to longer than a memory page, in runs of one length, with every kind of
-    // line end; read from a file, whole from memory, and in pieces that split CR LF pairs.
+    // line end, up to about a megabyte.
     std::mt19937 random(15);
     std::vector<std::string> lines;
     std::string content;
     static const char* const ends[] = {"\r\n", "\r", "\n"};
-    while (content.size() < 2'000'000) {
+    while (content.size() < 900'000) {
         const std::size_t length = std::size_t(1) << std::uniform_int_distribution<>(0, 14)(random);
         const std::size_t shortened = length - 1 - random() % length;
-        for (int run = std::uniform_int_distribution<>(1, 100)(random); run > 0; --run) {
+        for (int run = std::uniform_int_distribution<>(1, 100)(random);
+             run > 0 && content.size() + 2 * length < 1'000'000; --run) {
             lines.push_back(std::string(shortened, char('a' + lines.size() % 26)));
             // An empty line's LF right after a CR would join it as CR LF.
             const bool afterCr = !content.empty() && content.back() == '\r';
@@ -344,19 +336,9 @@ TEST_F(ListFiles, EveryLineIsFoundWhateverTheLengthsAndLineEndsAroundIt)
     lines.push_back("ohne Ende");
     WriteBytes("liste.txt", content);
 
-    MeasureList pieces;
-    LineSplitter splitter(pieces);
-    for (std::size_t i = 0; i < content.size(); i += 4097)
-        splitter.Feed(std::string_view(content).substr(i, 4097));
-    splitter.Finish();
     const MeasureList read = ReadListFile("liste.txt");
-    for (const MeasureList* list : {&read, static_cast<const MeasureList*>(&pieces)}) {
-        ASSERT_EQ(list->Count(), int(lines.size()));
-        EXPECT_TRUE(list->Lines() == lines);
-        // Asked for one by one, backwards, each line is found on its own.
-        for (int i = list->Count() - 1; i >= 0; --i)
-            ASSERT_EQ(list->Line(i), lines[std::size_t(i)]) << "line " << i;
-    }
+    ASSERT_EQ(read.Count(), int(lines.size()));
+    EXPECT_TRUE(read.Lines() == lines);
     std::string written;
     for (const std::string& line : lines)
         written += line + "\r\n";
@@ -388,24 +370,6 @@ TEST_F(ListFiles, CopiesAreIndependentAndLinesStayPut)
     original = MeasureList();
     EXPECT_EQ(original.Count(), 0);
     EXPECT_EQ(copy.Line(0), "neu");
-}
-
-TEST_F(ListFiles, LinesReadFromSeveralThreadsAreTheSame)
-{
-    WriteListFile(NumberedList(500), "eigenliste.txt");
-    const MeasureList list = ReadListFile("eigenliste.txt");
-    std::vector<std::vector<const std::string*>> seen(4);
-    std::vector<std::thread> threads;
-    for (auto& lines : seen)
-        threads.emplace_back([&list, &lines] {
-            for (int i = 0; i < list.Count(); ++i)
-                lines.push_back(&list.Line(i));
-        });
-    for (auto& thread : threads)
-        thread.join();
-    for (const auto& lines : seen)
-        EXPECT_EQ(lines, seen.front());
-    EXPECT_EQ(*seen.front()[499], "Zeile 500");
 }
 
 TEST(CodePage, EveryByteSurvivesTheRoundTrip)

@@ -662,9 +662,10 @@ TEST_F(EditorWindow, DecimalSeparatorFollowsALocaleChange)
 
 TEST_F(EditorWindow, ACellTooLongToEditIsRefusedWithAMessageAndSavedWhole)
 {
-    // A comment of several megabytes, and texts just within and just beyond the limit.
+    // A comment of half a megabyte (a list file holds at most 1 MB), and texts just within and
+    // just beyond the limit.
     std::vector<std::string> lines = SampleLines(95);
-    lines[CommentLine(1)] = std::string(4 << 20, 'x');
+    lines[CommentLine(1)] = std::string(1 << 19, 'x');
     lines[NameLine(2)] = std::string(StringGrid::EditableLength, 'n');
     lines[CommentLine(2)] = std::string(StringGrid::EditableLength + 1, 'k');
     OpenWith(lines);
@@ -700,7 +701,7 @@ TEST_F(EditorWindow, ACellTooLongToEditIsRefusedWithAMessageAndSavedWhole)
         int col;
         int row;
         const char* length; // as the message gives it
-    } cells[] = {{2, 1, "4.194.304"}, {2, 2, "10.001"}};
+    } cells[] = {{2, 1, "524.288"}, {2, 2, "10.001"}};
     for (const auto& cell : cells) {
         for (const auto& trigger : triggers) {
             SCOPED_TRACE(std::string(trigger.what) + " on a cell of " + cell.length);

@@ -107,8 +107,9 @@ std::vector<FailedLineCase> FailedLineCases()
         {"AnUmlaut", "1,5\xE4", QStringLiteral("'1,5ä'")},
         {"EuroSharpSAndGermanQuotes", "Lohnerh\xF6hung \x80 \xDF \x84x\x93",
          QStringLiteral("'Lohnerhöhung € ß „x“'")},
-        // Laying out megabytes in the box froze the window for half a minute.
-        {"ALineOf2MbCutAt1000Characters", "7" + std::string(2 << 20, 'a'),
+        // Laying out megabytes in the box froze the window for half a minute; a list file holds
+        // at most 1 MB, so half of it stands for them.
+        {"ALineOfHalfAMegabyteCutAt1000Characters", "7" + std::string(1 << 19, 'a'),
          "'7" + QString(999, QLatin1Char('a')) + QStringLiteral("…'")},
     };
 }

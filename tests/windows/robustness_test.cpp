@@ -89,64 +89,6 @@ std::optional<int> FirstMissingForWerte(int count)
     return std::nullopt;
 }
 
-// A list file of about 100 MB: a complete list, then lines of 100 bytes and one of 8 MB. Made
-// once per test process, in its own folder, and removed when the process ends.
-class HugeList
-{
-public:
-    static const HugeList& Get()
-    {
-        static const HugeList list;
-        return list;
-    }
-    ~HugeList()
-    {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    const fs::path& File() const { return file_; }
-    std::uintmax_t Size() const { return size_; }
-    const std::string& Head() const { return head_; } // the first 90 lines as written
-    const std::string& Tail() const { return tail_; } // the last megabyte
-
-    // A link to the file, as a file of the working folder.
-    void LinkAs(const fs::path& name) const
-    {
-        std::error_code failed;
-        fs::create_hard_link(file_, name, failed);
-        if (failed)
-            fs::copy_file(file_, name);
-    }
-
-private:
-    HugeList()
-    {
-        char pattern[] = "/tmp/profitrate-huge-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
-        file_ = folder_ / "liste.txt";
-        head_ = ListBytes(ValidLines());
-        std::string content = head_;
-        constexpr int extraLines = 1'000'000;
-        content.reserve(content.size() + extraLines * 100 + (9 << 20));
-        char line[101];
-        for (int i = 0; i < extraLines; ++i) {
-            if (i == extraLines / 2)
-                content.append(8 << 20, 'L').append("\r\n");
-            std::snprintf(line, sizeof line, "Zusatz %07d %-83s\r\n", i, "mit Text bis Spalte 98");
-            content.append(line, 100);
-        }
-        WriteBytes(file_, content);
-        size_ = content.size();
-        tail_ = content.substr(content.size() - (1 << 20));
-    }
-
-    fs::path folder_;
-    fs::path file_;
-    std::uintmax_t size_ = 0;
-    std::string head_;
-    std::string tail_;
-};
-
 } // namespace
 
 namespace {
@@ -233,48 +175,16 @@ TEST_P(BinaryListFiles, NeitherCrashNorChangeAByte)
 INSTANTIATE_TEST_SUITE_P(Robustness, BinaryListFiles, testing::ValuesIn(BinaryCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Robustness, AHundredMegabyteListIsPlayedEditedAndSavedWhole)
+TEST_F(Robustness, LongLinesAreShownInPartAndSavedWhole)
 {
-    const HugeList& huge = HugeList::Get();
-    huge.LinkAs(StandardListFile);
-
-    ShowGame();
-    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
-    EXPECT_EQ(TileNames(), Names(ValidLines()));
-
-    Werte();
-    ASSERT_TRUE(Form2->isVisible());
-    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
-    EXPECT_EQ(Form2->StringGrid1->Cell(1, 1), "Name 1");
-    EXPECT_EQ(Form2->StringGrid1->Cell(5, 18), "0");
-    TypeIntoCell(1, 1, "Neu");
-    Speichern();
-    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
-
-    // "Name 1" became "Neu"; every line after the 90th is kept.
-    ASSERT_EQ(fs::file_size(OwnListFile), huge.Size() - 3);
-    std::string head = huge.Head();
-    head.replace(0, 6, "Neu");
-    std::ifstream saved(OwnListFile, std::ios::binary);
-    std::string part(head.size(), '\0');
-    saved.read(part.data(), std::streamsize(part.size()));
-    EXPECT_EQ(part, head);
-    part.assign(huge.Tail().size(), '\0');
-    saved.seekg(-std::streamoff(part.size()), std::ios::end);
-    saved.read(part.data(), std::streamsize(part.size()));
-    EXPECT_TRUE(part == huge.Tail());
-    EXPECT_EQ(fs::file_size(StandardListFile), huge.Size());
-}
-
-TEST_F(Robustness, LinesOfManyMegabytesAreShownInPartAndSavedWhole)
-{
-    // A name and a comment of 16 MB each, words of six letters: every paint of the tile, the
-    // status line or the grid cell would lay out all of them.
+    // A name and a comment of 400 KB each, as long as the size limit of a list allows, words
+    // of six letters: every paint of the tile, the status line or the grid cell would lay out
+    // all of them.
     std::vector<std::string> lines = ValidLines();
     std::string& name = lines[NameLine(1)];
     std::string& comment = lines[CommentLine(1)];
     for (std::string* line : {&name, &comment}) {
-        line->assign(16 << 20, 'x');
+        line->assign(400 << 10, 'x');
         for (std::size_t i = 6; i < line->size(); i += 7)
             (*line)[i] = ' ';
     }
@@ -312,6 +222,7 @@ enum class Obstacle
     NoReadPermission,
     NamedPipe,
     DanglingLink,
+    OverTheLimit,
 };
 
 void PlaceObstacle(Obstacle kind, const char* name)
@@ -329,6 +240,11 @@ void PlaceObstacle(Obstacle kind, const char* name)
         break;
     case Obstacle::DanglingLink:
         fs::create_symlink("fehlt.txt", name);
+        break;
+    case Obstacle::OverTheLimit:
+        // A good list, then holes up to one byte over the limit: read whole, it would be played.
+        WriteBytes(name, ListBytes(ValidLines("Zu gro\xdf ")));
+        fs::resize_file(name, ListFileMaxBytes + 1);
         break;
     }
 }
@@ -398,7 +314,14 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"TheStandardListIsALinkToNothing", StandardListFile, Obstacle::DanglingLink,
                        true, ""},
         UnreadableCase{"TheOwnListIsANamedPipe", OwnListFile, Obstacle::NamedPipe, false,
-                       "Cannot open file eigenliste.txt."}),
+                       "Cannot open file eigenliste.txt."},
+        UnreadableCase{"TheStandardListIsOverOneMegabyte", StandardListFile, Obstacle::OverTheLimit,
+                       false,
+                       "Cannot open file standardliste.txt. Die Datei ist gr\xf6\xdf"
+                       "er als 1 MB und damit keine Ma\xdfnahmenliste."},
+        UnreadableCase{"TheOwnListIsOverOneMegabyte", OwnListFile, Obstacle::OverTheLimit, false,
+                       "Cannot open file eigenliste.txt. Die Datei ist gr\xf6\xdf"
+                       "er als 1 MB und damit keine Ma\xdfnahmenliste."}),
     CaseName);
 
 class UnreadableListsByPermission : public UnreadableLists
@@ -423,13 +346,14 @@ INSTANTIATE_TEST_SUITE_P(Robustness, UnreadableListsByPermission,
                                                         "Cannot open file eigenliste.txt."}),
                          CaseName);
 
-TEST_F(Robustness, HostileListsOfAMegabyteLeaveEveryWindowUsable)
+TEST_F(Robustness, HostileListsNearTheLimitLeaveEveryWindowUsable)
 {
-    // An amount of a megabyte is quoted by the failure it causes: the error box shows the start.
+    // An amount of 256 KB is quoted by the failure it causes: the error box shows the start.
     std::vector<std::string> lines = ValidLines();
-    lines[MAmountLine(3)] = std::string(1 << 20, 'z');
-    // A million empty lines after the 90: the most lines a megabyte can hold.
-    std::string bytes = ListBytes(lines) + std::string(1 << 20, '\n');
+    lines[MAmountLine(3)] = std::string(1 << 18, 'z');
+    // 256 K empty lines after the 90, the most lines 256 KB can hold; saved with CR LF, the
+    // list stays below the limit and can be read again.
+    std::string bytes = ListBytes(lines) + std::string(1 << 18, '\n');
     WriteBytes(StandardListFile, bytes);
 
     ShowGame();
@@ -453,7 +377,7 @@ TEST_F(Robustness, HostileListsOfAMegabyteLeaveEveryWindowUsable)
     // The editor fills, and a save writes the 90 lines and every extra empty line back.
     Werte();
     ASSERT_TRUE(Form2->isVisible());
-    EXPECT_EQ(Form2->StringGrid1->Cell(3, 3).size(), 1 << 20);
+    EXPECT_EQ(Form2->StringGrid1->Cell(3, 3).size(), 1 << 18);
     // The amount the game cannot read is refused, quoted in part; put right, the list saves.
     Dialogs::Recorded().clear();
     Speichern();
@@ -467,7 +391,7 @@ TEST_F(Robustness, HostileListsOfAMegabyteLeaveEveryWindowUsable)
     Speichern();
     EXPECT_EQ(Dialogs::Recorded(), QStringList{});
     std::string saved = ListBytes(lines);
-    for (int i = 0; i < (1 << 20); ++i)
+    for (int i = 0; i < (1 << 18); ++i)
         saved += "\r\n";
     EXPECT_TRUE(ReadLarge(OwnListFile) == saved);
 }

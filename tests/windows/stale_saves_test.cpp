@@ -10,7 +10,7 @@
 
 #include "analysis/game_csv.h"
 #include "app/program.h"
-#include "measures/atomic_file.h"
+#include "measures/file_system.h"
 #include "measures/list_file.h"
 #include "shell/forms.h"
 #include "test_support.h"

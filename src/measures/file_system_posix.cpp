@@ -1,15 +1,17 @@
-#include "atomic_file.h"
+// The file system through POSIX calls.
+#include "file_system.h"
 
-#include "file_descriptor.h"
-
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -92,26 +94,60 @@ void RemoveStaleTemporaries(const std::string& fileName)
 // content; the file need not exist yet. Empty for a loop or a chain too long to follow.
 std::string SaveTarget(const std::string& fileName)
 {
-    std::string path = fileName;
+    namespace fs = std::filesystem;
+    fs::path path = fileName;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat info;
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
-        std::string target(std::size_t(PATH_MAX), '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length <= 0 || std::size_t(length) >= target.size())
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error)))
+            return path.string();
+        const fs::path target = fs::read_symlink(path, error);
+        if (error || target.empty())
             return {};
-        target.resize(std::size_t(length));
         // A relative link is relative to the folder that holds it.
-        const auto slash = path.rfind('/');
-        if (target.front() != '/' && slash != std::string::npos)
-            target.insert(0, path, 0, slash + 1);
-        path = std::move(target);
+        path = path.parent_path() / target;
     }
     return {};
 }
 
 } // namespace
+
+FileDescriptor::~FileDescriptor()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+WholeFile ReadWholeFile(const std::string& fileName, std::size_t maxBytes)
+{
+    // Opened without waiting, so a named pipe cannot block; only a regular file is read.
+    const FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat info;
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {ReadResult::CannotOpen, {}};
+    if (std::uintmax_t(info.st_size) > maxBytes)
+        return {ReadResult::TooBig, {}};
+    // Read to the end, whatever the size said, but never beyond one byte over the limit: the
+    // file may grow meanwhile, and a size of 0 may hide content (as in /proc).
+    std::string bytes(std::size_t(info.st_size) + 1, '\0');
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > maxBytes)
+                return {ReadResult::TooBig, {}};
+            bytes.resize(std::min(2 * done, maxBytes + 1));
+        }
+        const ssize_t got = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {ReadResult::ReadFailed, {}};
+        if (got == 0)
+            break;
+        done += std::size_t(got);
+    }
+    bytes.resize(done);
+    return {ReadResult::Read, std::move(bytes)};
+}
 
 bool WriteAll(int fd, const char* data, std::size_t size)
 {

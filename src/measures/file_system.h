@@ -1,10 +1,30 @@
-// Replacing a file safely: the new content goes to a temporary file beside it first.
+// What the program needs of the file system: reading a small file whole, replacing a file safely.
+// file_system_posix.cpp implements it for POSIX systems; callers use no system call of their own.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+enum class ReadResult
+{
+    Read,       // the whole file
+    CannotOpen, // missing, unreadable or no regular file (a pipe or device would block)
+    TooBig,     // larger than allowed, when opened or by growing while it was read
+    ReadFailed  // a read failed on the way
+};
+
+struct WholeFile
+{
+    ReadResult result;
+    std::string bytes; // the content, where result is Read
+};
+
+// The content of the regular file fileName. A file larger than maxBytes is refused before a
+// byte is read, and one that grows beyond it while it is read is refused as well.
+WholeFile ReadWholeFile(const std::string& fileName, std::size_t maxBytes);
 
 // Writes the content through write(fd) to a temporary file beside the target, which replaces
 // the target only after a complete, flushed write, so a failure leaves the old file whole. An
@@ -28,3 +48,19 @@ void IgnoreFileSizeSignal();
 
 // Writes all bytes, going on after interruptions; false when a write failed or stopped short.
 bool WriteAll(int fd, const char* data, std::size_t size);
+
+// An open file descriptor, closed when it goes out of scope.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+    // Hands the descriptor over, for a caller that closes it and checks the result.
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
