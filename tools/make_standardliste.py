@@ -19,7 +19,7 @@ MEASURES = [
      "Teure Maschinen machen die Arbeit produktiver: Dabei steigt m ein wenig, c aber viel stärker.",
      1, 6, 0),  # more constant capital per worker raises c/v faster than m/v, so the rate falls
     ("Vollautomatisierung",
-     "Roboter ersetzen alle Arbeiter: Ohne lebendige Arbeit entsteht kein Mehrwert, m und v bleiben 0.",
+     "Roboter ersetzen alle Arbeiter, c +8. Nach Marx schafft nur lebendige Arbeit Mehrwert: m und v bleiben 0.",
      0, 8, 0),  # only living labour creates surplus value; the game sets m and v to 0 from here on
     ("Akkordlohn einführen",
      "Bezahlung nach Stückzahl treibt das Tempo hoch: Das hebt m stark, v etwas und c durch mehr Material.",
@@ -34,7 +34,7 @@ MEASURES = [
      "Günstiges Essen ist ein Teil des Lohns: Es hebt v und senkt m, und die Küche erhöht c.",
      -1, 1, 1),  # subsidised meals are wages paid out of surplus value, the kitchen is constant capital
     ("Arbeiter einstellen",
-     "Mehr Arbeiter mit gleich vielen Maschinen pro Kopf: Dabei wachsen m, c und v im Verhältnis vom Start.",
+     "Mehr Arbeiter, gleich viele Maschinen pro Kopf: m +1, c +4, v +1, dasselbe Verhältnis wie am Start.",
      1, 4, 1),  # the new workers bring the starting c/v and m/v: 1 : 4 : 1 is the start's 2 : 8 : 2
     ("Lehrlinge ausbilden",
      "Lehrlinge bekommen Lohn und Lehrmaterial, schaffen aber noch keinen Mehrwert: Nur v und c steigen.",
@@ -43,8 +43,8 @@ MEASURES = [
      "Faire Preise für Rohstoffe erhöhen c, faire Löhne erhöhen v; der höhere Lohn geht von m ab.",
      -1, 2, 1),  # dearer raw material adds to constant capital, the higher wage is taken from surplus value
     ("Schichtarbeit einführen",
-     "Eine zweite Schicht nutzt dieselben Maschinen: Dabei wachsen v und m, c nur um das Material.",
-     2, 3, 2),  # more workers share the machines already there, so c grows less than v
+     "Eine zweite Schicht nutzt dieselben Maschinen: m und v steigen um 2, c um 3 für mehr Material.",
+     2, 3, 2),  # more workers share the machines already there: c grows by the material, not by new machines
     ("Weiterbildung bezahlen",
      "Besser ausgebildete Arbeit schafft mehr Wert: Dabei steigt m, dafür kosten Kurse c und Kurszeit v.",
      2, 1, 1),  # skilled labour produces more value per hour than the training costs
@@ -58,7 +58,7 @@ MEASURES = [
      "Länger arbeiten, jede Stunde bezahlt: Dabei steigen m und v um gleich viel, c durch mehr Material.",
      1, 2, 1),  # paid extra hours split into wage and surplus value, so m grows less than when unpaid
     ("Nachtschicht mit Zuschlag",
-     "Nachts laufen die Maschinen weiter: Das hebt m und v, doch durch den Zuschlag steigt v stärker als m.",
+     "Nachts laufen die Maschinen weiter: c steigt um 3, m um 1 und v mit dem Zuschlag um 3.",
      1, 3, 3),  # like a second shift, except that the night premium moves part of the new value into wages
     ("Qualitätskontrolle einführen",
      "Prüfer finden Fehler früh: Weniger Ausschuss spart Material, c sinkt; der Lohn der Prüfer erhöht v.",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include "core/game.h"
@@ -48,6 +49,7 @@ Analysis::Analysis(const MeasureList& measures, char decimalSeparator)
     for (int n = 1; n <= MeasureCount; ++n)
         amounts[std::size_t(n - 1)] = ReadAmounts(measures, n, decimalSeparator);
 
+    sets_.reserve(SetCount);
     ratesDescending_.reserve(SetCount);
     std::array<int, 4> set{};
     for (set[0] = 1; set[0] <= MeasureCount; ++set[0])
@@ -70,6 +72,7 @@ Analysis::Analysis(const MeasureList& measures, char decimalSeparator)
                         worst_ = {set, *rate};
                     if (*rate > Game::Start.Rate)
                         ++beatingStart_;
+                    sets_.push_back({set, *rate});
                     ratesDescending_.push_back(*rate);
                 }
     std::sort(ratesDescending_.begin(), ratesDescending_.end(), std::greater<float>());
@@ -81,4 +84,19 @@ int Analysis::PlaceOf(float rate) const
     const auto higher = std::lower_bound(ratesDescending_.begin(), ratesDescending_.end(), rate,
                                          std::greater<float>());
     return static_cast<int>(higher - ratesDescending_.begin()) + 1;
+}
+
+std::vector<MeasureSet> Analysis::SetsWithRate(float rate) const
+{
+    std::vector<MeasureSet> sets;
+    std::copy_if(sets_.begin(), sets_.end(), std::back_inserter(sets),
+                 [rate](const MeasureSet& set) { return set.Rate == rate; });
+    return sets;
+}
+
+int Analysis::CountWithRate(float rate) const
+{
+    const auto [first, last] = std::equal_range(ratesDescending_.begin(), ratesDescending_.end(),
+                                                rate, std::greater<float>());
+    return static_cast<int>(last - first);
 }

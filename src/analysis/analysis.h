@@ -28,6 +28,10 @@ public:
     // Only where PlayableCount() > 0. Among equal rates the set that comes first in order.
     const MeasureSet& Best() const { return best_; }
     const MeasureSet& Worst() const { return worst_; }
+    // Every playable set that ends at exactly this rate, in ascending order of their measures.
+    std::vector<MeasureSet> SetsWithRate(float rate) const;
+    // How many playable sets end at exactly this rate.
+    int CountWithRate(float rate) const;
     // Playable sets whose rate is above the start rate of 20 %.
     int BeatingStart() const { return beatingStart_; }
     // 1 + the playable sets with a higher rate: equal rates share a place, and every set that is
@@ -35,6 +39,7 @@ public:
     int PlaceOf(float rate) const;
 
 private:
+    std::vector<MeasureSet> sets_; // the playable sets in ascending order
     std::vector<float> ratesDescending_;
     MeasureSet best_;
     MeasureSet worst_;

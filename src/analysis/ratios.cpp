@@ -30,18 +30,6 @@ std::string QuotientText(std::optional<long double> quotient, char decimalSepara
     return HundredthsText(Hundredths(*quotient), decimalSeparator);
 }
 
-// r(e, q) with e = m / v and q = c / v of two states: 100 * (m1 / v1) / ((c2 + v2) / v2).
-long double MixedRate(const GameValues& surplus, const GameValues& composition)
-{
-    return 100.0L * surplus.m / surplus.v * composition.v /
-           (static_cast<long double>(composition.c) + composition.v);
-}
-
-bool Defined(const GameValues& values)
-{
-    return values.v != 0 && static_cast<long double>(values.c) + values.v != 0;
-}
-
 } // namespace
 
 std::optional<float> SurplusValueRate(float m, float v)
@@ -88,27 +76,4 @@ std::string HundredthsText(long long hundredths, char decimalSeparator)
         fraction.insert(0, 1, '0');
     return (hundredths < 0 ? "-" : "") + std::to_string(magnitude / 100) +
            Cp1252ToUtf8(std::string(1, decimalSeparator)) + fraction;
-}
-
-std::optional<RateShares> ShareOfChange(const GameValues& from, const GameValues& to)
-{
-    if (!Defined(from) || !Defined(to))
-        return std::nullopt;
-    const long double change = MixedRate(to, to) - MixedRate(from, from);
-    const long double surplus =
-        (MixedRate(to, from) - MixedRate(from, from) + MixedRate(to, to) - MixedRate(from, to)) / 2;
-    if (!std::isfinite(change) || !std::isfinite(surplus))
-        return std::nullopt;
-    return RateShares{surplus, change - surplus};
-}
-
-std::vector<std::optional<RateShares>> ShareOfEachPick(const Game& game)
-{
-    std::vector<std::optional<RateShares>> shares;
-    const GameValues* before = &Game::Start;
-    for (const Pick& pick : game.History()) {
-        shares.push_back(ShareOfChange(*before, pick.After));
-        before = &pick.After;
-    }
-    return shares;
 }

@@ -1,6 +1,7 @@
 #include "verdict.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -40,125 +41,224 @@ std::string SetNames(const MeasureSet& set, const MeasureList& measures)
     return NameList(names);
 }
 
-// One ratio of the rate, as the info text names it, and its part in the change of the rate.
-struct Lever
-{
-    const char* name;     // with its article, at the start of a sentence
-    std::string from, to; // its texts at the start and now
-    int direction;        // the sign of its change
-    long double share;    // its share of the rate's change
-    std::string cause;    // the picks that moved the rate most this way, or empty
-};
-
-std::string Sentence(const Lever& lever, char decimalSeparator)
-{
-    const std::string course = lever.from == lever.to ? " blieb bei " + lever.from
-                               : lever.direction > 0
-                                   ? " stieg von " + lever.from + " auf " + lever.to
-                                   : " fiel von " + lever.from + " auf " + lever.to;
-    const long long hundredths = Hundredths(lever.share);
-    const std::string effect =
-        hundredths == 0
-            ? " und änderte die Profitrate nicht."
-            : std::string(hundredths > 0 ? " und hob" : " und senkte") + " die Profitrate um " +
-                  HundredthsText(std::llabs(hundredths), decimalSeparator) + " Prozentpunkte.";
-    return lever.name + course + effect + lever.cause;
-}
-
 int Sign(long double x)
 {
     return (x > 0) - (x < 0);
 }
 
-bool Equal(long double a, long double b)
+Direction DirectionOf(int sign)
 {
-    return std::fabs(a - b) <= 1e-9L * std::max({1.0L, std::fabs(a), std::fabs(b)});
+    return static_cast<Direction>(sign);
 }
 
-// " Am stärksten wirkte dabei „A“." for the picks whose own share of this ratio moved the rate
-// furthest the way the whole share went; empty where no pick did or a share is not defined.
-std::string Cause(const Game& game, const std::vector<std::optional<RateShares>>& shares,
-                  long double RateShares::*ratio, long double whole)
+// The sign of n1 / d1 - n0 / d0 for d0, d1 not 0, from cross products: exact in extended
+// precision for values with few digits, as the amounts of a list have.
+int QuotientChange(long double n0, long double d0, long double n1, long double d1)
 {
-    const int direction = Hundredths(whole) == 0 ? 0 : Sign(whole);
-    if (direction == 0)
-        return {};
-    long double most = 0;
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < shares.size(); ++i) {
-        if (!shares[i])
-            return {};
-        const long double share = (*shares[i]).*ratio * direction;
-        if (share <= 0 || Hundredths(share) == 0)
-            continue;
-        if (!names.empty() && Equal(share, most)) {
-            names.push_back(game.History()[i].Name);
-        } else if (names.empty() || share > most) {
-            most = share;
-            names = {game.History()[i].Name};
-        }
-    }
-    if (names.empty())
-        return {};
-    return names.size() == 1 ? " Am stärksten wirkte dabei " + NameList(names) + "."
-                             : " Am stärksten wirkten dabei " + NameList(names) + ", gleich stark.";
+    return Sign(n1 * d0 - n0 * d1) * Sign(d0) * Sign(d1);
 }
 
-// What m/v and c/v did to the rate, the larger share first, or why they cannot tell.
-std::vector<std::string> LeverLines(const Game& game, const GameValues& now, char sep)
+long double Capital(const GameValues& values)
 {
-    const bool finished = game.Finished();
-    if (now.v == 0) {
-        const auto measure4 = std::find_if(game.History().begin(), game.History().end(),
-                                           [](const Pick& pick) { return pick.Measure == 4; });
-        if (measure4 != game.History().end())
-            return {"Seit " + Quoted(measure4->Name) +
-                    " arbeitet niemand mehr gegen Lohn: Ohne lebendige Arbeit entsteht kein "
-                    "Mehrwert, darum bleiben m und v bis zum Spielende 0, und m/v und c/v lassen "
-                    "sich nicht berechnen."};
-        return {std::string(finished ? "Am Ende" : "Jetzt") +
-                " wird kein Lohn gezahlt (v = 0), darum lassen sich m/v und c/v nicht "
-                "berechnen."};
+    return static_cast<long double>(values.c) + values.v;
+}
+
+int RateChange(const GameValues& from, const GameValues& to)
+{
+    return QuotientChange(from.m, Capital(from), to.m, Capital(to));
+}
+
+// How a step from one state to another moved the two ratios, and which way each pushed the rate.
+// With e = m/v, q = c/v and r(e, q) = 100 e / (q + 1), the step's change of the rate splits into
+// the mean over both orders of the two ratios: m/v's part (e1 - e0) (1/(q0+1) + 1/(q1+1)) 50 and
+// c/v's part (e0 + e1) (1/(q1+1) - 1/(q0+1)) 50. They add up to the change, so where they push
+// against each other the one that pushes the way the rate went weighs more.
+struct RatioEffects
+{
+    int surplus, composition;         // the sign of each ratio's change
+    int surplusPush, compositionPush; // the sign of each ratio's part of the rate's change
+};
+
+RatioEffects EffectsOf(const GameValues& from, const GameValues& to)
+{
+    const long double v0 = from.v, v1 = to.v, d0 = Capital(from), d1 = Capital(to);
+    // 1/(q+1) = v / (c + v)
+    const int inverseSum = Sign(v0 * d1 + v1 * d0) * Sign(d0) * Sign(d1);
+    const int surplusSum =
+        Sign(static_cast<long double>(from.m) * v1 + to.m * v0) * Sign(v0) * Sign(v1);
+    const int surplus = QuotientChange(from.m, v0, to.m, v1);
+    return {surplus, QuotientChange(from.c, v0, to.c, v1), surplus * inverseSum,
+            surplusSum * QuotientChange(v0, d0, v1, d1)};
+}
+
+const char* Course(int sign)
+{
+    return sign > 0 ? "stieg" : sign < 0 ? "sank" : "gleich blieb";
+}
+
+const char* Push(int sign)
+{
+    return sign > 0 ? "hob" : "senkte";
+}
+
+// "+2", "-1", "+0,50": whole amounts without decimals, as the list holds them.
+std::string ChangeText(long double change, char decimalSeparator)
+{
+    const std::string sign = change > 0 ? "+" : "";
+    if (change == std::trunc(change) && std::fabs(change) < 1e15L)
+        return sign + std::to_string(static_cast<long long>(change));
+    return sign + FormatNumberUtf8(static_cast<float>(change), decimalSeparator);
+}
+
+// What the pick did to m, c and v, the measure-4 rule included: "m +2, c +2".
+std::string ChangesText(const GameValues& from, const GameValues& to, char sep)
+{
+    std::vector<std::string> parts;
+    const auto add = [&](const char* name, float before, float after) {
+        const long double change = static_cast<long double>(after) - before;
+        if (change != 0)
+            parts.push_back(name + (" " + ChangeText(change, sep)));
+    };
+    add("m", from.m, to.m);
+    add("c", from.c, to.c);
+    add("v", from.v, to.v);
+    if (parts.empty())
+        return "m, c und v bleiben gleich";
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+const char* const SurplusName = "die Mehrwertrate m/v";
+const char* const CompositionName = "die organische Zusammensetzung c/v";
+
+// Why the rate went the way it went, in the step's own two ratios.
+std::string Why(const RatioEffects& e, int rate)
+{
+    // Verb last, as in the clauses after "weil" and "obwohl".
+    const std::string surplus = std::string(SurplusName) + " " + Course(e.surplus);
+    const std::string composition = std::string(CompositionName) + " " + Course(e.composition);
+    if (e.surplus == 0 && e.composition == 0)
+        return ", weil " + std::string(SurplusName) + " und " + CompositionName +
+               " gleich blieben.";
+    // One ratio moved alone: its part is the whole change.
+    if (e.surplus == 0 || e.composition == 0) {
+        const std::string& moved = e.surplus != 0 ? surplus : composition;
+        const std::string& kept = e.surplus != 0 ? composition : surplus;
+        if (rate == 0)
+            return ", obwohl " + moved + ": Das wirkte in diesem Schritt nicht auf die Rate.";
+        return ", weil " + moved + " und " + kept + ".";
     }
-    const std::optional<RateShares> whole = ShareOfChange(Game::Start, now);
-    if (!whole)
-        return {};
-    const auto shares = ShareOfEachPick(game);
+    if (e.surplusPush == e.compositionPush && e.surplusPush != 0)
+        return ", weil " + surplus + " und " + composition + ": Beides " + Push(e.surplusPush) +
+               " die Rate.";
+    if (e.surplusPush != 0 && e.compositionPush != 0) {
+        const std::string both = ": " + surplus + " und " + Push(e.surplusPush) + " die Rate, " +
+                                 composition + " und " + Push(e.compositionPush) + " sie";
+        if (rate == 0)
+            return both + "; beides hob sich in diesem Schritt genau auf.";
+        return both + "; in diesem Schritt wog " +
+               (e.surplusPush == rate ? "die Mehrwertrate" : "die organische Zusammensetzung") +
+               " mehr.";
+    }
+    // Both moved, but one of them did not act on the rate (no surplus value on either side).
+    if (e.surplusPush != 0)
+        return ", weil " + surplus + "; " + composition + ", wirkte aber nicht auf die Rate.";
+    return ": " + surplus + " und " + composition + ", beides wirkte nicht auf die Rate.";
+}
+
+// The name of the pick that took measure 4, or empty.
+std::string Measure4Name(const Game& game)
+{
+    for (const Pick& pick : game.History())
+        if (pick.After.Measure4Taken)
+            return pick.Name;
+    return {};
+}
+
+Step StepOf(const Game& game, std::size_t i, char sep)
+{
+    const GameValues& from = i == 0 ? Game::Start : game.History()[i - 1].After;
+    const Pick& pick = game.History()[i];
+    const GameValues& to = pick.After;
+    Step step;
+    step.Measure = pick.Measure;
+    const int rate = RateChange(from, to);
+    step.Rate = DirectionOf(rate);
+    step.Line = std::to_string(i + 1) + ". " + Quoted(pick.Name) + ": " +
+                ChangesText(from, to, sep) + " → Profitrate " + Percent(from.Rate, sep) + " → " +
+                Percent(to.Rate, sep) + ", sie " + (rate == 0 ? "blieb gleich" : Course(rate));
+    if (to.Measure4Taken && !from.Measure4Taken) {
+        step.Line += ". Nach Marx entsteht Mehrwert nur durch lebendige Arbeit: Ohne Arbeiter "
+                     "bleiben m und v von jetzt an 0, Mehrwertrate und organische "
+                     "Zusammensetzung sind nicht mehr definiert.";
+    } else if (from.Measure4Taken) {
+        step.Line += ". Seit " + Quoted(Measure4Name(game)) +
+                     " bleiben m und v 0, nur c ändert sich; m/v und c/v sind nicht definiert.";
+    } else if (to.v == 0) {
+        step.Line += ". Jetzt wird kein Lohn gezahlt (v = 0): m/v und c/v sind nicht definiert, "
+                     "solange v = 0 ist.";
+    } else if (from.v == 0) {
+        step.Line += ". Vorher war v = 0, darum lässt sich dieser Schritt nicht nach m/v und c/v "
+                     "aufteilen.";
+    } else {
+        const RatioEffects effects = EffectsOf(from, to);
+        step.SurplusRate = DirectionOf(effects.surplus);
+        step.Composition = DirectionOf(effects.composition);
+        step.Line += Why(effects, rate);
+    }
+    return step;
+}
+
+// "stieg von 100,00 % auf 450,00 %", or where the end equals the start "steht wie zu Beginn bei".
+std::string WholeCourse(int sign, const std::string& from, const std::string& to)
+{
+    if (sign == 0)
+        return "steht wie zu Beginn bei " + from;
+    return std::string(sign > 0 ? "stieg" : "sank") + " von " + from + " auf " + to;
+}
+
+// The two ratios at the start and now, or why they cannot be told, and the rule that ties them.
+std::vector<std::string> WholeLines(const Game& game, const GameValues& now, bool finished,
+                                    char sep)
+{
     const GameValues& start = Game::Start;
-    const long double surplusFrom = static_cast<long double>(start.m) / start.v;
-    const long double surplusTo = static_cast<long double>(now.m) / now.v;
-    const long double compositionFrom = static_cast<long double>(start.c) / start.v;
-    const long double compositionTo = static_cast<long double>(now.c) / now.v;
-    Lever surplus{"Der Mehrwert je Euro Lohn (m/v)",
-                  SurplusValueRateText(start.m, start.v, sep),
-                  SurplusValueRateText(now.m, now.v, sep),
-                  Sign(surplusTo - surplusFrom),
-                  whole->Surplus,
-                  Cause(game, shares, &RateShares::Surplus, whole->Surplus)};
-    Lever composition{"Das Kapital für Maschinen und Material je Euro Lohn (c/v)",
-                      OrganicCompositionText(start.c, start.v, sep),
-                      OrganicCompositionText(now.c, now.v, sep),
-                      Sign(compositionTo - compositionFrom),
-                      whole->Composition,
-                      Cause(game, shares, &RateShares::Composition, whole->Composition)};
-    const long long surplusHundredths = Hundredths(surplus.share);
-    const long long compositionHundredths = Hundredths(composition.share);
-    const bool compositionFirst = std::llabs(compositionHundredths) > std::llabs(surplusHundredths);
-    std::vector<std::string> lines{Sentence(compositionFirst ? composition : surplus, sep),
-                                   Sentence(compositionFirst ? surplus : composition, sep)};
-    if (Hundredths(whole->Surplus + whole->Composition) == 0 &&
-        (surplusHundredths != 0 || compositionHundredths != 0))
-        lines.push_back("Die beiden Anteile heben sich auf: Die Profitrate blieb bei " +
-                        Percent(now.Rate, sep) + ".");
+    std::vector<std::string> lines;
+    if (now.v == 0) {
+        const std::string when = finished ? "Am Ende" : "Jetzt";
+        lines.push_back(
+            now.Measure4Taken
+                ? when + " sind m und v seit " + Quoted(Measure4Name(game)) +
+                      " 0: Mehrwertrate und organische Zusammensetzung lassen sich nicht "
+                      "berechnen."
+                : when + " wird kein Lohn gezahlt (v = 0): Mehrwertrate m/v und organische "
+                         "Zusammensetzung c/v lassen sich nicht berechnen.");
+    } else {
+        lines.push_back(
+            std::string(finished ? "Im ganzen Spiel" : "Bisher") + ": Die Mehrwertrate m/v " +
+            WholeCourse(QuotientChange(start.m, start.v, now.m, now.v),
+                        SurplusValueRateText(start.m, start.v, sep),
+                        SurplusValueRateText(now.m, now.v, sep)) +
+            ", die organische Zusammensetzung c/v (Euro Kapital für Maschinen und Material je "
+            "Euro Lohn) " +
+            WholeCourse(QuotientChange(start.c, start.v, now.c, now.v),
+                        OrganicCompositionText(start.c, start.v, sep),
+                        OrganicCompositionText(now.c, now.v, sep)) +
+            ".");
+    }
+    lines.push_back("Die Regel: Profitrate = Mehrwertrate : (c/v + 1). Sie steigt mit der "
+                    "Mehrwertrate und sinkt mit der organischen Zusammensetzung, solange m, c "
+                    "und v über 0 liegen.");
     return lines;
 }
 
-// Questions fitted to a finished game, found from the amounts of its picks.
-std::vector<std::string> FittedQuestions(const Game& game)
+// Questions that fit a finished game, found from the amounts of its picks and its own steps.
+std::vector<std::string> FittedQuestions(const Game& game, char sep)
 {
     std::vector<std::string> questions;
     const std::vector<Pick>& picks = game.History();
-    // Two picks with the same amounts, not all zero, move any state alike, unless measure 4
+    // Two picks with the same amounts, not all zero, move m, c and v alike, unless measure 4
     // rules.
     const auto movesFreely = [&picks](std::size_t i) {
         return picks[i].Measure != 4 && (i == 0 || !picks[i - 1].After.Measure4Taken) &&
@@ -169,24 +269,75 @@ std::vector<std::string> FittedQuestions(const Game& game)
             if (movesFreely(i) && movesFreely(j) && picks[i].dm == picks[j].dm &&
                 picks[i].dc == picks[j].dc && picks[i].dv == picks[j].dv)
                 questions.push_back(Quoted(picks[i].Name) + " und " + Quoted(picks[j].Name) +
-                                    " ändern die Profitrate genau gleich – ist es für die "
+                                    " ändern m, c und v um dieselben Beträge – ist es für die "
                                     "Beschäftigten dasselbe?");
-    // The pick that raised c more than m and lowered the rate most.
-    const Pick* costly = nullptr;
-    float costlyFall = 0;
+    // The first pick whose own step lowered the rate and raised the mass of surplus value.
     for (std::size_t i = 0; i < picks.size(); ++i) {
-        const float before = i == 0 ? Game::Start.Rate : picks[i - 1].After.Rate;
-        const float fall = before - picks[i].After.Rate;
-        if (picks[i].dc > 0 && picks[i].dc > picks[i].dm && fall > costlyFall) {
-            costly = &picks[i];
-            costlyFall = fall;
+        const GameValues& from = i == 0 ? Game::Start : picks[i - 1].After;
+        const GameValues& to = picks[i].After;
+        if (RateChange(from, to) < 0 && to.m > from.m) {
+            questions.push_back(
+                Quoted(picks[i].Name) + " senkte die Profitrate von " + Percent(from.Rate, sep) +
+                " auf " + Percent(to.Rate, sep) +
+                ", hob aber die Profitmasse m (den Mehrwert in "
+                "Euro) von " +
+                FormatNumberUtf8(from.m, sep) + " auf " + FormatNumberUtf8(to.m, sep) +
+                ". Warum wählen Firmen so etwas trotzdem? Vergleiche m mit der Profitrate.");
+            break;
         }
     }
-    if (costly)
-        questions.push_back(Quoted(costly->Name) +
-                            " senkte in deinem Spiel die Profitrate – warum wählen Firmen so "
-                            "etwas trotzdem?");
     return questions;
+}
+
+// At most this many sets are named in one sentence; the rest are counted.
+constexpr std::size_t NamedSets = 5;
+
+// "„A“, „B“, „C“ und „D“; „A“, „E“, „F“ und „G“ und 3 weitere"
+std::string SetList(const std::vector<MeasureSet>& sets, const MeasureList& measures, char sep)
+{
+    std::string text;
+    for (std::size_t i = 0; i < sets.size() && i < NamedSets; ++i)
+        text += (i == 0 ? "" : "; ") + SetNames(sets[i], measures);
+    if (sets.size() > NamedSets)
+        text += " und " + CountText(int(sets.size() - NamedSets), sep) + " weitere";
+    return text;
+}
+
+// The best sets, the player's among them or not, and the worst.
+std::string BestSetText(const Game& game, const Analysis& analysis, const MeasureList& measures,
+                        char sep)
+{
+    const float best = analysis.Best().Rate;
+    std::vector<MeasureSet> bests = analysis.SetsWithRate(best);
+    std::string text;
+    if (game.Rate() >= best) {
+        std::array<int, 4> own{};
+        for (std::size_t i = 0; i < own.size(); ++i)
+            own[i] = game.History()[i].Measure;
+        std::sort(own.begin(), own.end());
+        bests.erase(std::remove_if(bests.begin(), bests.end(),
+                                   [&own](const MeasureSet& set) { return set.Measures == own; }),
+                    bests.end());
+        text =
+            bests.empty()
+                ? "Deine Auswahl ist die beste: Keine andere erreicht " + Percent(best, sep) + "."
+                : "Deine Auswahl ist eine der besten; ebenso " + Percent(best, sep) + " erreich" +
+                      (bests.size() == 1 ? "t " : "en ") + SetList(bests, measures, sep) + ".";
+    } else {
+        text = bests.size() == 1 ? "Am besten wäre " + SetNames(bests.front(), measures) + " mit " +
+                                       Percent(best, sep) + "."
+                                 : "Am besten wären diese " + CountText(int(bests.size()), sep) +
+                                       " Auswahlen mit je " + Percent(best, sep) + ": " +
+                                       SetList(bests, measures, sep) + ".";
+    }
+    const MeasureSet& worst = analysis.Worst();
+    const int worstCount = analysis.CountWithRate(worst.Rate);
+    text += worstCount == 1 ? " Am schlechtesten wäre " + SetNames(worst, measures) + " mit " +
+                                  Percent(worst.Rate, sep) + "."
+                            : " Am schlechtesten enden " + CountText(worstCount, sep) +
+                                  " Auswahlen mit je " + Percent(worst.Rate, sep) +
+                                  ", zum Beispiel " + SetNames(worst, measures) + ".";
+    return text;
 }
 
 } // namespace
@@ -197,7 +348,9 @@ std::vector<std::string> Verdict::Lines(bool withBestSet) const
     for (const std::string* part : {&Result, &Best, withBestSet ? &BestSet : nullptr, &Counts})
         if (part && !part->empty())
             lines.push_back(*part);
-    lines.insert(lines.end(), Levers.begin(), Levers.end());
+    for (const Step& step : Steps)
+        lines.push_back(step.Line);
+    lines.insert(lines.end(), Whole.begin(), Whole.end());
     lines.insert(lines.end(), Questions.begin(), Questions.end());
     return lines;
 }
@@ -259,21 +412,31 @@ Verdict MakeVerdict(const Game& game, const Analysis& analysis, const MeasureLis
             const float best = analysis.Best().Rate;
             verdict.Best = "Die beste Auswahl dieser Liste erreicht " + Percent(best, sep) +
                            ". Dein Platz: " + CountText(analysis.PlaceOf(now.Rate), sep) + " von " +
-                           CountText(playable, sep) + ".";
-            if (now.Rate >= best)
-                verdict.Best += " Du hast die beste Auswahl gefunden.";
-            verdict.BestSet = "Am besten wären " + SetNames(analysis.Best(), measures) + " mit " +
-                              Percent(best, sep) + ", am schlechtesten " +
-                              SetNames(analysis.Worst(), measures) + " mit " +
-                              Percent(analysis.Worst().Rate, sep) + ".";
+                           CountText(playable, sep);
+            const int others = analysis.CountWithRate(now.Rate) - 1;
+            if (others == 1)
+                verdict.Best += ", gemeinsam mit einer anderen Auswahl";
+            else if (others > 1)
+                verdict.Best += ", gemeinsam mit " + CountText(others, sep) + " anderen Auswahlen";
+            verdict.Best += ".";
+            if (now.Rate >= best) {
+                const int bests = analysis.CountWithRate(best);
+                verdict.Best += bests > 1 ? " Du hast eine der " + CountText(bests, sep) +
+                                                " besten Auswahlen gefunden."
+                                          : " Du hast die beste Auswahl gefunden.";
+            }
+            verdict.BestSet = BestSetText(game, analysis, measures, sep);
         }
     }
 
+    for (std::size_t i = 0; i < std::size_t(picks); ++i)
+        verdict.Steps.push_back(StepOf(game, i, sep));
     if (picks > 0)
-        verdict.Levers = LeverLines(game, now, sep);
-    verdict.Questions.push_back("Zum Nachdenken: Wer bezahlt eine höhere Profitrate?");
+        verdict.Whole = WholeLines(game, now, finished, sep);
+    if (picks > 0 && RateChange(Game::Start, now) > 0)
+        verdict.Questions.push_back("Zum Nachdenken: Wer bezahlt eine höhere Profitrate?");
     if (finished)
-        for (std::string& question : FittedQuestions(game))
+        for (std::string& question : FittedQuestions(game, sep))
             verdict.Questions.push_back(std::move(question));
     return verdict;
 }

@@ -1,22 +1,44 @@
-// The verdict on a game: its rate against the start and the possible, what each ratio did to it,
-// and questions fitted to the picks.
+// The verdict on a game: what each pick did in its own step, the whole game in the two ratios,
+// its place against every possible set, and questions that fit what happened.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis.h"
 #include "core/game.h"
 
+// Which way a value went in a step.
+enum class Direction
+{
+    Falls = -1,
+    Stays = 0,
+    Rises = 1
+};
+
+// One pick's own step, from the values before it to those after it. The directions are exact
+// for the amounts a list holds, so a guess made before the pick can be set beside them.
+struct Step
+{
+    int Measure = 0;
+    Direction Rate = Direction::Stays;
+    // m/v and c/v; nothing where v is 0 before or after the pick.
+    std::optional<Direction> SurplusRate;
+    std::optional<Direction> Composition;
+    std::string Line; // "2. „Arbeitstag verlängern“: m +2, c +2 → Profitrate …"
+};
+
 // Sentences in UTF-8; a part with nothing to say is empty.
 struct Verdict
 {
     std::string Result;                 // the rate against the start
     std::string Best;                   // after a game: the best rate and the game's place
-    std::string BestSet;                // after a game: the best and the worst set, on demand
+    std::string BestSet;                // after a game: the best and the worst sets, on demand
     std::string Counts;                 // how many sets beat the start, how many cannot be played
-    std::vector<std::string> Levers;    // what m/v and c/v did to the rate, larger share first
-    std::vector<std::string> Questions; // questions to think about
+    std::vector<Step> Steps;            // one per pick, in the order played
+    std::vector<std::string> Whole;     // the two ratios at the start and now, and their rule
+    std::vector<std::string> Questions; // questions that fit this game
 
     // Every line the window shows, in order, each holding one or more whole sentences; the
     // best and the worst set only where asked for.

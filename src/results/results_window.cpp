@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
@@ -107,10 +108,12 @@ void ExplainRatios(QTableWidget* table)
     for (int column = 0; column < table->columnCount(); ++column) {
         QTableWidgetItem* header = table->horizontalHeaderItem(column);
         if (header->text().startsWith(QStringLiteral("m/v")))
-            header->setToolTip(QStringLiteral("Mehrwert je Euro Lohn (m/v)"));
+            header->setToolTip(
+                QStringLiteral("Mehrwertrate m/v: der Mehrwert in Prozent des Lohns"));
         else if (header->text().startsWith(QStringLiteral("c/v")))
             header->setToolTip(
-                QStringLiteral("Kapital für Maschinen und Material je Euro Lohn (c/v)"));
+                QStringLiteral("Organische Zusammensetzung c/v: Euro Kapital für Maschinen und "
+                               "Material je Euro Lohn"));
     }
 }
 
@@ -159,8 +162,17 @@ ResultsWindow::ResultsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     // Reached with Tab, so it can be read and selected from the keyboard.
     VerdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     VerdictLabel->setFocusPolicy(Qt::StrongFocus);
-    // A fixed height, so a verdict of another length does not lay out the chart anew.
-    VerdictLabel->setFixedHeight(14 * VerdictLabel->fontMetrics().lineSpacing());
+    // A fixed height, so a verdict of another length does not lay out the chart anew; a longer
+    // one scrolls.
+    auto* verdictArea = new QScrollArea(gamePage);
+    verdictArea->setObjectName(QStringLiteral("VerdictArea"));
+    verdictArea->setWidget(VerdictLabel);
+    verdictArea->setWidgetResizable(true);
+    verdictArea->setFrameShape(QFrame::NoFrame);
+    verdictArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The text itself takes the focus; the area is passed by.
+    verdictArea->setFocusPolicy(Qt::NoFocus);
+    verdictArea->setFixedHeight(14 * VerdictLabel->fontMetrics().lineSpacing());
     // The best set is told only when asked for, so that it spoils no later game.
     BestButton = new QPushButton(QStringLiteral("&Beste Auswahl zeigen"), gamePage);
     BestButton->setObjectName(QStringLiteral("BestButton"));
@@ -171,7 +183,7 @@ ResultsWindow::ResultsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* gameLayout = new QVBoxLayout(gamePage);
     gameLayout->addWidget(Table);
     gameLayout->addWidget(Chart, 1);
-    gameLayout->addWidget(VerdictLabel);
+    gameLayout->addWidget(verdictArea);
     gameLayout->addWidget(BestButton, 0, Qt::AlignLeft);
     Tabs->addTab(gamePage, QStringLiteral("Dieses Spiel"));
 

@@ -30,8 +30,8 @@ namespace {
 
 // 1 adds 2 to m, 2 adds 1 to m, 3 adds 10 to c, 5 adds 2 to v, 9 adds 1 to v, 10 cannot be
 // read; 4 is the special measure. Of the 2.380 playable sets the best, {1, 2, 6, 7}, ends at
-// 50 %; above 40 % stand {1, 2} with two of the 11 that add nothing (55 sets, 50 %), with 5
-// (11 sets, 41,67 %) and with 9 (11 sets, 45,45 %).
+// 50 %, as do all 55 sets of {1, 2} with two of the 11 that add nothing; above 40 % stand
+// also {1, 2, 5} (11 sets, 41,67 %) and {1, 2, 9} (11 sets, 45,45 %).
 std::string DebriefListBytes()
 {
     return ListBytes(WithAmounts(NamedLines("Ma\xDFnahme "), {{1, {"2", "0", "0"}},
@@ -97,13 +97,19 @@ TEST_F(Debrief, AfterAGameTheBestSetOnlyOnAClickAndTheCountsOfPlayableSets)
     EXPECT_EQ(results->Tabs->currentIndex(), 0);
     const QString text = results->VerdictLabel->text();
     EXPECT_EQ(text, Expected(false));
+    // The 165 sets of 1 with three that add nothing share the place.
     EXPECT_TRUE(text.contains("Die beste Auswahl dieser Liste erreicht 50,00 %. Dein Platz: 78 "
-                              "von 2.380."));
+                              "von 2.380, gemeinsam mit 164 anderen Auswahlen."));
     EXPECT_TRUE(text.contains("der 2.380 spielbaren Auswahlen schlagen die 20,00 % vom Start. "
                               "680 weitere Auswahlen lassen sich mit dieser Liste nicht zu Ende "
                               "spielen."));
     EXPECT_FALSE(text.contains("Am besten"));
     EXPECT_FALSE(text.contains("Du hast die beste Auswahl gefunden"));
+    // Longer than its box, the text scrolls: it is laid out whole, never cut off.
+    QLabel* label = results->VerdictLabel;
+    EXPECT_TRUE(QTest::qWaitFor([label] {
+        return label->isVisible() && label->height() >= label->heightForWidth(label->width());
+    }));
 
     // The click tells the names; the button has done its work.
     ASSERT_TRUE(results->BestButton->isEnabled());
@@ -111,17 +117,20 @@ TEST_F(Debrief, AfterAGameTheBestSetOnlyOnAClickAndTheCountsOfPlayableSets)
     QTest::mouseClick(results->BestButton, Qt::LeftButton);
     EXPECT_EQ(results->VerdictLabel->text(), Expected(true));
     EXPECT_TRUE(results->VerdictLabel->text().contains(
-        "Am besten wären „Maßnahme 1“, „Maßnahme 2“, „Maßnahme 6“ und „Maßnahme 7“ mit 50,00 %"));
+        "Am besten wären diese 55 Auswahlen mit je 50,00 %: „Maßnahme 1“, „Maßnahme 2“, "
+        "„Maßnahme 6“ und „Maßnahme 7“; „Maßnahme 1“, „Maßnahme 2“, „Maßnahme 6“ und "
+        "„Maßnahme 8“;"));
     EXPECT_FALSE(results->BestButton->isEnabled());
 
     // The table, and the words for its ratios on the headers.
     ASSERT_EQ(results->Table->rowCount(), 5);
     EXPECT_EQ(results->Table->item(4, 8)->text(), "200,00 %");
-    EXPECT_EQ(results->Table->horizontalHeaderItem(8)->toolTip(), "Mehrwert je Euro Lohn (m/v)");
+    const QString surplusRate = "Mehrwertrate m/v: der Mehrwert in Prozent des Lohns";
+    EXPECT_EQ(results->Table->horizontalHeaderItem(8)->toolTip(), surplusRate);
     EXPECT_EQ(results->Table->horizontalHeaderItem(9)->toolTip(),
-              "Kapital für Maschinen und Material je Euro Lohn (c/v)");
-    EXPECT_EQ(results->GamesTable->horizontalHeaderItem(9)->toolTip(),
-              "Mehrwert je Euro Lohn (m/v)");
+              "Organische Zusammensetzung c/v: Euro Kapital für Maschinen und Material je Euro "
+              "Lohn");
+    EXPECT_EQ(results->GamesTable->horizontalHeaderItem(9)->toolTip(), surplusRate);
 
     // A player who looked at all games gets the next game on its own tab, the names hidden.
     results->Tabs->setCurrentIndex(1);
@@ -130,7 +139,8 @@ TEST_F(Debrief, AfterAGameTheBestSetOnlyOnAClickAndTheCountsOfPlayableSets)
     EXPECT_EQ(results->Tabs->currentIndex(), 0);
     EXPECT_EQ(results->VerdictLabel->text(), Expected(false));
     EXPECT_TRUE(results->VerdictLabel->text().contains(
-        "Dein Platz: 1 von 2.380. Du hast die beste Auswahl gefunden."));
+        "Dein Platz: 1 von 2.380, gemeinsam mit 54 anderen Auswahlen. Du hast eine der 55 besten "
+        "Auswahlen gefunden."));
     EXPECT_TRUE(results->BestButton->isEnabled());
 }
 

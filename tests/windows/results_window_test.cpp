@@ -89,9 +89,10 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
     const QString verdict = results->VerdictLabel->text();
     for (const char* part :
          {"Deine Profitrate: 40,00 % – 20,00 Prozentpunkte mehr als zu Beginn (20,00 %).",
-          "Die beste Auswahl dieser Liste erreicht 50,00 %. Dein Platz: 92 von 3.060.",
-          "Der Mehrwert je Euro Lohn (m/v) stieg von 100,00 % auf 200,00 % und hob die "
-          "Profitrate um 20,00 Prozentpunkte. Am stärksten wirkte dabei „Maßnahme 1“.",
+          "Die beste Auswahl dieser Liste erreicht 50,00 %. Dein Platz: 92 von 3.060, gemeinsam "
+          "mit 285 anderen Auswahlen.",
+          "1. „Maßnahme 1“: m +2 → Profitrate 20,00 % → 40,00 %, sie stieg, weil die "
+          "Mehrwertrate m/v stieg und die organische Zusammensetzung c/v gleich blieb.",
           "Zum Nachdenken: Wer bezahlt eine höhere Profitrate?"})
         EXPECT_TRUE(verdict.contains(QString::fromUtf8(part))) << part;
     EXPECT_TRUE(results->VerdictLabel->accessibleDescription().contains("Dein Platz: 92"));
