@@ -6,10 +6,10 @@
 
 #include "classroom/class_session.h"
 #include "editor/tform2.h"
-#include "results/logic/game_csv.h"
 #include "game_window/tform1.h"
 #include "measures/atomic_file.h"
 #include "measures/list_file.h"
+#include "results/logic/game_csv.h"
 #include "shell/application.h"
 #include "shell/forms.h"
 #include "shell/platform.h"
@@ -93,6 +93,10 @@ int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)>
     });
     // A start screen closed while it was being shown has ended the program already.
     const int result = Form3->isVisible() ? application.exec() : 0;
+    // Games not yet in the class folder get one more, bounded try; a share that hangs keeps
+    // only its own thread, which nobody waits for.
+    FinishClassGames();
     DestroyForms();
+    EndClassThreads();
     return result;
 }
