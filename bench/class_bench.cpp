@@ -63,13 +63,13 @@ std::filesystem::path MakeClass(int files, int games)
             finished.Time = "16.12.2026 07:01";
             records.push_back({finished, listText});
         }
-        WriteClassFile(folder.string(), "profitrate-" + std::to_string(file) + ".csv", records,
-                       ',');
+        ClassFileState run{"profitrate-" + std::to_string(file) + ".csv"};
+        WriteClassFile(folder.string(), run, records, ',');
     }
     return folder;
 }
 
-// What the pool thread does: read every file and measure the games against the list.
+// What the tab's reading thread does: read every file and measure the games against the list.
 void BM_ReadClass(benchmark::State& state)
 {
     const std::string folder = MakeClass(int(state.range(0)), int(state.range(1))).string();
@@ -83,6 +83,20 @@ void BM_ReadClass(benchmark::State& state)
     state.counters["games"] = double(games);
 }
 BENCHMARK(BM_ReadClass)->Args({30, 20})->Args({200, 100})->Unit(benchmark::kMillisecond);
+
+// What the tab does every two seconds on a folder that did not change: the files are looked at,
+// not read.
+void BM_ReadClassUnchanged(benchmark::State& state)
+{
+    const std::string folder = MakeClass(int(state.range(0)), int(state.range(1))).string();
+    ClassFolderCache cache;
+    ReadClassFolder(folder, &cache);
+    for (auto _ : state) {
+        ClassFolderRead read = ReadClassFolder(folder, &cache);
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_ReadClassUnchanged)->Args({30, 20})->Args({200, 100})->Unit(benchmark::kMillisecond);
 
 // The same files' bytes read and nothing else.
 void BM_Baseline_ReadBytes(benchmark::State& state)

@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "analysis/game_csv.h"
 #include "editor/tform2.h"
 #include "game_window/tform1.h"
 #include "measures/file_system.h"
@@ -94,6 +93,10 @@ int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)>
     });
     // A start screen closed while it was being shown has ended the program already.
     const int result = Form3->isVisible() ? application.exec() : 0;
+    // Games not yet in the class folder get one more, bounded try; a share that hangs keeps
+    // only its own thread, which nobody waits for.
+    FinishClassGames();
     DestroyForms();
+    EndClassThreads();
     return result;
 }

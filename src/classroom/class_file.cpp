@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <new>
 #include <random>
+#include <stdexcept>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "measures/file_system.h"
 
 namespace {
 
@@ -34,18 +34,6 @@ std::string HeaderRow()
 bool IsTextColumn(std::size_t column)
 {
     return column <= 4;
-}
-
-// Letters, digits, "-" and "_" of text, at most 32 of them; "unbekannt" where none is left.
-std::string NamePart(std::string_view text)
-{
-    std::string part;
-    for (const char character : text)
-        if (part.size() < 32 &&
-            ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
-             (character >= '0' && character <= '9') || character == '-' || character == '_'))
-            part += character;
-    return part.empty() ? "unbekannt" : part;
 }
 
 // A number the game wrote, with either decimal separator and an optional exponent.
@@ -163,54 +151,85 @@ std::string_view Unguarded(std::string_view text)
     return text;
 }
 
+// text cut to MaxClassTextLength characters of UTF-8, ending with "…" where it was cut.
+std::string Bounded(std::string_view text)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 &&
+            ++characters > MaxClassTextLength)
+            return std::string(text.substr(0, i)) + "\u2026";
+    return std::string(text);
+}
+
+// A number of the file, within +-MaxClassNumber.
+bool ParseAmount(std::string_view text, double& value)
+{
+    return ParseNumberText(text, value) && value >= -MaxClassNumber && value <= MaxClassNumber;
+}
+
+// "16.12.2026 07:01", as the game writes the time.
+bool IsTimeText(std::string_view text)
+{
+    constexpr std::string_view form = "00.00.0000 00:00";
+    if (text.size() != form.size())
+        return false;
+    for (std::size_t i = 0; i < form.size(); ++i)
+        if (form[i] == '0' ? text[i] < '0' || text[i] > '9' : text[i] != form[i])
+            return false;
+    return true;
+}
+
 bool GameFromFields(const RowFields& fields, ClassGame& game)
 {
     if (fields.Count != ColumnCount)
         return false;
     const auto& field = fields.Views;
-    game.Name.assign(Unguarded(field[0]));
-    for (std::size_t i = 0; i < 4; ++i)
-        game.Measures[i].assign(Unguarded(field[1 + i]));
     double ignored = 0;
+    if (!ParseAmount(field[5], ignored) || !ParseAmount(field[6], ignored) ||
+        !ParseAmount(field[7], ignored) || !ParseAmount(field[8], game.RateValue) ||
+        !IsTimeText(field[11]) || !ParseListText(field[12], game.ListKind, game.ListFingerprint))
+        return false;
+    game.Name = Bounded(Unguarded(field[0]));
+    for (std::size_t i = 0; i < 4; ++i)
+        game.Measures[i] = Bounded(Unguarded(field[1 + i]));
     game.m.assign(field[5]);
     game.c.assign(field[6]);
     game.v.assign(field[7]);
     game.Rate.assign(field[8]);
     game.Time.assign(field[11]);
-    return ParseNumberText(game.m, ignored) && ParseNumberText(game.c, ignored) &&
-           ParseNumberText(game.v, ignored) && ParseNumberText(game.Rate, game.RateValue) &&
-           ParseListText(field[12], game.ListKind, game.ListFingerprint);
+    return true;
 }
 
-// The file's bytes, or false where it cannot be opened, is no regular file or is too big.
-bool ReadBounded(int folderFd, const char* name, std::string& bytes)
+// A cell of either writer: text columns and every cell that is not a plain number are guarded
+// against being taken for a formula by a spreadsheet; a negative number stays a number.
+std::string GuardedField(const std::string& text, std::size_t column)
 {
-    FileDescriptor file(
-        ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat info;
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        std::size_t(info.st_size) > MaxClassFileSize)
-        return false;
-    // Read to the bound only, whatever the size said: the file may grow meanwhile.
-    bytes.resize(std::size_t(info.st_size) + 1);
-    std::size_t done = 0;
-    while (true) {
-        if (done == bytes.size()) {
-            if (bytes.size() > MaxClassFileSize)
-                break;
-            bytes.resize(std::min(2 * bytes.size(), MaxClassFileSize + 1));
-        }
-        const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += std::size_t(got);
+    double ignored = 0;
+    return CsvField(text, IsTextColumn(column) || !ParseNumberText(text, ignored));
+}
+
+bool IsClassFileName(std::string_view name)
+{
+    return name.size() > ClassFilePrefix.size() + ClassFileSuffix.size() &&
+           name.starts_with(ClassFilePrefix) && name.ends_with(ClassFileSuffix);
+}
+
+bool IsTemporaryName(std::string_view name)
+{
+    return name.starts_with(ClassFilePrefix) && name.find(ClassTemporaryMark) != name.npos;
+}
+
+std::string RandomHex(int words)
+{
+    std::random_device random;
+    std::string hex;
+    for (int i = 0; i < words; ++i) {
+        char word[9];
+        std::snprintf(word, sizeof word, "%08x", unsigned(random()));
+        hex += word;
     }
-    bytes.resize(done);
-    return done <= MaxClassFileSize;
+    return hex;
 }
 
 } // namespace
@@ -244,8 +263,8 @@ std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSepara
     for (const ClassRecord& record : records) {
         const auto cells = FinishedGameCells(record.Game, decimalSeparator);
         for (std::size_t column = 0; column < cells.size(); ++column)
-            csv += CsvField(cells[column], IsTextColumn(column)) + ';';
-        csv += CsvField(record.List, false) + "\r\n";
+            csv += GuardedField(cells[column], column) + ';';
+        csv += GuardedField(record.List, ColumnCount - 1) + "\r\n";
     }
     return csv;
 }
@@ -260,130 +279,318 @@ std::string ClassGamesCsv(const std::vector<ClassGame>& games)
             &game.Rate,        nullptr,           nullptr,           &game.Time};
         for (std::size_t column = 0; column < cells.size(); ++column)
             // The two ratios are not kept when a file is read; their cells stay empty.
-            csv += (cells[column] ? CsvField(*cells[column], IsTextColumn(column)) : "") + ';';
-        csv += CsvField(game.ListKind + ' ' + game.ListFingerprint, false) + "\r\n";
+            csv += (cells[column] ? GuardedField(*cells[column], column) : "") + ';';
+        csv += GuardedField(game.ListKind + ' ' + game.ListFingerprint, ColumnCount - 1) + "\r\n";
     }
     return csv;
 }
 
 ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
-                            std::vector<ClassGame>& games)
+                            std::vector<ClassGame>& games, std::size_t maxGames)
 {
     ClassFileRead read;
+    // The header first: nothing is made for a file that is not a class file.
     const std::string header = std::string(ByteOrderMark) + HeaderRow();
     if (bytes.substr(0, header.size()) != header)
         return read;
     read.Ours = true;
     std::size_t pos = header.size();
+    std::size_t taken = 0;
     RowFields fields;
+    ClassGame game;
     while (pos < bytes.size()) {
-        // Read in place at the end, and taken back where the row is malformed.
-        ClassGame& game = games.emplace_back();
+        if (taken == maxGames) {
+            read.Cut = true;
+            break;
+        }
         if (SplitRow(bytes, pos, fields) && GameFromFields(fields, game)) {
             game.File = fileName;
+            games.push_back(std::move(game));
+            game = ClassGame();
+            ++taken;
         } else {
-            games.pop_back();
             ++read.SkippedRows;
         }
     }
     return read;
 }
 
-std::string ClassFileName(std::string_view computer, std::string_view user,
-                          std::time_t startSeconds, int milliseconds, long process, unsigned random)
+std::string NewClassFileName()
 {
-    std::tm parts{};
-    ::localtime_r(&startSeconds, &parts);
-    char start[96];
-    std::snprintf(start, sizeof start, "%04d%02d%02d-%02d%02d%02d-%03d", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-                  milliseconds);
-    char tail[32];
-    std::snprintf(tail, sizeof tail, "-%ld-%08x", process, random);
-    return std::string(ClassFilePrefix) + NamePart(computer) + '-' + NamePart(user) + '-' + start +
-           tail + std::string(ClassFileSuffix);
+    return std::string(ClassFilePrefix) + RandomHex(4) + std::string(ClassFileSuffix);
 }
 
-std::string ThisRunsClassFileName()
+// ---------------------------------------------------------------------------------------------
+// The class folder's file operations (POSIX). The folder is shared with others who may plant
+// links or files in it: every file is opened relative to the folder's descriptor without
+// following a link, created only where nothing stands, and checked with fstat.
+namespace {
+
+class Descriptor
 {
-    char computer[256] = {};
-    if (::gethostname(computer, sizeof computer - 1) != 0)
-        computer[0] = '\0';
-    std::string user;
-    if (const passwd* entry = ::getpwuid(::getuid()))
-        user = entry->pw_name;
-    else
-        user = std::to_string(::getuid());
-    const auto now = std::chrono::system_clock::now();
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    std::random_device random;
-    return ClassFileName(computer, user, std::time_t(milliseconds / 1000), int(milliseconds % 1000),
-                         long(::getpid()), unsigned(random()));
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += std::size_t(wrote);
+    }
+    return true;
 }
 
-void WriteClassFile(const std::string& folder, const std::string& fileName,
-                    const std::vector<ClassRecord>& records, char decimalSeparator)
+[[noreturn]] void Fail(const std::string& path)
 {
-    WriteFileAtomically(folder + '/' + fileName, ClassCsv(records, decimalSeparator));
+    char text[64 + 4096];
+    std::snprintf(text, sizeof text, "Cannot create file %s", path.c_str());
+    throw std::runtime_error(text);
 }
 
-ClassFolderRead ReadClassFolder(const std::string& folder)
+long long Nanoseconds(const timespec& time)
+{
+    return (long long)time.tv_sec * 1'000'000'000 + time.tv_nsec;
+}
+
+enum class AtName
+{
+    Free,    // nothing there
+    Ours,    // the regular file this run put there last, owned by the user
+    Foreign, // anything else
+    Unknown  // could not be told: the folder is away or closed to us
+};
+
+AtName WhatStandsAt(int folder, const ClassFileState& state)
+{
+    struct stat info;
+    if (::fstatat(folder, state.FileName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? AtName::Free : AtName::Unknown;
+    const bool ours = state.Inode != 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                      info.st_dev == dev_t(state.Device) && info.st_ino == ino_t(state.Inode) &&
+                      info.st_size == state.Size && Nanoseconds(info.st_mtim) == state.Modified;
+    return ours ? AtName::Ours : AtName::Foreign;
+}
+
+// The file's bytes, or false where it cannot be opened, is no regular file or is too big.
+bool ReadBounded(int folderFd, const char* name, std::string& bytes)
+{
+    Descriptor file(
+        ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info;
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        std::size_t(info.st_size) > MaxClassFileSize)
+        return false;
+    // Read to the bound only, whatever the size said: the file may grow meanwhile.
+    bytes.resize(std::size_t(info.st_size) + 1);
+    std::size_t done = 0;
+    while (true) {
+        if (done == bytes.size()) {
+            if (bytes.size() > MaxClassFileSize)
+                break;
+            bytes.resize(std::min(2 * bytes.size(), MaxClassFileSize + 1));
+        }
+        const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        done += std::size_t(got);
+    }
+    bytes.resize(done);
+    return done <= MaxClassFileSize;
+}
+
+} // namespace
+
+ClassWrite WriteClassFile(const std::string& folder, ClassFileState& state,
+                          const std::vector<ClassRecord>& records, char decimalSeparator)
+{
+    const std::string bytes = ClassCsv(records, decimalSeparator);
+    const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() < 0)
+        Fail(folder + '/' + state.FileName);
+
+    std::string temporary;
+    int rawFd = -1;
+    for (int attempt = 0; attempt < 10 && rawFd < 0; ++attempt) {
+        temporary = state.FileName + std::string(ClassTemporaryMark) + RandomHex(2);
+        rawFd = ::openat(directory.Get(), temporary.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+        if (rawFd < 0 && errno != EEXIST)
+            break;
+    }
+    if (rawFd < 0)
+        Fail(folder + '/' + state.FileName);
+    Descriptor file(rawFd);
+    const auto removeTemporary = [&] {
+        ::unlinkat(directory.Get(), temporary.c_str(), 0);
+    };
+    struct stat made;
+    if (::fstat(file.Get(), &made) != 0 || !S_ISREG(made.st_mode)) {
+        removeTemporary();
+        Fail(folder + '/' + state.FileName);
+    }
+    // Readable by the teacher and the class whatever the umask, writable by this user only.
+    ::fchmod(file.Get(), 0644);
+    if (!WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0 ||
+        ::fstat(file.Get(), &made) != 0 || ::close(file.Release()) != 0) {
+        removeTemporary();
+        throw std::runtime_error("Stream write error");
+    }
+
+    // Checked just before the rename, which replaces the name itself and never follows a link.
+    ClassFileState target = state;
+    ClassWrite outcome = ClassWrite::Written;
+    AtName at = WhatStandsAt(directory.Get(), target);
+    for (int attempt = 0; at == AtName::Foreign && attempt < 10; ++attempt) {
+        target = ClassFileState();
+        outcome = ClassWrite::NewName;
+        at = WhatStandsAt(directory.Get(), target);
+    }
+    if ((at != AtName::Free && at != AtName::Ours) ||
+        ::renameat(directory.Get(), temporary.c_str(), directory.Get(), target.FileName.c_str()) !=
+            0) {
+        removeTemporary();
+        Fail(folder + '/' + state.FileName);
+    }
+    target.Device = made.st_dev;
+    target.Inode = made.st_ino;
+    target.Size = made.st_size;
+    target.Modified = Nanoseconds(made.st_mtim);
+    state = target;
+    return outcome;
+}
+
+ClassFolderRead ReadClassFolder(const std::string& folder, ClassFolderCache* cache)
 {
     ClassFolderRead read;
-    struct stat info;
-    if (folder.empty() || ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        read.State = ClassFolderRead::Folder::Missing;
-        return read;
-    }
-    DIR* directory = ::opendir(folder.c_str());
-    if (!directory) {
-        read.State = ClassFolderRead::Folder::Unreadable;
-        return read;
-    }
-    std::vector<std::string> names;
-    int entries = 0;
-    while (const dirent* entry = ::readdir(directory)) {
-        const std::string_view name = entry->d_name;
-        if (name.empty() || name.front() == '.')
-            continue;
-        if (++entries > MaxClassFolderFiles) {
+    ClassFolderCache fresh;
+    fresh.Folder = folder;
+    try {
+        const int fd = folder.empty()
+                           ? -1
+                           : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            const bool there = !folder.empty() && (errno == EACCES || errno == EPERM);
+            read.State =
+                there ? ClassFolderRead::Folder::Unreadable : ClassFolderRead::Folder::Missing;
+            return read;
+        }
+        DIR* directory = ::fdopendir(fd);
+        if (!directory) {
+            ::close(fd);
+            read.State = ClassFolderRead::Folder::Unreadable;
+            return read;
+        }
+        const std::unique_ptr<DIR, int (*)(DIR*)> closer(directory, ::closedir);
+        const int folderFd = ::dirfd(directory);
+        // Only class files count toward the bound; the entries of any kind are bounded apart,
+        // as the time a listing takes.
+        std::vector<std::string> names;
+        const std::time_t deadBefore = std::time(nullptr) - DeadTemporaryAge;
+        int entries = 0;
+        errno = 0;
+        while (const dirent* entry = ::readdir(directory)) {
+            if (++entries > MaxClassFolderEntries) {
+                read.TooManyFiles = true;
+                break;
+            }
+            const std::string_view name = entry->d_name;
+            if (name.empty() || name.front() == '.')
+                continue;
+            if (IsTemporaryName(name)) {
+                // A write that died left it: never a whole file, and removed once it is old.
+                struct stat info;
+                if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISREG(info.st_mode) && info.st_mtime < deadBefore &&
+                    ::unlinkat(folderFd, entry->d_name, 0) == 0)
+                    ++read.RemovedTemporaries;
+                continue;
+            }
+            if (!IsClassFileName(name)) {
+                ++read.SkippedFiles;
+                continue;
+            }
+            names.emplace_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        if (names.size() > std::size_t(MaxClassFolderFiles)) {
             read.TooManyFiles = true;
-            break;
+            names.resize(std::size_t(MaxClassFolderFiles));
         }
-        // A save under way, or one killed midway: never a whole file.
-        if (name.find(".tmp-") != std::string_view::npos)
-            continue;
-        names.emplace_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    // Every file's bytes first, then the games with room made for all of them at once: a game is
-    // large to move, and a school year holds tens of thousands of them. The bytes are a fraction
-    // of the games read from them.
-    std::vector<std::pair<const std::string*, std::string>> files;
-    std::size_t rows = 0;
-    for (const std::string& name : names) {
-        const bool className = name.size() > ClassFilePrefix.size() + ClassFileSuffix.size() &&
-                               name.starts_with(ClassFilePrefix) && name.ends_with(ClassFileSuffix);
         std::string bytes;
-        if (!className || !ReadBounded(::dirfd(directory), name.c_str(), bytes)) {
-            ++read.SkippedFiles;
-            continue;
+        for (const std::string& name : names) {
+            struct stat info;
+            if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(info.st_mode) || std::size_t(info.st_size) > MaxClassFileSize) {
+                ++read.SkippedFiles;
+                continue;
+            }
+            ClassFolderCache::File file;
+            file.Device = info.st_dev;
+            file.Inode = info.st_ino;
+            file.Size = info.st_size;
+            file.Modified = Nanoseconds(info.st_mtim);
+            file.Changed = Nanoseconds(info.st_ctim);
+            const ClassFolderCache::File* known = nullptr;
+            if (cache && cache->Folder == folder) {
+                const auto found = std::lower_bound(
+                    cache->Files.begin(), cache->Files.end(), name,
+                    [](const auto& cached, const std::string& key) { return cached.first < key; });
+                if (found != cache->Files.end() && found->first == name &&
+                    found->second.Device == file.Device && found->second.Inode == file.Inode &&
+                    found->second.Size == file.Size && found->second.Modified == file.Modified &&
+                    found->second.Changed == file.Changed)
+                    known = &found->second;
+            }
+            if (known) {
+                file.Ours = known->Ours;
+                file.Read = known->Read;
+                file.Games = known->Games;
+            } else if (ReadBounded(folderFd, name.c_str(), bytes)) {
+                file.Read = ParseClassCsv(bytes, name, file.Games);
+                file.Ours = file.Read.Ours;
+            }
+            if (!file.Ours) {
+                ++read.SkippedFiles;
+                continue;
+            }
+            ++read.FilesRead;
+            read.SkippedRows += file.Read.SkippedRows;
+            read.TooManyGames = read.TooManyGames || file.Read.Cut;
+            const std::size_t room = MaxClassGames - read.Games.size();
+            if (file.Games.size() > room)
+                read.TooManyGames = true;
+            read.Games.insert(read.Games.end(), file.Games.begin(),
+                              file.Games.begin() +
+                                  std::ptrdiff_t(std::min(room, file.Games.size())));
+            if (cache)
+                fresh.Files.emplace_back(name, std::move(file));
         }
-        rows += std::size_t(std::count(bytes.begin(), bytes.end(), '\n'));
-        files.emplace_back(&name, std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        read.TooManyGames = true;
     }
-    read.Games.reserve(rows);
-    for (auto& [name, bytes] : files) {
-        const ClassFileRead file = ParseClassCsv(bytes, *name, read.Games);
-        std::string().swap(bytes);
-        if (!file.Ours) {
-            ++read.SkippedFiles;
-            continue;
-        }
-        ++read.FilesRead;
-        read.SkippedRows += file.SkippedRows;
-    }
-    ::closedir(directory);
+    if (cache)
+        *cache = std::move(fresh);
     return read;
 }

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,40 +47,86 @@ std::string ListFingerprint(const MeasureList& list);
 std::string ListColumnText(const MeasureList& list, bool standard);
 
 // The games as a class file: the CSV of "Alle Spiele" with the list column added at the end.
+// In both files a cell that is text, or not a plain number, gets an apostrophe before a leading
+// "=", "+", "-", "@", tab or CR, so that no spreadsheet takes it for a formula.
 std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSeparator);
 // The games read back as a CSV of the same columns, for the teacher's own copy.
 std::string ClassGamesCsv(const std::vector<ClassGame>& games);
+
+// Bounds on what a folder may cost: memory grows with the games shown, never with the bytes.
+inline constexpr std::size_t MaxClassFileSize = 1024 * 1024;
+inline constexpr int MaxClassFolderFiles = 2000;      // class files read
+inline constexpr int MaxClassFolderEntries = 100'000; // entries looked at, of any kind
+inline constexpr std::size_t MaxClassFileGames = 10'000;
+inline constexpr std::size_t MaxClassGames = 100'000;  // in all files together
+inline constexpr std::size_t MaxClassTextLength = 100; // characters of a name or measure
+inline constexpr double MaxClassNumber = 1e12;         // largest amount or rate read
+// Temporary files of writes older than this were left by a write that died; readers remove them.
+inline constexpr int DeadTemporaryAge = 3600; // seconds
 
 // What one file gave.
 struct ClassFileRead
 {
     bool Ours = false;   // it starts with the header of a class file
     int SkippedRows = 0; // rows that could not be read; the rows after them were read
+    bool Cut = false;    // rows after the maxGames-th were left out
 };
-// Reads the rows of a class file's bytes into games; a malformed row is skipped.
+// Reads the rows of a class file's bytes into games, at most maxGames of them; a malformed row,
+// a number outside +-MaxClassNumber and a time not of the form "16.12.2026 07:01" are skipped.
+// Names and measures longer than MaxClassTextLength characters are cut and end with "…".
 ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
-                            std::vector<ClassGame>& games);
+                            std::vector<ClassGame>& games,
+                            std::size_t maxGames = MaxClassFileGames);
 
-// The name of a class file: "profitrate-<computer>-<user>-<start>-<process>-<random>.csv", the
-// computer's and the user's names cut to letters, digits, "-" and "_" so no name can leave the
-// folder. Computer, user, start time (to the millisecond) and process tell runs apart; the
-// random part tells apart computers that were given the same name.
-std::string ClassFileName(std::string_view computer, std::string_view user,
-                          std::time_t startSeconds, int milliseconds, long process,
-                          unsigned random);
-// The name for this run, made from what the system tells.
-std::string ThisRunsClassFileName();
+// The name of a class file: "profitrate-<32 hexadecimal digits>.csv", random, so it tells
+// nothing of the computer, the user or the time, and no other run picks it.
+std::string NewClassFileName();
 inline constexpr std::string_view ClassFilePrefix = "profitrate-";
 inline constexpr std::string_view ClassFileSuffix = ".csv";
+// Marks the temporary file of a write: "<file name>.tmp-<random>".
+inline constexpr std::string_view ClassTemporaryMark = ".tmp-";
 
-// Replaces folder/fileName whole through the atomic write, so a reader sees the old or the new
-// file. Fails with "Cannot create file %s" or "Stream write error".
-void WriteClassFile(const std::string& folder, const std::string& fileName,
-                    const std::vector<ClassRecord>& records, char decimalSeparator);
+// This run's file in the class folder: its name and the file this run put there last.
+struct ClassFileState
+{
+    std::string FileName = NewClassFileName();
+    // The file this run put there last; an inode number may be given again to a new file, so
+    // its size and time are kept too. 0 until the first write.
+    unsigned long long Device = 0;
+    unsigned long long Inode = 0;
+    long long Size = 0;
+    long long Modified = 0; // nanoseconds
+};
 
-// Bounds on what a folder may cost.
-inline constexpr std::size_t MaxClassFileSize = 1024 * 1024;
-inline constexpr int MaxClassFolderFiles = 2000;
+enum class ClassWrite
+{
+    Written, // under the name as before
+    NewName  // something not this run's stood at its name and was left alone; a new name was taken
+};
+// Writes all records as this run's file in folder: to a new temporary file created there
+// (never through a link, never an existing file), flushed, then renamed over the run's file
+// within the folder. What stands at the run's name must be the regular file this run put there
+// last and owned by the user, or nothing; anything else (a link, another's file, a read-only
+// one) stays as it is, and the games go to a file of a new name in state. Fails with
+// "Cannot create file %s" or "Stream write error"; state is kept then.
+ClassWrite WriteClassFile(const std::string& folder, ClassFileState& state,
+                          const std::vector<ClassRecord>& records, char decimalSeparator);
+
+// What the last read of a folder found in each of its class files, so that the next read opens
+// only those whose size, time or identity changed.
+struct ClassFolderCache
+{
+    struct File
+    {
+        unsigned long long Device = 0, Inode = 0;
+        long long Size = 0, Modified = 0, Changed = 0; // nanoseconds for the times
+        bool Ours = false;
+        ClassFileRead Read;
+        std::vector<ClassGame> Games;
+    };
+    std::string Folder;
+    std::vector<std::pair<std::string, File>> Files; // by name
+};
 
 struct ClassFolderRead
 {
@@ -96,11 +141,15 @@ struct ClassFolderRead
     int FilesRead = 0;            // class files read
     int SkippedFiles = 0;         // other, broken, binary or too big files
     int SkippedRows = 0;          // rows skipped in files that were read
-    bool TooManyFiles = false;    // only the first MaxClassFolderFiles entries were looked at
+    bool TooManyFiles = false;    // more than MaxClassFolderFiles class files, or entries
+    bool TooManyGames = false;    // games beyond the bounds per file or in all were left out
+    int RemovedTemporaries = 0;   // temporary files of dead writes removed
 
     bool operator==(const ClassFolderRead&) const = default;
 };
-// Reads every class file of the folder. Files whose name is not of a class file, foreign and
-// broken files, and files over MaxClassFileSize are skipped and counted; the temporary files of
-// saves under way and hidden files are passed over. Throws nothing.
-ClassFolderRead ReadClassFolder(const std::string& folder);
+// Reads every class file of the folder, the first MaxClassFolderFiles by name. Files whose name
+// is not of a class file, foreign and broken files, and files over MaxClassFileSize are skipped
+// and counted; hidden files are passed over, and temporary files of writes are removed where
+// they are older than DeadTemporaryAge. With a cache, files unchanged since the last read are
+// taken from it. Throws nothing: where memory runs out, what was read so far is returned.
+ClassFolderRead ReadClassFolder(const std::string& folder, ClassFolderCache* cache = nullptr);

@@ -21,14 +21,11 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QValueAxis>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <exception>
 
-#include <unistd.h>
-
-#include "measures/file_system.h"
+#include "shell/class_session.h"
 #include "shell/application.h"
 #include "shell/class_session.h"
 #include "shell/dialogs.h"
@@ -53,20 +50,28 @@ QString Text(const std::string& utf8)
     return QString::fromUtf8(utf8);
 }
 
-// Reads the folder and measures its games against the list; runs on a pool thread.
-ClassFolderLook Look(const QString& folder, const MeasureList& list, char decimalSeparator)
+// Reads the folder through layer and measures its games against the list; runs on a thread of
+// its own.
+ClassFolderLook Look(const QString& folder, const MeasureList& list, char decimalSeparator,
+                     const ClassFileLayer& layer, ClassFolderCache& cache)
 {
     ClassFolderLook look;
     look.Folder = folder;
     if (folder.isEmpty())
         return look;
-    const std::string path = QFile::encodeName(folder).toStdString();
-    look.Read = ReadClassFolder(path);
-    look.Writable = look.Read.State == ClassFolderRead::Folder::Read &&
-                    ::access(path.c_str(), W_OK | X_OK) == 0;
-    // The summary holds the games from here on, sorted.
-    look.Summary = SummarizeClass(std::move(look.Read.Games), list, decimalSeparator);
-    look.Read.Games.clear();
+    try {
+        const std::string path = QFile::encodeName(folder).toStdString();
+        look.Read = layer.Read(path, &cache);
+        look.Writable = look.Read.State == ClassFolderRead::Folder::Read && layer.Writable(path);
+        // The summary holds the games from here on, sorted.
+        look.Summary = SummarizeClass(std::move(look.Read.Games), list, decimalSeparator);
+        look.Read.Games.clear();
+    } catch (const std::exception&) {
+        // Out of memory: what is shown says that not all games were read.
+        look.Summary = ClassSummary();
+        look.Read.Games.clear();
+        look.Read.TooManyGames = true;
+    }
     return look;
 }
 
@@ -252,6 +257,11 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     ChooseButton->setToolTip(
         QStringLiteral("Den Ordner wählen, in den alle Computer der Klasse ihre Spiele schreiben"));
 
+    EndButton = new QPushButton(QStringLiteral("Klassenmodus &beenden"), this);
+    EndButton->setObjectName(QStringLiteral("EndClassMode"));
+    EndButton->setToolTip(QStringLiteral(
+        "Keine Spiele mehr in den Klassenordner schreiben und den Ordner vergessen"));
+
     Notes = new QLabel(this);
     Notes->setObjectName(QStringLiteral("ClassNotes"));
     Notes->setTextFormat(Qt::PlainText);
@@ -330,6 +340,7 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     folderRow->addWidget(folderCaption);
     folderRow->addWidget(FolderLabel, 1);
     folderRow->addWidget(ChooseButton);
+    folderRow->addWidget(EndButton);
     auto* charts = new QHBoxLayout;
     charts->addWidget(PicksChart);
     charts->addWidget(RatesChart);
@@ -345,7 +356,8 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     layout->addWidget(Sentences);
     layout->addLayout(charts);
     layout->addLayout(buttons);
-    setTabOrder(ChooseButton, Table);
+    setTabOrder(ChooseButton, EndButton);
+    setTabOrder(EndButton, Table);
     setTabOrder(Table, BestOnly);
     setTabOrder(BestOnly, SaveButton);
     setTabOrder(SaveButton, PrintButton);
@@ -353,18 +365,14 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     poll_ = new QTimer(this);
     poll_->setInterval(PollInterval);
     connect(poll_, &QTimer::timeout, this, &ClassTab::Refresh);
-    reading_ = new QFutureWatcher<ClassFolderLook>(this);
-    connect(reading_, &QFutureWatcher<ClassFolderLook>::finished, this, [this] {
-        ShowLook(reading_->result());
-        if (std::exchange(readAgain_, false))
-            Refresh();
-    });
     ConnectHandler(ChooseButton, &QPushButton::clicked, this, &ClassTab::ChooseClick);
+    ConnectHandler(EndButton, &QPushButton::clicked, this, &ClassTab::EndClick);
     ConnectHandler(SaveButton, &QPushButton::clicked, this, &ClassTab::SaveClick);
     ConnectHandler(PrintButton, &QPushButton::clicked, this, &ClassTab::PrintClick);
     connect(BestOnly, &QCheckBox::toggled, this, &ClassTab::FillTable);
     // Until the first read: the folder, no note, empty charts.
     FolderLabel->setText(QDir::toNativeSeparators(ClassFolder()));
+    EndButton->setEnabled(!ClassFolder().isEmpty());
     Notes->hide();
     FillCharts();
     SaveButton->setEnabled(false);
@@ -386,11 +394,21 @@ void ClassTab::SetList(const MeasureList& list, char decimalSeparator)
 
 void ClassTab::Refresh()
 {
-    if (reading_->isRunning()) {
+    if (reading_) {
         readAgain_ = true;
         return;
     }
-    reading_->setFuture(QtConcurrent::run(Look, ClassFolder(), list_, decimalSeparator_));
+    reading_ = true;
+    RunOffWindowThread<ClassFolderLook>(
+        this,
+        [folder = ClassFolder(), list = list_, separator = decimalSeparator_, layer = ClassFiles(),
+         cache = cache_] { return Look(folder, list, separator, layer, *cache); },
+        [this](ClassFolderLook look) {
+            reading_ = false;
+            ShowLook(std::move(look));
+            if (std::exchange(readAgain_, false))
+                Refresh();
+        });
 }
 
 void ClassTab::showEvent(QShowEvent* event)
@@ -424,6 +442,7 @@ void ClassTab::ShowLook(ClassFolderLook found)
     FolderLabel->setText(look.Folder.isEmpty() ? QStringLiteral("keiner")
                                                : QDir::toNativeSeparators(look.Folder));
     FolderLabel->setToolTip(QDir::toNativeSeparators(look.Folder));
+    EndButton->setEnabled(!look.Folder.isEmpty());
 
     QStringList notes;
     const QString folder = QDir::toNativeSeparators(look.Folder);
@@ -445,9 +464,13 @@ void ClassTab::ShowLook(ClassFolderLook found)
                                 "Deine Spiele bleiben im Programm, bis er wieder beschreibbar ist.")
                      .arg(folder);
     if (read.TooManyFiles)
-        notes << QStringLiteral("Der Ordner enthält mehr als %1 Dateien; nur ein Teil wurde "
-                                "gelesen.")
+        notes << QStringLiteral("Der Ordner enthält mehr als %1 Spieldateien oder sehr viele "
+                                "andere Dateien; nur ein Teil wurde gelesen.")
                      .arg(QLocale(QLocale::German).toString(MaxClassFolderFiles));
+    if (read.TooManyGames)
+        notes << QStringLiteral("Nicht alle Spiele des Ordners wurden gelesen; es werden "
+                                "höchstens %1 gezeigt.")
+                     .arg(QLocale(QLocale::German).toString(qlonglong(MaxClassGames)));
     if (read.SkippedFiles > 0)
         notes << Counted(read.SkippedFiles,
                          QStringLiteral("1 Datei im Ordner ist keine Spieldatei dieses Programms, "
@@ -558,6 +581,12 @@ void ClassTab::ChooseClick()
     Refresh();
 }
 
+void ClassTab::EndClick()
+{
+    SetClassFolder({});
+    Refresh();
+}
+
 void ClassTab::SaveClick()
 {
     const ClassSummary& summary = shown_.Summary;
@@ -581,7 +610,8 @@ QString ClassTab::PrintHtml() const
     for (const QString& header : ClassGamesModel::Headers())
         html += QStringLiteral("<th>%1</th>").arg(header.toHtmlEscaped());
     html += QStringLiteral("</tr>");
-    for (int row = 0; row < Model->rowCount(); ++row) {
+    const int rows = std::min(Model->rowCount(), MaxPrintedRows);
+    for (int row = 0; row < rows; ++row) {
         html += QStringLiteral("<tr>");
         for (int column = 0; column < Model->columnCount(); ++column) {
             const QModelIndex index = Model->index(row, column);
@@ -595,7 +625,12 @@ QString ClassTab::PrintHtml() const
         }
         html += QStringLiteral("</tr>");
     }
-    return html + QStringLiteral("</table>");
+    html += QStringLiteral("</table>");
+    if (Model->rowCount() > rows)
+        html += QStringLiteral("<p>… und %1 weitere Spiele, die nicht gedruckt sind. Alle Spiele "
+                               "speichert \"Klasse speichern…\".</p>")
+                    .arg(Model->rowCount() - rows);
+    return html;
 }
 
 void ClassTab::PrintClick()

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QFutureWatcher>
 #include <QWidget>
+#include <memory>
 #include <span>
 
 #include "classroom/class_summary.h"
@@ -53,6 +53,10 @@ struct RateBin
 // At most 12 bins of a width of 1, 2 or 5 times a power of ten, covering every rate.
 std::vector<RateBin> RateBins(const std::vector<ClassGame>& games);
 
+// The most rows "Drucken…" prints: a page of a school year's games is not read by anyone, and
+// laying it out would keep the window busy for minutes.
+inline constexpr int MaxPrintedRows = 1000;
+
 // What one look at the folder found, made off the GUI thread.
 struct ClassFolderLook
 {
@@ -70,7 +74,8 @@ public:
 
     // The list of this run, which the games are measured against.
     void SetList(const MeasureList& list, char decimalSeparator);
-    // Reads the folder now, off the GUI thread, unless a read is under way.
+    // Reads the folder now on a thread of its own, unless a read is under way; a read that
+    // hangs on the share holds only that thread.
     void Refresh();
     // How often the folder is looked at while the tab is shown: a network share reports no
     // changes, so it is read again.
@@ -78,6 +83,7 @@ public:
 
     QLabel* FolderLabel;
     QPushButton* ChooseButton; // "Ordner wählen…"
+    QPushButton* EndButton;    // "Klassenmodus beenden"
     QLabel* Notes;             // the folder's state and what was skipped
     QCheckBox* BestOnly;       // "Nur das beste Spiel je Spieler"
     QTableView* Table;
@@ -89,6 +95,7 @@ public:
     QPushButton* PrintButton; // "Drucken…"
 
     void ChooseClick();
+    void EndClick();
     void SaveClick();
     void PrintClick();
     // Shows what a look at the folder found.
@@ -105,9 +112,12 @@ private:
     QString PrintHtml() const;
 
     QTimer* poll_;
-    QFutureWatcher<ClassFolderLook>* reading_;
-    bool readAgain_ = false;
-    bool columnsFitted_ = false; // the folder or the list changed while a read was under way
+    bool reading_ = false;
+    bool readAgain_ = false; // the folder or the list changed while a read was under way
+    bool columnsFitted_ = false;
+    // What the last read found in each file, so the next one reads only files that changed;
+    // shared with the read under way, which may outlive the tab.
+    std::shared_ptr<ClassFolderCache> cache_ = std::make_shared<ClassFolderCache>();
     MeasureList list_;
     std::string listFingerprint_;
     char decimalSeparator_ = ',';

@@ -1,11 +1,16 @@
 #include "class_session.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QSettings>
+#include <QTimer>
 #include <exception>
+#include <mutex>
+#include <thread>
 
-#include "classroom/class_file.h"
+#include <unistd.h>
+
 #include "measures/list_file.h"
 #include "shell/dialogs.h"
 
@@ -20,12 +25,6 @@ QSettings UserSettings()
                      QStringLiteral("profitrate"));
 }
 
-const std::string& FileName()
-{
-    static const std::string name = ThisRunsClassFileName();
-    return name;
-}
-
 // True where list is the standard list file's as it is now.
 bool IsStandardList(const MeasureList& list)
 {
@@ -36,18 +35,148 @@ bool IsStandardList(const MeasureList& list)
     }
 }
 
-std::vector<ClassRecord> records;
-bool failedBefore = false;
+std::string Path(const QString& folder)
+{
+    return QFile::encodeName(folder).toStdString();
+}
+
+// Shared with the class threads; never destroyed, as a thread that hangs may outlive main.
+struct Deliveries
+{
+    std::mutex Lock;
+    bool Open = true;
+};
+Deliveries& TheDeliveries()
+{
+    static auto* deliveries = new Deliveries;
+    return *deliveries;
+}
+
+QString runFolder; // from "--klasse", for this run only
+
+// What a write on the class thread gave.
+struct WriteOutcome
+{
+    bool Written = false;
+    ClassWrite How = ClassWrite::Written;
+    ClassFileState State;
+    std::size_t Games = 0; // games in the file written
+    unsigned Run = 0;
+};
+
+// The writing of this run's games; used on the window's thread only.
+struct Session
+{
+    std::vector<ClassRecord> Records;
+    std::size_t Written = 0; // the first Written records are in the class folder
+    char DecimalSeparator = ',';
+    ClassFileState State;
+    bool Writing = false;
+    bool WriteAgain = false;
+    bool FailedBefore = false;
+    unsigned Run = 0; // counts ForgetClassGames, so a write of before is not taken for ours
+    QPointer<QTimer> Retry;
+    QPointer<QEventLoop> Waiting; // the end waits for a write to come back
+} session;
+
+void StartWrite();
+
+void WriteDone(WriteOutcome outcome)
+{
+    if (outcome.Run != session.Run)
+        return;
+    session.Writing = false;
+    if (session.Waiting)
+        session.Waiting->quit();
+    const QString folder = QDir::toNativeSeparators(ClassFolder());
+    if (outcome.Written) {
+        session.State = outcome.State;
+        session.Written = std::max(session.Written, outcome.Games);
+        session.FailedBefore = false;
+        if (session.Retry)
+            session.Retry->stop();
+        if (outcome.How == ClassWrite::NewName)
+            Dialogs::ShowMessage(
+                QStringLiteral("Im Klassenordner \"%1\" lag unter dem Namen deiner Datei etwas, "
+                               "das nicht von diesem Programm stammt. Das Programm lässt es, wie "
+                               "es ist, und schreibt deine Spiele jetzt in die Datei \"%2\".")
+                    .arg(folder, QString::fromStdString(session.State.FileName)));
+    } else {
+        if (!session.Retry) {
+            session.Retry = new QTimer(QCoreApplication::instance());
+            session.Retry->setInterval(RetryInterval);
+            QObject::connect(session.Retry, &QTimer::timeout, [] {
+                if (UnwrittenClassGames() > 0)
+                    StartWrite();
+            });
+        }
+        session.Retry->start();
+        if (!std::exchange(session.FailedBefore, true))
+            Dialogs::ShowMessage(
+                QStringLiteral("Dein Spiel konnte nicht in den Klassenordner \"%1\" geschrieben "
+                               "werden. Das Programm versucht es alle 10 Sekunden wieder und "
+                               "noch einmal beim Beenden; bis dahin bleiben deine Spiele im "
+                               "Programm.")
+                    .arg(folder));
+    }
+    if (std::exchange(session.WriteAgain, false) && UnwrittenClassGames() > 0)
+        StartWrite();
+}
+
+void StartWrite()
+{
+    const QString folder = ClassFolder();
+    if (folder.isEmpty())
+        return;
+    if (session.Writing) {
+        session.WriteAgain = true;
+        return;
+    }
+    session.Writing = true;
+    RunOffWindowThread<WriteOutcome>(
+        QCoreApplication::instance(),
+        [write = ClassFiles().Write, path = Path(folder), state = session.State,
+         records = session.Records, separator = session.DecimalSeparator,
+         run = session.Run]() mutable {
+            WriteOutcome outcome;
+            outcome.Run = run;
+            try {
+                outcome.How = write(path, state, records, separator);
+                outcome.Written = true;
+                outcome.State = state;
+                outcome.Games = records.size();
+            } catch (const std::exception&) {
+            }
+            return outcome;
+        },
+        WriteDone);
+}
+
+// Starts a write unless one is under way, and handles events until it is back or wait passed.
+void WaitForWrite(int wait)
+{
+    if (!session.Writing)
+        StartWrite();
+    if (!session.Writing)
+        return;
+    QEventLoop loop;
+    session.Waiting = &loop;
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 } // namespace
 
 QString ClassFolder()
 {
+    if (!runFolder.isEmpty())
+        return runFolder;
     return UserSettings().value(FolderKey).toString();
 }
 
 void SetClassFolder(const QString& folder)
 {
+    runFolder.clear();
     QSettings settings = UserSettings();
     if (folder.isEmpty())
         settings.remove(FolderKey);
@@ -57,15 +186,14 @@ void SetClassFolder(const QString& folder)
 
 void TakeClassFolderArgument(const QStringList& arguments)
 {
-    FileName();
     const QString option = QStringLiteral("--klasse");
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument.startsWith(option + QLatin1Char('='))) {
-            SetClassFolder(argument.mid(option.size() + 1));
+            runFolder = QDir(argument.mid(option.size() + 1)).absolutePath();
         } else if (argument == option) {
             if (i + 1 < arguments.size() && !arguments[i + 1].isEmpty()) {
-                SetClassFolder(arguments[++i]);
+                runFolder = QDir(arguments[++i]).absolutePath();
             } else {
                 Dialogs::ShowMessage(QStringLiteral(
                     "Nach \"--klasse\" fehlt der Klassenordner, zum Beispiel: "
@@ -77,34 +205,98 @@ void TakeClassFolderArgument(const QStringList& arguments)
 
 void RecordClassGame(const FinishedGame& game, const MeasureList& list, char decimalSeparator)
 {
-    records.push_back({game, ListColumnText(list, IsStandardList(list))});
-    const QString folder = ClassFolder();
-    if (folder.isEmpty())
-        return;
-    try {
-        WriteClassFile(QFile::encodeName(folder).toStdString(), FileName(), records,
-                       decimalSeparator);
-        failedBefore = false;
-    } catch (const std::exception&) {
-        if (failedBefore)
+    session.Records.push_back({game, ListColumnText(list, IsStandardList(list))});
+    session.DecimalSeparator = decimalSeparator;
+    StartWrite();
+}
+
+int UnwrittenClassGames()
+{
+    if (ClassFolder().isEmpty())
+        return 0;
+    return int(session.Records.size() - session.Written);
+}
+
+bool ClassWriteUnderWay()
+{
+    return session.Writing;
+}
+
+void FinishClassGames(int wait)
+{
+    while (UnwrittenClassGames() > 0) {
+        WaitForWrite(wait);
+        const int unwritten = UnwrittenClassGames();
+        if (unwritten == 0)
             return;
-        failedBefore = true;
-        Dialogs::ShowMessage(
-            QStringLiteral("Dein Spiel konnte nicht in den Klassenordner \"%1\" geschrieben "
-                           "werden. Es geht nicht verloren: Das Programm schreibt alle deine "
-                           "Spiele nach dem nächsten Spiel, sobald der Ordner wieder erreichbar "
-                           "ist.")
-                .arg(QDir::toNativeSeparators(folder)));
+        const QString games = unwritten == 1
+                                  ? QStringLiteral("1 Spiel von dir ist")
+                                  : QStringLiteral("%1 Spiele von dir sind").arg(unwritten);
+        const int answer = Dialogs::Ask(
+            QStringLiteral("%1 noch nicht im Klassenordner \"%2\", er ist nicht erreichbar. Du "
+                           "kannst es weiter versuchen lassen, deine Spiele als CSV-Datei an "
+                           "einem anderen Ort speichern oder ohne sie beenden.")
+                .arg(games, QDir::toNativeSeparators(ClassFolder())),
+            {QStringLiteral("Weiter versuchen"), QStringLiteral("Als CSV speichern…"),
+             QStringLiteral("Ohne sie beenden")});
+        if (answer == 0) {
+            wait = KeepTryingWait;
+        } else if (answer == 1) {
+            if (!Dialogs::SaveCsv(nullptr, QStringLiteral("Spiele speichern"), QDir::homePath(),
+                                  ThisRunsClassFile(),
+                                  ClassCsv(session.Records, session.DecimalSeparator))
+                     .isEmpty())
+                return;
+        } else {
+            return;
+        }
     }
 }
 
 void ForgetClassGames()
 {
-    records.clear();
-    failedBefore = false;
+    const unsigned run = session.Run + 1;
+    if (session.Retry)
+        session.Retry->stop();
+    session.Records.clear();
+    session.Written = 0;
+    session.State = ClassFileState();
+    session.Writing = false;
+    session.WriteAgain = false;
+    session.FailedBefore = false;
+    session.Run = run;
 }
 
 QString ThisRunsClassFile()
 {
-    return QString::fromStdString(FileName());
+    return QString::fromStdString(session.State.FileName);
+}
+
+ClassFileLayer& ClassFiles()
+{
+    static ClassFileLayer layer{WriteClassFile, ReadClassFolder, [](const std::string& folder) {
+                                    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+                                }};
+    return layer;
+}
+
+void RunDetached(std::function<void()> job)
+{
+    std::thread(std::move(job)).detach();
+}
+
+void DeliverToWindowThread(std::function<void()> call)
+{
+    Deliveries& deliveries = TheDeliveries();
+    const std::lock_guard lock(deliveries.Lock);
+    if (deliveries.Open && QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call),
+                                  Qt::QueuedConnection);
+}
+
+void EndClassThreads()
+{
+    Deliveries& deliveries = TheDeliveries();
+    const std::lock_guard lock(deliveries.Lock);
+    deliveries.Open = false;
 }

@@ -1,30 +1,92 @@
-// The class folder of this run: where it is remembered, the "--klasse" argument, and the
-// writing of every finished game to this run's own file there.
+// The class folder of this run: the folder chosen or given by "--klasse", the writing of every
+// finished game to this run's own file there, off the window's thread, and the end of the run.
 #pragma once
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "classroom/class_file.h"
 #include "core/game_log.h"
 #include "measures/measure_list.h"
 
-// The class folder from the user's settings; empty where none was chosen.
+// The class folder of this run: the one given by "--klasse", else the one chosen with
+// "Ordner wählen…" and kept in the user's settings; empty where there is none.
 QString ClassFolder();
-// Remembers folder for this run and the next ones; an empty folder ends the class mode.
+// Remembers folder, chosen by the user, for this run and the next ones; an empty folder ends
+// the class mode, for this run too.
 void SetClassFolder(const QString& folder);
 
-// Takes "--klasse ORDNER" or "--klasse=ORDNER" from the program's arguments and remembers the
-// folder as an absolute path. Tells the user where the folder is missing after it. Also fixes
-// the name of this run's class file, which holds the start time.
+// Takes "--klasse ORDNER" or "--klasse=ORDNER" from the program's arguments as this run's class
+// folder, as an absolute path; it is not remembered for the next run. Tells the user where the
+// folder is missing after it.
 void TakeClassFolderArgument(const QStringList& arguments);
 
 // Keeps a game that has just finished, played with list, and, with a class folder, writes all
-// games of this run to its file there. Where that fails, the games stay kept for the next write
-// and the user is told once, at the first failed write since the last one that succeeded.
+// games of this run to its file there on a thread of its own; the caller never waits. Where a
+// write fails, the user is told once until one succeeds, and the games are written again every
+// RetryInterval and at the end.
 void RecordClassGame(const FinishedGame& game, const MeasureList& list, char decimalSeparator);
+inline constexpr int RetryInterval = 10'000; // milliseconds
 
-// Forgets the games kept so far and any failed write, as at the start of a run (for the tests).
+// The games of this run that are not in the class folder yet (0 without a class folder), and
+// whether a write is under way.
+int UnwrittenClassGames();
+bool ClassWriteUnderWay();
+
+// At the program's end: writes what is not written yet, waiting at most wait for it. Where games
+// are still unwritten then, asks whether to keep trying, to save them as a CSV file elsewhere or
+// to end without them. A write that hangs is left to itself.
+inline constexpr int EndWait = 1500;          // milliseconds
+inline constexpr int KeepTryingWait = 10'000; // milliseconds, each time the user asks for it
+void FinishClassGames(int wait = EndWait);
+
+// Forgets the games kept so far and any failed write, and takes a new file name, as at the start
+// of a run (for the tests).
 void ForgetClassGames();
 
 // This run's file name in the class folder.
 QString ThisRunsClassFile();
+
+// The file layer the session and the tab "Klasse" use; tests put in one that hangs or is slow.
+struct ClassFileLayer
+{
+    std::function<ClassWrite(const std::string& folder, ClassFileState& state,
+                             const std::vector<ClassRecord>& records, char decimalSeparator)>
+        Write = WriteClassFile;
+    std::function<ClassFolderRead(const std::string& folder, ClassFolderCache* cache)> Read =
+        ReadClassFolder;
+    std::function<bool(const std::string& folder)> Writable; // may this user create files there
+};
+ClassFileLayer& ClassFiles();
+
+// Runs job on a thread of its own that nobody waits for: a share that hangs holds only it.
+void RunDetached(std::function<void()> job);
+// Hands call to the window's thread unless the class threads were ended; from any thread.
+void DeliverToWindowThread(std::function<void()> call);
+// No result of a class thread reaches the program any more: called before the application
+// object goes, while a thread may still hang on the share.
+void EndClassThreads();
+
+// Runs work on a thread of its own, then done with its result on the window's thread, unless
+// context is gone by then. work must not throw.
+template <typename Result>
+void RunOffWindowThread(QObject* context, std::function<Result()> work,
+                        std::function<void(Result)> done)
+{
+    RunDetached([context = QPointer<QObject>(context), work = std::move(work),
+                 done = std::move(done)]() mutable {
+        auto result = std::make_shared<Result>(work());
+        DeliverToWindowThread([context, done = std::move(done), result] {
+            if (context)
+                done(std::move(*result));
+        });
+    });
+}

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,7 @@ FinishedGame GameOf(std::string name, std::array<std::string, 4> measures, GameV
 
 const std::string Header = "\xEF\xBB\xBFName;Ma\xC3\x9Fnahme 1;Ma\xC3\x9Fnahme 2;Ma\xC3\x9Fnahme 3;"
                            "Ma\xC3\x9Fnahme 4;m;c;v;Profitrate in %;m/v in %;c/v;Zeit;Liste\r\n";
+const std::string Time = "16.12.2026 07:01";
 const std::string Row = "Eva;A;B;C;D;4,00;8,00;2,00;40,00;200,00;4,00;16.12.2026 07:01;"
                         "Standardliste 0123abcd\r\n";
 
@@ -90,8 +94,10 @@ TEST(ClassFile, ReadsNumbersWithEitherSeparator)
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     std::vector<ClassGame> games;
-    ParseClassCsv(Header + Row + "Eva;A;B;C;D;4.00;8.00;2.00;1.235E4;;;t;eigene Liste 0123abcd\r\n",
-                  "f.csv", games);
+    ParseClassCsv(
+        Header + Row +
+            "Eva;A;B;C;D;4.00;8.00;2.00;1.235E4;;;16.12.2026 07:01;eigene Liste 0123abcd\r\n",
+        "f.csv", games);
     ASSERT_EQ(games.size(), 2u);
     EXPECT_EQ(games[0].RateValue, 40);
     EXPECT_EQ(games[1].RateValue, 12350);
@@ -122,25 +128,43 @@ TEST(ClassFile, BrokenFilesAndRowsAreSkippedAndTheRestRead)
         {"too few fields", Header + "Eva;A;B\r\n" + Row, true, 1, 1},
         {"too many fields", Header + Row.substr(0, Row.size() - 2) + ";x\r\n" + Row, true, 1, 1},
         {"rate not a number",
-         Header + "Eva;A;B;C;D;4;8;2;viel;;;t;Standardliste 0123abcd\r\n" + Row, true, 1, 1},
-        {"list column not ours", Header + "Eva;A;B;C;D;4;8;2;40;;;t;Liste 7\r\n" + Row, true, 1, 1},
+         Header + "Eva;A;B;C;D;4;8;2;viel;;;16.12.2026 07:01;Standardliste 0123abcd\r\n" + Row,
+         true, 1, 1},
+        {"list column not ours",
+         Header + "Eva;A;B;C;D;4;8;2;40;;;16.12.2026 07:01;Liste 7\r\n" + Row, true, 1, 1},
         {"text after a closing quote",
          Header +
-             "\"Eva\"x;A;B;C;D;4;8;2;40;;;t;Standardliste "
+             "\"Eva\"x;A;B;C;D;4;8;2;40;;;16.12.2026 07:01;Standardliste "
              "0123abcd\r\n" +
              Row,
          true, 1, 1},
         {"a quote inside a plain field",
          Header +
-             "E\"va;A;B;C;D;4;8;2;40;;;t;Standardliste "
+             "E\"va;A;B;C;D;4;8;2;40;;;16.12.2026 07:01;Standardliste "
              "0123abcd\r\n" +
              Row,
          true, 1, 1},
-        {"bare LF as row end", Header + "Eva;A;B;C;D;4;8;2;40;;;t;Standardliste 0123abcd\n" + Row,
-         true, 2, 0},
-        {"bare CR as row end", Header + "Eva;A;B;C;D;4;8;2;40;;;t;Standardliste 0123abcd\r" + Row,
-         true, 0, 1},
+        {"bare LF as row end",
+         Header + "Eva;A;B;C;D;4;8;2;40;;;16.12.2026 07:01;Standardliste 0123abcd\n" + Row, true, 2,
+         0},
+        {"bare CR as row end",
+         Header + "Eva;A;B;C;D;4;8;2;40;;;16.12.2026 07:01;Standardliste 0123abcd\r" + Row, true, 0,
+         1},
         {"NUL bytes in a row", Header + std::string("\0\0\0\r\n", 5) + Row, true, 1, 1},
+        {"time not as the game writes it",
+         Header + "Eva;A;B;C;D;4;8;2;40;;;16.12.26;Standardliste 0123abcd\r\n" + Row, true, 1, 1},
+        {"formula as time",
+         Header + "Eva;A;B;C;D;4;8;2;40;;;=HYPERLINK(\"x\");Standardliste 0123abcd\r\n" + Row, true,
+         1, 1},
+        {"rate 1e308",
+         Header + "Eva;A;B;C;D;4;8;2;1e308;;;" + Time + ";Standardliste 0123abcd\r\n" + Row, true,
+         1, 1},
+        {"amount below the range",
+         Header + "Eva;A;B;C;D;-2e12;8;2;40;;;" + Time + ";Standardliste 0123abcd\r\n" + Row, true,
+         1, 1},
+        {"amount at the edge of the range",
+         Header + "Eva;A;B;C;D;1e12;8;2;-1e12;;;" + Time + ";Standardliste 0123abcd\r\n" + Row,
+         true, 2, 0},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -154,31 +178,25 @@ TEST(ClassFile, BrokenFilesAndRowsAreSkippedAndTheRestRead)
     }
 }
 
-TEST(ClassFile, NamesTellRunsApartAndStayInTheFolder)
+TEST(ClassFile, NamesAreRandomAndTellNothing)
 {
-    const std::time_t start = 1'700'000'000;
-    const std::string name = ClassFileName("pc-07.schule.local", "eva", start, 42, 4711, 0xbeef);
-    EXPECT_TRUE(name.starts_with("profitrate-pc-07schulelocal-eva-")) << name;
-    EXPECT_TRUE(name.ends_with("-042-4711-0000beef.csv")) << name;
-    // Nothing of a computer's or user's name can make a path or a hidden file.
-    for (const char* hostile : {"../../etc", "a/b", "..", "", "\xC3\xA4\n;\"*"}) {
-        SCOPED_TRACE(hostile);
-        const std::string made = ClassFileName(hostile, hostile, start, 0, 1, 1);
-        EXPECT_EQ(made.find('/'), std::string::npos) << made;
-        EXPECT_EQ(made.find(".."), std::string::npos) << made;
-        EXPECT_EQ(made.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_."),
-                  std::string::npos)
-            << made;
-    }
-    // Another process, millisecond or random part gives another name.
     std::set<std::string> names;
-    for (long process : {1L, 2L})
-        for (int milliseconds : {0, 1})
-            for (unsigned random : {1u, 2u})
-                names.insert(ClassFileName("pc", "eva", start, milliseconds, process, random));
-    EXPECT_EQ(names.size(), 8u);
-    EXPECT_NE(ThisRunsClassFileName(), ThisRunsClassFileName());
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = NewClassFileName();
+        SCOPED_TRACE(name);
+        ASSERT_EQ(name.size(), std::string("profitrate-.csv").size() + 32);
+        EXPECT_TRUE(name.starts_with("profitrate-"));
+        EXPECT_TRUE(name.ends_with(".csv"));
+        EXPECT_EQ(name.substr(11, 32).find_first_not_of("0123456789abcdef"), std::string::npos);
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 100u);
+    char computer[256] = {};
+    ::gethostname(computer, sizeof computer - 1);
+    const std::string name = NewClassFileName();
+    if (std::string_view(computer).size() > 2) {
+        EXPECT_EQ(name.find(computer), std::string::npos);
+    }
 }
 
 TEST(ClassFile, FingerprintTellsListsApart)
@@ -191,6 +209,57 @@ TEST(ClassFile, FingerprintTellsListsApart)
     EXPECT_EQ(ListColumnText(standard, false), "eigene Liste " + ListFingerprint(standard));
 }
 
+TEST(ClassFile, LongTextsAreCutAndRowsBounded)
+{
+    // A name of a megabyte is cut to 100 characters; "ä" counts as one.
+    const std::string longName =
+        std::string(99, 'x') + "\xC3\xA4\xC3\xA4" + std::string(1 << 20, 'y');
+    std::vector<ClassGame> games;
+    ParseClassCsv(Header + longName + ";A;B;C;" + longName + ";4;8;2;40;;;" + Time +
+                      ";Standardliste 0123abcd\r\n",
+                  "f.csv", games);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].Name, std::string(99, 'x') + "\xC3\xA4\xE2\x80\xA6");
+    EXPECT_EQ(games[0].Measures[3], games[0].Name);
+
+    // Rows beyond the bound are left out, and the file says so.
+    std::string many = Header;
+    for (int i = 0; i < 7; ++i)
+        many += Row;
+    games.clear();
+    const ClassFileRead read = ParseClassCsv(many, "f.csv", games, 5);
+    EXPECT_EQ(games.size(), 5u);
+    EXPECT_TRUE(read.Cut);
+}
+
+TEST(ClassFile, EveryColumnIsGuardedAgainstFormulasOnSave)
+{
+    // A game read from a file is checked, but the teacher's copy guards every cell all the same.
+    ClassGame game{"=A", {"+B", "-C", "@D", "\tE"},  "=1+1",          "@SUM(A1:A9)", "-5,00", "+x",
+                   0,    "=HYPERLINK(\"http://x\")", "Standardliste", "0123abcd",    "f"};
+    const std::string csv = ClassGamesCsv({game});
+    const std::string row = csv.substr(csv.find("\r\n") + 2);
+    std::vector<std::string> cells(1);
+    for (const char character : row.substr(0, row.size() - 2)) {
+        if (character == ';')
+            cells.emplace_back();
+        else
+            cells.back() += character;
+    }
+    ASSERT_EQ(cells.size(), 13u) << row;
+    for (std::size_t column = 0; column < cells.size(); ++column) {
+        SCOPED_TRACE(column);
+        const std::string cell =
+            cells[column].starts_with('"') ? cells[column].substr(1) : cells[column];
+        if (!cell.empty() && cell != "-5,00") {
+            EXPECT_EQ(std::string_view("=+-@\t").find(cell.front()), std::string_view::npos)
+                << cells[column];
+        }
+    }
+    // A negative number stays a number.
+    EXPECT_EQ(cells[7], "-5,00");
+}
+
 class ClassFolder : public testing::Test
 {
 protected:
@@ -198,15 +267,26 @@ protected:
     std::string Path() const { return folder.Path().string(); }
 };
 
+// Writes records as a run of its own under name.
+ClassFileState WriteAs(const std::string& folder, const std::string& name,
+                       const std::vector<ClassRecord>& records)
+{
+    ClassFileState state{name};
+    WriteClassFile(folder, state, records, ',');
+    return state;
+}
+
+const std::vector<ClassRecord> Two = {
+    {GameOf("Eva", {"A", "B", "C", "D"}, {4, 8, 2, 40, false}), "Standardliste 0123abcd"},
+    {GameOf("Eva", {"A", "B", "C", "E"}, {3, 8, 2, 30, false}), "Standardliste 0123abcd"}};
+
 TEST_F(ClassFolder, WrittenFilesAreReadBackAndOthersCounted)
 {
-    const std::vector<ClassRecord> two = {
-        {GameOf("Eva", {"A", "B", "C", "D"}, {4, 8, 2, 40, false}), "Standardliste 0123abcd"},
-        {GameOf("Eva", {"A", "B", "C", "E"}, {3, 8, 2, 30, false}), "Standardliste 0123abcd"}};
-    WriteClassFile(Path(), "profitrate-b.csv", two, ',');
-    WriteClassFile(Path(), "profitrate-a.csv", {two[1]}, ',');
+    WriteAs(Path(), "profitrate-b.csv", Two);
+    ClassFileState a = WriteAs(Path(), "profitrate-a.csv", {Two[1]});
     // Saving again replaces the file whole.
-    WriteClassFile(Path(), "profitrate-a.csv", two, ',');
+    EXPECT_EQ(WriteClassFile(Path(), a, Two, ','), ClassWrite::Written);
+    EXPECT_EQ(a.FileName, "profitrate-a.csv");
     WriteBytes(folder.Path() / "notizen.txt", "Nicht von uns");
     WriteBytes(folder.Path() / "profitrate-fremd.csv", "Name;Punkte\r\n");
     WriteBytes(folder.Path() / "profitrate-kaputt.csv", Header + Row + "Eva;A\r\n" + Row);
@@ -216,7 +296,8 @@ TEST_F(ClassFolder, WrittenFilesAreReadBackAndOthersCounted)
     std::filesystem::create_directory(folder.Path() / "profitrate-ordner.csv");
     std::filesystem::create_symlink("/dev/zero", folder.Path() / "profitrate-link.csv");
 
-    const ClassFolderRead read = ReadClassFolder(Path());
+    ClassFolderCache cache;
+    const ClassFolderRead read = ReadClassFolder(Path(), &cache);
     EXPECT_EQ(read.State, ClassFolderRead::Folder::Read);
     EXPECT_EQ(read.FilesRead, 3);
     // notizen.txt, fremd, gross, the folder and the link.
@@ -226,6 +307,131 @@ TEST_F(ClassFolder, WrittenFilesAreReadBackAndOthersCounted)
     ASSERT_EQ(read.Games.size(), 6u);
     EXPECT_EQ(read.Games[0].File, "profitrate-a.csv");
     EXPECT_EQ(read.Games[4].File, "profitrate-kaputt.csv");
+    // Read again with what the first read found: the same, and a file written since is new.
+    EXPECT_EQ(ReadClassFolder(Path(), &cache), read);
+    WriteClassFile(Path(), a, {Two[0]}, ',');
+    const ClassFolderRead again = ReadClassFolder(Path(), &cache);
+    EXPECT_EQ(again.Games.size(), 5u);
+    EXPECT_EQ(again, ReadClassFolder(Path()));
+}
+
+TEST_F(ClassFolder, WhatOthersPutAtTheRunsNameIsLeftAloneAndNothingOutsideChanges)
+{
+    const std::filesystem::path outside = folder.Path() / "home";
+    const std::filesystem::path classFolder = folder.Path() / "klasse";
+    std::filesystem::create_directory(outside);
+    std::filesystem::create_directory(classFolder);
+    WriteBytes(outside / "bashrc", "alias ls=ls\n");
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::filesystem::path& runsFile)> plant;
+    } cases[] = {
+        {"link to a file outside",
+         [&](const auto& file) {
+             std::filesystem::create_symlink(outside / "bashrc", file);
+         }},
+        {"link to a file not there yet",
+         [&](const auto& file) {
+             std::filesystem::create_symlink(outside / "autostart.desktop", file);
+         }},
+        {"relative link out of the folder",
+         [&](const auto& file) {
+             std::filesystem::create_symlink("../home/bashrc", file);
+         }},
+        {"another's read-only file",
+         [&](const auto& file) {
+             WriteBytes(file, Header + "Fake" + Row.substr(3));
+             ::chmod(file.c_str(), 0444);
+         }},
+        {"a copy in place of the run's file",
+         [&](const auto& file) {
+             WriteBytes(file, ReadBytes(file.string() + ".kopie"));
+         }},
+        {"a folder",
+         [&](const auto& file) {
+             std::filesystem::create_directory(file);
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const bool beforeFirstWrite : {false, true}) {
+            SCOPED_TRACE(beforeFirstWrite ? "before the first write" : "after a write");
+            std::filesystem::remove_all(classFolder);
+            std::filesystem::create_directory(classFolder);
+            ClassFileState state;
+            const std::filesystem::path runsFile = classFolder / state.FileName;
+            if (!beforeFirstWrite) {
+                WriteClassFile(classFolder.string(), state, {Two[0]}, ',');
+                std::filesystem::copy_file(runsFile, runsFile.string() + ".kopie");
+                std::filesystem::remove(runsFile);
+            } else {
+                WriteBytes(runsFile.string() + ".kopie", Header + Row);
+            }
+            test.plant(runsFile);
+            const auto planted = std::filesystem::symlink_status(runsFile);
+            const std::string plantedBytes =
+                std::filesystem::is_regular_file(planted) ? ReadBytes(runsFile) : "";
+
+            EXPECT_EQ(WriteClassFile(classFolder.string(), state, Two, ','), ClassWrite::NewName);
+            EXPECT_NE(classFolder / state.FileName, runsFile);
+            EXPECT_EQ(ReadBytes(classFolder / state.FileName), ClassCsv(Two, ','));
+            // What was planted is as it was, and the games went nowhere else.
+            EXPECT_EQ(std::filesystem::symlink_status(runsFile).type(), planted.type());
+            if (std::filesystem::is_regular_file(planted)) {
+                EXPECT_EQ(ReadBytes(runsFile), plantedBytes);
+            }
+            EXPECT_EQ(FilesStartingWith(outside, ""), std::vector<std::string>{"bashrc"});
+            EXPECT_EQ(ReadBytes(outside / "bashrc"), "alias ls=ls\n");
+            // The next write goes to the new file as usual.
+            EXPECT_EQ(WriteClassFile(classFolder.string(), state, {Two[1]}, ','),
+                      ClassWrite::Written);
+            ::chmod(runsFile.c_str(), 0644);
+        }
+    }
+    // The run's file removed, by the teacher say: written again under its name.
+    ClassFileState state;
+    WriteClassFile(classFolder.string(), state, Two, ',');
+    const std::string name = state.FileName;
+    std::filesystem::remove(classFolder / name);
+    // Readable by the class whatever the umask, writable by its owner only.
+    const mode_t umask = ::umask(077);
+    EXPECT_EQ(WriteClassFile(classFolder.string(), state, Two, ','), ClassWrite::Written);
+    ::umask(umask);
+    EXPECT_EQ(state.FileName, name);
+    struct stat info;
+    ASSERT_EQ(::stat((classFolder / name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST_F(ClassFolder, LineEndsHugeNamesAndAbsurdNumbersCostOnlyWhatIsShown)
+{
+    // Sixty files of line ends: nothing is made for a row before it is read.
+    const std::string lineEnds = Header + std::string(MaxClassFileSize - Header.size(), '\n');
+    for (int i = 0; i < 60; ++i)
+        WriteBytes(folder.Path() / ("profitrate-" + std::to_string(i) + ".csv"), lineEnds);
+    WriteBytes(folder.Path() / "profitrate-zahlen.csv",
+               Header + "Eva;A;B;C;D;4;8;2;1e308;;;" + Time + ";Standardliste 0123abcd\r\n" + Row);
+    const ClassFolderRead read = ReadClassFolder(Path());
+    EXPECT_EQ(read.FilesRead, 61);
+    EXPECT_EQ(read.Games.size(), 1u);
+    EXPECT_EQ(read.SkippedRows, 60 * int(MaxClassFileSize - Header.size()) + 1);
+}
+
+TEST_F(ClassFolder, GamesAreBoundedPerFileAndInAll)
+{
+    std::string full = Header;
+    while (full.size() + Row.size() <= MaxClassFileSize)
+        full += Row;
+    const std::size_t rowsInFull = (full.size() - Header.size()) / Row.size();
+    ASSERT_GT(rowsInFull, MaxClassFileGames);
+    const int files = int(MaxClassGames / MaxClassFileGames) + 2;
+    for (int i = 0; i < files; ++i)
+        WriteBytes(folder.Path() / ("profitrate-" + std::to_string(100 + i) + ".csv"), full);
+    const ClassFolderRead read = ReadClassFolder(Path());
+    EXPECT_EQ(read.Games.size(), MaxClassGames);
+    EXPECT_TRUE(read.TooManyGames);
+    EXPECT_EQ(read.FilesRead, files);
 }
 
 TEST_F(ClassFolder, MissingFolderAndFolderWithTooManyFiles)
@@ -238,11 +444,58 @@ TEST_F(ClassFolder, MissingFolderAndFolderWithTooManyFiles)
     const std::filesystem::path many = folder.Path() / "viele";
     std::filesystem::create_directory(many);
     for (int i = 0; i < MaxClassFolderFiles + 5; ++i)
-        WriteBytes(many / ("profitrate-" + std::to_string(i) + ".csv"), Header + Row);
+        WriteBytes(many / ("profitrate-" + std::to_string(10000 + i) + ".csv"), Header + Row);
     const ClassFolderRead read = ReadClassFolder(many.string());
     EXPECT_TRUE(read.TooManyFiles);
     EXPECT_EQ(read.FilesRead, MaxClassFolderFiles);
     EXPECT_EQ(read.Games.size(), std::size_t(MaxClassFolderFiles));
+    // The first by name.
+    EXPECT_EQ(read.Games.back().File,
+              "profitrate-" + std::to_string(10000 + MaxClassFolderFiles - 1) + ".csv");
+}
+
+TEST_F(ClassFolder, OnlyClassFilesCountTowardTheLimit)
+{
+    for (int i = 0; i < MaxClassFolderFiles + 10; ++i) {
+        WriteBytes(folder.Path() / ("leer-" + std::to_string(i)), "");
+        WriteBytes(folder.Path() / ("profitrate-" + std::to_string(i) + ".csv.tmp-1"), "");
+    }
+    for (const char* name : {"profitrate-x.csv", "profitrate-y.csv", "profitrate-z.csv"})
+        WriteBytes(folder.Path() / name, Header + Row);
+    const ClassFolderRead read = ReadClassFolder(Path());
+    EXPECT_FALSE(read.TooManyFiles);
+    EXPECT_EQ(read.FilesRead, 3);
+    EXPECT_EQ(read.Games.size(), 3u);
+}
+
+TEST_F(ClassFolder, TemporaryFilesOfDeadWritesGoByAge)
+{
+    const auto age = [&](const std::string& name, int seconds) {
+        const std::filesystem::path path = folder.Path() / name;
+        const timespec times[2] = {{std::time(nullptr) - seconds, 0},
+                                   {std::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+    };
+    WriteBytes(folder.Path() / "profitrate-a.csv.tmp-alt", Header);
+    age("profitrate-a.csv.tmp-alt", DeadTemporaryAge + 60);
+    WriteBytes(folder.Path() / "profitrate-b.csv.tmp-jung", Header);
+    age("profitrate-b.csv.tmp-jung", DeadTemporaryAge - 60);
+    WriteBytes(folder.Path() / "notizen.tmp-alt", "x");
+    age("notizen.tmp-alt", DeadTemporaryAge + 60);
+    WriteBytes(folder.Path() / "home-datei", "x");
+    std::filesystem::create_symlink(folder.Path() / "home-datei",
+                                    folder.Path() / "profitrate-c.csv.tmp-link");
+    age("profitrate-c.csv.tmp-link", DeadTemporaryAge + 60);
+    std::filesystem::create_directory(folder.Path() / "profitrate-d.csv.tmp-ordner");
+    age("profitrate-d.csv.tmp-ordner", DeadTemporaryAge + 60);
+
+    const ClassFolderRead read = ReadClassFolder(Path());
+    EXPECT_EQ(read.RemovedTemporaries, 1);
+    EXPECT_EQ(
+        FilesStartingWith(folder.Path(), ""),
+        (std::vector<std::string>{"home-datei", "notizen.tmp-alt", "profitrate-b.csv.tmp-jung",
+                                  "profitrate-c.csv.tmp-link", "profitrate-d.csv.tmp-ordner"}));
+    EXPECT_EQ(ReadBytes(folder.Path() / "home-datei"), "x");
 }
 
 TEST_F(ClassFolder, UnreadableFolderAndFailedWrite)
@@ -253,15 +506,17 @@ TEST_F(ClassFolder, UnreadableFolderAndFailedWrite)
     std::filesystem::create_directory(locked);
     ::chmod(locked.c_str(), 0);
     EXPECT_EQ(ReadClassFolder(locked.string()).State, ClassFolderRead::Folder::Unreadable);
-    EXPECT_NE(Failure([&] { WriteClassFile(locked.string(), "profitrate-a.csv", {}, ','); }),
-              "(no failure)");
+    ClassFileState state;
+    const ClassFileState before = state;
+    EXPECT_NE(Failure([&] { WriteClassFile(locked.string(), state, {}, ','); }), "(no failure)");
+    EXPECT_EQ(state.FileName, before.FileName);
     ::chmod(locked.c_str(), 0700);
 }
 
 TEST_F(ClassFolder, WriteIntoMissingFolderFails)
 {
-    EXPECT_NE(Failure([&] { WriteClassFile(Path() + "/fehlt", "profitrate-a.csv", {}, ','); }),
-              "(no failure)");
+    ClassFileState state;
+    EXPECT_NE(Failure([&] { WriteClassFile(Path() + "/fehlt", state, {}, ','); }), "(no failure)");
 }
 
 } // namespace

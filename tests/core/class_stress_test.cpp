@@ -20,7 +20,7 @@ constexpr int GamesEach = 20;
 // One run: a game after another, the whole file rewritten after each. Returns the exit code.
 int PlayGames(const std::string& folder, int process)
 {
-    const std::string name = ThisRunsClassFileName();
+    ClassFileState state;
     std::vector<ClassRecord> records;
     try {
         for (int game = 1; game <= GamesEach; ++game) {
@@ -32,7 +32,7 @@ int PlayGames(const std::string& folder, int process)
                                 {float(game), 8, 2, float(game) * 10, false},
                                 "16.12.2026 07:01"},
                                "Standardliste 0123abcd"});
-            WriteClassFile(folder, name, records, ',');
+            WriteClassFile(folder, state, records, ',');
         }
     } catch (...) {
         return 1;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The class mode from outside: three programs started with "--klasse" each play one game into
-# one class folder and end, and a fourth, started without it, remembers the folder and shows all three
-# games in the tab "Klasse", which it saves as one CSV file.
+# one class folder and end, leaving no folder in the settings, and a fourth, started with it too,
+# shows all three games in the tab "Klasse", which it saves as one CSV file.
 # Usage: class_mode.sh PROGRAM DATA_DIR OUT_DIR
 set -eu
 PROGRAM=$1
@@ -96,15 +96,17 @@ done
 for player in Anna Ben Cem; do
     grep -q "^$player;" "$OUT"/klasse/profitrate-*.csv || fail "$player's game is not in the folder"
 done
-[ -z "$(ls "$OUT/klasse" | grep -v '^profitrate-.*\.csv$')" ] ||
+[ -z "$(ls "$OUT/klasse" | grep -v '^profitrate-[0-9a-f]*\.csv$')" ] ||
     fail "the class folder holds other files: $(ls "$OUT/klasse")"
+# "--klasse" holds for its run only.
+! grep -rqs "Ordner" "$OUT/config" || fail "a program remembered the folder of --klasse"
 
-# The fourth program remembers the folder from the settings. It runs under a window manager,
-# which gives the results window the keyboard as a teacher's desktop does.
+# The fourth program, the teacher's, runs under a window manager, which gives the results window
+# the keyboard as a teacher's desktop does.
 openbox >"$OUT/openbox.log" 2>&1 &
 PIDS="$PIDS $!"
 sleep 1
-start Lehrer
+start Lehrer --klasse "$OUT/klasse"
 open_game
 xdotool windowactivate --sync "$GAME_WINDOW"
 xdotool key ctrl+e

@@ -10,10 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <atomic>
 #include <filesystem>
+#include <future>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,47 @@ QString Q(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
 }
+
+// Until the write under way, if any, is back on the window's thread.
+bool WritesDone()
+{
+    return QTest::qWaitFor([] { return !ClassWriteUnderWay(); }, 5000);
+}
+
+// A share that hangs until Release: every call of the file layer waits for it.
+class HungShare
+{
+public:
+    HungShare() : saved_(ClassFiles())
+    {
+        std::shared_future<void> hung = release_.get_future().share();
+        ClassFiles().Write = [hung](const std::string&, ClassFileState&,
+                                    const std::vector<ClassRecord>&, char) -> ClassWrite {
+            hung.wait();
+            throw std::runtime_error("Stream write error");
+        };
+        ClassFiles().Read = [hung](const std::string&, ClassFolderCache*) {
+            hung.wait();
+            return ClassFolderRead();
+        };
+    }
+    ~HungShare()
+    {
+        Release();
+        ClassFiles() = saved_;
+    }
+    void Release()
+    {
+        if (!released_)
+            release_.set_value();
+        released_ = true;
+    }
+
+private:
+    ClassFileLayer saved_;
+    std::promise<void> release_;
+    bool released_ = false;
+};
 
 class ClassMode : public testing::Test
 {
@@ -83,6 +128,12 @@ protected:
             QTest::mouseClick(Form1->findChild<QWidget*>(QStringLiteral("TileLabel%1").arg(n)),
                               Qt::LeftButton);
     }
+    // Plays and waits for the write of the class file.
+    void PlayAndWrite(const char* name, std::initializer_list<int> tiles)
+    {
+        Play(name, tiles);
+        ASSERT_TRUE(WritesDone());
+    }
 };
 
 TEST_F(ClassGameWindow, WithoutAClassFolderNothingIsWritten)
@@ -97,18 +148,18 @@ TEST_F(ClassGameWindow, EveryGameOfTheRunReachesTheFolderOnceItIsBack)
     const std::filesystem::path classFolder = folder.Path() / "klasse";
     SetClassFolder(Q(classFolder));
     // The folder is not there: one message at the first failed write, the game goes on.
-    Play("Eva", {1, 2, 3, 5});
+    PlayAndWrite("Eva", {1, 2, 3, 5});
     ASSERT_EQ(Dialogs::Recorded().size(), 1);
     EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(
         QStringLiteral("message: Dein Spiel konnte nicht in den Klassenordner")))
         << Dialogs::Recorded()[0].toStdString();
-    Play("=Ali; \"Große\"", {1, 6, 7, 8});
+    PlayAndWrite("=Ali; \"Große\"", {1, 6, 7, 8});
     EXPECT_EQ(Dialogs::Recorded().size(), 1);
     EXPECT_EQ(Form1->Highscores.Entries().size(), 2u);
 
     // Back again: the next game writes all three into this run's one file.
     std::filesystem::create_directory(classFolder);
-    Play("Zoe", {3, 2, 1, 9});
+    PlayAndWrite("Zoe", {3, 2, 1, 9});
     EXPECT_EQ(Dialogs::Recorded().size(), 1);
     const auto files = FilesStartingWith(classFolder, "");
     ASSERT_EQ(files.size(), 1u);
@@ -127,10 +178,10 @@ TEST_F(ClassGameWindow, EveryGameOfTheRunReachesTheFolderOnceItIsBack)
 
     // Gone again and back: one message again, and nothing lost.
     std::filesystem::remove_all(classFolder);
-    Play("Max", {4, 5, 6, 7});
+    PlayAndWrite("Max", {4, 5, 6, 7});
     EXPECT_EQ(Dialogs::Recorded().size(), 2);
     std::filesystem::create_directory(classFolder);
-    Play("Ida", {4, 5, 6, 8});
+    PlayAndWrite("Ida", {4, 5, 6, 8});
     EXPECT_EQ(ReadClassFolder(classFolder.string()).Games.size(), 5u);
 }
 
@@ -142,7 +193,7 @@ TEST_F(ClassGameWindow, AnOwnListIsMarkedAsSuch)
     DestroyForms();
     SetUp();
     SetClassFolder(Q(folder.Path()));
-    Play("Eva", {1, 2, 3, 5});
+    PlayAndWrite("Eva", {1, 2, 3, 5});
     const ClassFolderRead read = ReadClassFolder(folder.Path().string());
     ASSERT_EQ(read.Games.size(), 1u);
     EXPECT_EQ(read.Games[0].ListKind, "eigene Liste");
@@ -150,8 +201,14 @@ TEST_F(ClassGameWindow, AnOwnListIsMarkedAsSuch)
     EXPECT_EQ(read.Games[0].Measures[3], "Eigene");
 }
 
-TEST_F(ClassMode, TheArgumentNamesTheFolderAndIsRemembered)
+TEST_F(ClassMode, TheArgumentNamesTheFolderOfThisRunOnly)
 {
+    const auto remembered = [] {
+        return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("profitrate"),
+                         QStringLiteral("profitrate"))
+            .value(QStringLiteral("Klasse/Ordner"));
+    };
+    SetClassFolder(QStringLiteral("/mnt/gewaehlt"));
     TakeClassFolderArgument({"profitrate", "--klasse", "klasse"});
     EXPECT_EQ(ClassFolder(), Q(folder.Path() / "klasse"));
     TakeClassFolderArgument({"profitrate", "--klasse=/mnt/schule/7b"});
@@ -164,12 +221,81 @@ TEST_F(ClassMode, TheArgumentNamesTheFolderAndIsRemembered)
     // Other arguments leave it as it is.
     TakeClassFolderArgument({"profitrate", "klasse"});
     EXPECT_EQ(ClassFolder(), "/mnt/schule/7b");
+    // The next run finds only what was chosen with "Ordner wählen…".
+    EXPECT_EQ(remembered(), "/mnt/gewaehlt");
+    SetClassFolder(Q(folder.Path()));
+    EXPECT_EQ(ClassFolder(), Q(folder.Path()));
+    EXPECT_EQ(remembered(), Q(folder.Path()));
+    // Leaving the class mode forgets both.
+    TakeClassFolderArgument({"profitrate", "--klasse=/mnt/schule/7b"});
+    SetClassFolder({});
+    EXPECT_EQ(ClassFolder(), "");
+    EXPECT_FALSE(remembered().isValid());
+}
+
+TEST_F(ClassGameWindow, EndeWritesTheGamesOnceTheFolderIsBack)
+{
+    const std::filesystem::path classFolder = folder.Path() / "klasse";
+    SetClassFolder(Q(classFolder));
+    PlayAndWrite("Eva", {1, 2, 3, 5});
+    EXPECT_EQ(UnwrittenClassGames(), 1);
+    std::filesystem::create_directory(classFolder);
+    QTest::mouseClick(Form1->BitBtn3, Qt::LeftButton);
+    // What the program does after "Ende".
+    FinishClassGames();
+    EXPECT_EQ(UnwrittenClassGames(), 0);
+    EXPECT_EQ(ReadClassFolder(classFolder.string()).Games.size(), 1u);
+    ASSERT_EQ(Dialogs::Recorded().size(), 1); // the failed write's message only
+}
+
+TEST_F(ClassGameWindow, AShareThatHangsHoldsNeitherTheGameNorTheEnd)
+{
+    SetClassFolder(Q(folder.Path()));
+    HungShare share;
+    // A pick and the end of a round come back while the write hangs.
+    Play("Eva", {1, 2, 3, 5});
+    EXPECT_EQ(Form1->Highscores.Entries().size(), 1u);
+    EXPECT_TRUE(ClassWriteUnderWay());
+    Play("Ali", {1, 2, 3, 6});
+    EXPECT_EQ(Form1->Highscores.Entries().size(), 2u);
+    // The end waits for the bound only, then asks; ended without them here.
+    FinishClassGames(200);
+    ASSERT_EQ(Dialogs::Recorded().size(), 1);
+    EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(
+        QStringLiteral("question: 2 Spiele von dir sind noch nicht im Klassenordner")))
+        << Dialogs::Recorded()[0].toStdString();
+    // Or saved elsewhere.
+    const std::filesystem::path saved = folder.Path() / "meine.csv";
+    Dialogs::SetNextAnswer(QStringLiteral("Als CSV speichern…"));
+    Dialogs::SetNextDialogAnswer([&](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).selectFile(Q(saved));
+        return int(QDialog::Accepted);
+    });
+    FinishClassGames(200);
+    Dialogs::SetNextDialogAnswer({});
+    Dialogs::SetNextAnswer({});
+    std::vector<ClassGame> games;
+    ParseClassCsv(ReadBytes(saved), "x", games);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[1].Name, "Ali");
+    // Back again: the writes fail, are told once, and the games stay unwritten.
+    share.Release();
+    ASSERT_TRUE(WritesDone());
+    EXPECT_EQ(UnwrittenClassGames(), 2);
 }
 
 ClassRecord Record(const std::string& name, std::array<std::string, 4> measures, float rate,
                    const std::string& list)
 {
     return {{name, std::move(measures), {2, 8, 2, rate, false}, "16.12.2026 07:01"}, list};
+}
+
+// Writes records as a run of its own under name.
+void WriteAs(const std::string& folder, const std::string& name,
+             const std::vector<ClassRecord>& records, char decimalSeparator)
+{
+    ClassFileState state{name};
+    WriteClassFile(folder, state, records, decimalSeparator);
 }
 
 class ClassPage : public ClassMode
@@ -181,11 +307,11 @@ protected:
         classFolder = folder.Path() / "klasse";
         std::filesystem::create_directory(classFolder);
         const std::string ours = ListColumnText(list, true);
-        WriteClassFile(classFolder.string(), "profitrate-a.csv",
-                       {Record("Eva", {"Name 1", "Name 2", "Name 6", "Name 7"}, 40, ours),
-                        Record("Eva", {"Name 5", "Name 1", "Name 3", "Name 2"}, 50, ours)},
-                       ',');
-        WriteClassFile(
+        WriteAs(classFolder.string(), "profitrate-a.csv",
+                {Record("Eva", {"Name 1", "Name 2", "Name 6", "Name 7"}, 40, ours),
+                 Record("Eva", {"Name 5", "Name 1", "Name 3", "Name 2"}, 50, ours)},
+                ',');
+        WriteAs(
             classFolder.string(), "profitrate-b.csv",
             {Record("<b>Ali</b>", {"Name 3", "Name 2", "Name 1", "Name 5"}, 50, ours),
              Record("Zoe", {"Name 1", "Name 2", "Name 3", "Name 5"}, 99, "eigene Liste 01234567")},
@@ -272,7 +398,7 @@ TEST_F(ClassPage, ShowsEveryGameSortedWithTheOtherListApart)
 TEST_F(ClassPage, RefreshesByItselfWhenAFileChanges)
 {
     ShowAndWait(5);
-    WriteClassFile(
+    WriteAs(
         classFolder.string(), "profitrate-d.csv",
         {Record("Max", {"Name 1", "Name 2", "Name 3", "Name 6"}, 50, ListColumnText(list, true))},
         ',');
@@ -324,6 +450,41 @@ TEST_F(ClassPage, SavesTheWholeClassAsOneCsv)
     ASSERT_EQ(games.size(), 5u);
     EXPECT_EQ(games[1].Name, "<b>Ali</b>");
     EXPECT_EQ(games[4].ListKind, "eigene Liste");
+}
+
+TEST_F(ClassPage, EndsTheClassModeAndShowsOneNoteForWhatItSkipped)
+{
+    // A read that runs out of memory: one note, never a box, however often the tab reads.
+    const ClassFileLayer saved = ClassFiles();
+    std::atomic<int> reads = 0;
+    ClassFiles().Read = [&reads](const std::string&, ClassFolderCache*) -> ClassFolderRead {
+        ++reads;
+        throw std::bad_alloc();
+    };
+    tab->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reads >= 2; }, 3 * ClassTab::PollInterval));
+    ClassFiles() = saved;
+    EXPECT_TRUE(tab->Notes->text().contains("Nicht alle Spiele des Ordners wurden gelesen"))
+        << tab->Notes->text().toStdString();
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty()) << Dialogs::Recorded().join('\n').toStdString();
+
+    ASSERT_TRUE(tab->EndButton->isEnabled());
+    QTest::mouseClick(tab->EndButton, Qt::LeftButton);
+    EXPECT_EQ(ClassFolder(), "");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return tab->Notes->text().startsWith("Noch kein Klassenordner gewählt."); }, 5000));
+    EXPECT_FALSE(tab->EndButton->isEnabled());
+}
+
+TEST_F(ClassPage, AReadThatHangsHoldsNeitherTheTabNorItsEnd)
+{
+    auto share = std::make_unique<HungShare>();
+    tab->show();
+    // The window's thread is free: the tab answers, and goes without waiting for the read.
+    QTest::mouseClick(tab->EndButton, Qt::LeftButton);
+    EXPECT_EQ(ClassFolder(), "");
+    tab.reset();
+    share.reset();
 }
 
 TEST_F(ClassMode, TheResultsWindowHasTheTab)
