@@ -338,6 +338,8 @@ int main(int argc, char** argv)
     Application application(argc, argv);
     InstallFontSubstitutes();
     Dialogs::SetRecording(true);
+    // The window made directly: opening it is timed without loading the plugin.
+    SetResultsViewMaker([](QWidget* parent) -> ResultsView* { return new ResultsWindow(parent); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -18,13 +18,13 @@
 #include "game_window/cp1252_validator.h"
 #include "game_window/fixed_row_delegate.h"
 #include "measures/list_file.h"
-#include "results/results_window.h"
 #include "shell/application.h"
 #include "shell/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
 #include "shell/forms.h"
 #include "shell/platform.h"
+#include "shell/results_view.h"
 #include "shell/text_codec.h"
 #include "shell/widget_palette.h"
 
@@ -501,7 +501,9 @@ void TForm1::OpenResults(bool activate)
 {
     const bool shown = Results && Results->isVisible();
     if (!Results)
-        Results = new ResultsWindow(this);
+        Results = MakeResultsView(this);
+    if (!Results)
+        return;
     Results->ShowGame(game, Measures, Games, DecimalSeparator);
     if (!shown) {
         // Where it must cover the game window, the name field and the buttons stay in sight.

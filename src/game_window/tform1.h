@@ -17,7 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QWindow;
-class ResultsWindow;
+class ResultsView;
 
 // One tile of the board: the panel with its frame and the label lying on it.
 struct TProRecord
@@ -49,8 +49,8 @@ public:
     Game game;
     MeasureList Measures; // the list the board was labelled from
     Highscore Highscores;
-    GameLog Games;                    // every finished game of this run, for the results window
-    ResultsWindow* Results = nullptr; // "Auswertung", made when first opened; owned as a child
+    GameLog Games;                  // every finished game of this run, for the results window
+    ResultsView* Results = nullptr; // "Auswertung", made when first opened; owned as a child
     std::array<TProRecord, MeasureCount> Tiles{}; // element n - 1 is tile n; null until built
     char DecimalSeparator;                        // the user's, read again on a locale change
 

@@ -119,7 +119,7 @@ void ExplainRatios(QTableWidget* table)
 
 } // namespace
 
-ResultsWindow::ResultsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ResultsWindow"));
     setWindowTitle(QStringLiteral("Auswertung"));
@@ -432,7 +432,7 @@ bool ResultsWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == GamesTable->viewport() && event->type() == QEvent::Resize)
         FitGamesColumns();
-    return QWidget::eventFilter(watched, event);
+    return ResultsView::eventFilter(watched, event);
 }
 
 void ResultsWindow::TabChanged()
@@ -499,7 +499,7 @@ void ResultsWindow::KeepOnScreen()
 
 bool ResultsWindow::event(QEvent* event)
 {
-    const bool result = QWidget::event(event);
+    const bool result = ResultsView::event(event);
     // Where the window manager places the window or its frame turns out larger than assumed,
     // the window is moved back into the screen once it is shown.
     if (event->type() == QEvent::Show)

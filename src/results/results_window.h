@@ -7,7 +7,7 @@
 #include "analysis/game_csv.h"
 #include "analysis/verdict.h"
 #include "core/game.h"
-#include <QWidget>
+#include "shell/results_view.h"
 
 class ClassTab;
 class QChartView;
@@ -19,20 +19,16 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
-class ResultsWindow : public QWidget
+class ResultsWindow : public ResultsView
 {
     Q_OBJECT
 public:
     explicit ResultsWindow(QWidget* parent = nullptr);
 
-    // Shows the game, finished or under way, against every set of four measures of the list;
-    // the finished games go to the second tab. Nothing refers back to the arguments.
+    // The finished games go to the second tab.
     void ShowGame(const Game& game, const MeasureList& measures, const GameLog& games,
-                  char decimalSeparator);
-    // Moves the window, frame included, beside the other one where the screen has room for it,
-    // else over the other one at the screen's edge that covers the least of it while keepFree
-    // (in the other's coordinates) stays in sight.
-    void PlaceBeside(const QWidget* other, const QRect& keepFree);
+                  char decimalSeparator) override;
+    void PlaceBeside(const QWidget* other, const QRect& keepFree) override;
 
     QTabWidget* Tabs;
     QTableWidget* Table;      // the start and one row per pick

@@ -7,6 +7,7 @@
 
 #include "game_window/tform1.h"
 #include "shell/forms.h"
+#include "shell/results_view.h"
 
 int TileCount()
 {
@@ -38,4 +39,9 @@ bool EndsTheProgram(const std::function<void()>& action)
     const int code = QCoreApplication::exec();
     qApp->removeEventFilter(&watcher);
     return watcher.quitRequested && code == 0;
+}
+
+ResultsView* LoadTheResultsPlugin(QWidget* parent)
+{
+    return LoadResultsView(QStringLiteral(RESULTS_MODULE), parent);
 }

@@ -6,6 +6,7 @@
 #include "qt_printers.h"
 
 class QWidget;
+class ResultsView;
 
 // Runs an action inside the event loop and tells whether it asked the program to end. A loop
 // that was not asked to end is left by a check posted after the action, so nothing hangs.
@@ -13,3 +14,7 @@ bool EndsTheProgram(const std::function<void()>& action);
 
 // The tiles on the game window's board.
 int TileCount();
+
+// Makes a results window from the plugin the build has just made, as the program does from the
+// one beside it; the game window gets its windows from here unless a test says otherwise.
+ResultsView* LoadTheResultsPlugin(QWidget* parent);

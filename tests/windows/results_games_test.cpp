@@ -44,7 +44,7 @@ class AllGames : public ResultsTest
 protected:
     std::string ListBytesOfTest() const override { return HandListBytes(); }
     // The window itself, not only its controls.
-    static ResultsWindow* Window() { return Form1->Results; }
+    static ResultsWindow* Window() { return qobject_cast<ResultsWindow*>(Form1->Results); }
     static QStringList Column(int column)
     {
         QStringList cells;

@@ -26,6 +26,7 @@
 #include "results_fixture.h"
 #include "shell/dialogs.h"
 #include "shell/forms.h"
+#include "shell/results_view.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_fixture.h"
@@ -55,6 +56,11 @@ class Results : public ResultsTest
 {
 protected:
     std::string ListBytesOfTest() const override { return HandListBytes(); }
+    void TearDown() override
+    {
+        SetResultsViewMaker(LoadTheResultsPlugin);
+        ResultsTest::TearDown();
+    }
     QStringList Row(int row) const
     {
         QStringList cells;
@@ -225,4 +231,45 @@ TEST_F(Results, PrintsToPdfAndSavesNothingUnasked)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         ++files;
     EXPECT_EQ(files, 1) << "only the list";
+}
+
+TEST_F(Results, TheModuleMakesTheWindow)
+{
+    Play("Anna", {1, 2});
+    ResultsView* view = LoadResultsView(QStringLiteral(RESULTS_MODULE), Form1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), "Auswertung");
+    EXPECT_TRUE(view->isWindow());
+    view->ShowGame(Form1->game, Form1->Measures, Form1->Games, ',');
+    auto* table = view->findChild<QTableWidget*>("Verlauf des Spiels");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty()) << Dialogs::Recorded().join('\n').toStdString();
+    delete view;
+}
+
+TEST_F(Results, AModuleThatCannotBeLoadedIsToldAndTheGameGoesOn)
+{
+    WriteBytes(folder.Path() / "kein_modul.so", "Dies ist keine Bibliothek.\n");
+    for (const std::string& path :
+         {(folder.Path() / "fehlt.so").string(), (folder.Path() / "kein_modul.so").string()}) {
+        SCOPED_TRACE(path);
+        Dialogs::Recorded().clear();
+        EXPECT_EQ(LoadResultsView(QString::fromStdString(path), Form1), nullptr);
+        ASSERT_EQ(Dialogs::Recorded().size(), 1);
+        EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(
+            "error: Die Auswertung kann nicht geöffnet werden, weil \"" +
+            QString::fromStdString(path) + "\" nicht geladen werden kann ("));
+    }
+
+    // From the game window: the error once per attempt, no window, and the game goes on.
+    SetResultsViewMaker([](QWidget* parent) { return LoadResultsView("/fehlt/modul.so", parent); });
+    Play("Anna", {1, 2});
+    Dialogs::Recorded().clear();
+    QTest::keyClick(Form1, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(Form1->Results, nullptr);
+    ASSERT_EQ(Dialogs::Recorded().size(), 1);
+    EXPECT_TRUE(Dialogs::Recorded()[0].startsWith("error: Die Auswertung kann nicht"));
+    QTest::mouseClick(Form1->Tiles[2].Label, Qt::LeftButton);
+    EXPECT_EQ(Form1->game.History().size(), 3u);
 }
