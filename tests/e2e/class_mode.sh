@@ -12,84 +12,38 @@ mkdir -p "$OUT/klasse" "$OUT/home" "$OUT/config"
 # Settings and the save dialog's folder stay in the test's own folders.
 export HOME="$OUT/home" XDG_CONFIG_HOME="$OUT/config"
 
-DISPLAY_NUMBER=${E2E_DISPLAY:-98}
-export DISPLAY=":$DISPLAY_NUMBER"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XVFB=$!
-PIDS=""
-cleanup() {
-    for pid in $PIDS; do kill "$pid" 2>/dev/null || true; done
-    kill "$XVFB" 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 150); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/x_session.sh"
+start_x "$OUT"
 
-STEP=0
-shot() {
-    STEP=$((STEP + 1))
-    sleep 0.4
-    import -window root "$OUT/$(printf %02d "$STEP")-$1.png"
-}
-fail() {
-    echo "FAILED: $*" >&2
-    shot failure
-    exit 1
-}
-window() { # seconds, process, title: the visible window of that process with this exact title
-    timeout "$1" sh -c 'xdotool search --sync --onlyvisible --pid "$0" --name "^$1\$" | head -n 1' \
-        "$2" "$3"
-}
-click() { # window id, x, y inside the window's client area
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-    sleep 0.25
-}
-
-# Starts the program in a working folder of its own; sets PID.
-start() { # name, arguments...
-    name=$1
-    shift
-    mkdir -p "$OUT/$name"
-    cp "$DATA/standardliste.txt" "$DATA/info.rtf" "$OUT/$name/"
-    (cd "$OUT/$name" && exec env -u QT_QPA_PLATFORM "$PROGRAM" "$@") &
-    PID=$!
-    PIDS="$PIDS $PID"
-}
 # Opens the game window of the program PID; sets GAME_WINDOW.
 open_game() {
-    START=$(window 20 "$PID" "Ein Spiel") || fail "the start screen of $PID did not appear"
+    START=$(window 20 "Ein Spiel" "$PID") || fail "the start screen of $PID did not appear"
     click "$START" 548 116 # Start
-    GAME_WINDOW=$(window 10 "$PID" "Jagd nach der Profitrate") ||
+    GAME_WINDOW=$(window 10 "Jagd nach der Profitrate" "$PID") ||
         fail "the game window of $PID did not appear"
-}
-tile() { # the centre of tile n
-    column=$((($1 - 1) / 6))
-    row=$((($1 - 1) % 6))
-    click "$GAME_WINDOW" $((8 + 204 * column + 100)) $((8 + 52 * row + 24))
 }
 play_game() { # name, then four tiles
     xdotool windowfocus --sync "$GAME_WINDOW"
     click "$GAME_WINDOW" 700 86 # the name field
-    xdotool type --delay 40 "$1"
+    type_text "$1"
     click "$GAME_WINDOW" 708 24 # Neues Spiel
     shift
     for n in "$@"; do tile "$n"; done
 }
 
 for player in Anna Ben Cem; do
-    start "$player" --klasse "$OUT/klasse"
+    start_program "$OUT/$player" --klasse "$OUT/klasse"
     open_game
     case $player in
     Anna) play_game "$player" 1 2 5 12 ;;
     Ben) play_game "$player" 7 4 13 18 ;;
     Cem) play_game "$player" 3 6 9 15 ;;
     esac
-    window 10 "$PID" "Auswertung" >/dev/null || fail "$player's game opened no results window"
+    window 10 "Auswertung" "$PID" >/dev/null || fail "$player's game opened no results window"
     shot "game-of-$player"
     # "Ende", so the next program's windows, which open at the same place, are not covered.
     click "$GAME_WINDOW" 708 496
-    for _ in $(seq 50); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$PID" 2>/dev/null && fail "$player's program did not end after Ende"
-    wait "$PID" || fail "$player's program ended with an error"
+    expect_end "$PID" "$player's program"
 done
 [ "$(ls "$OUT/klasse" | grep -c '^profitrate-.*\.csv$')" -eq 3 ] ||
     fail "the class folder does not hold one file per program: $(ls "$OUT/klasse")"
@@ -103,14 +57,12 @@ done
 
 # The fourth program, the teacher's, runs under a window manager, which gives the results window
 # the keyboard as a teacher's desktop does.
-openbox >"$OUT/openbox.log" 2>&1 &
-PIDS="$PIDS $!"
-sleep 1
-start Lehrer --klasse "$OUT/klasse"
+start_window_manager "$OUT"
+start_program "$OUT/Lehrer" --klasse "$OUT/klasse"
 open_game
 xdotool windowactivate --sync "$GAME_WINDOW"
 xdotool key ctrl+e
-RESULTS=$(window 10 "$PID" "Auswertung") || fail "Ctrl+E opened no results window"
+RESULTS=$(window 10 "Auswertung" "$PID") || fail "Ctrl+E opened no results window"
 xdotool windowunmap --sync "$GAME_WINDOW" # out of the way of the results window
 xdotool windowactivate --sync "$RESULTS"
 sleep 0.5
@@ -118,7 +70,7 @@ xdotool key ctrl+Tab ctrl+Tab # "Dieses Spiel", "Alle Spiele", "Klasse"
 sleep 3                       # the tab reads the folder within its polling interval
 shot class-tab
 xdotool key alt+k # Klasse speichern…
-DIALOG=$(window 10 "$PID" "Klasse speichern") || fail "Klasse speichern… opened no file dialog"
+DIALOG=$(window 10 "Klasse speichern" "$PID") || fail "Klasse speichern… opened no file dialog"
 # The name offered: klasse.csv in the home folder. Return goes to the dialog once it has the
 # focus; a busy machine may give it the focus late, so the key is sent again until it is saved.
 for _ in $(seq 10); do

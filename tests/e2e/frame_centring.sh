@@ -9,33 +9,8 @@ OUT=$3
 rm -rf "$OUT"
 mkdir -p "$OUT"
 
-DISPLAY_NUMBER=${E2E_DISPLAY:-96}
-export DISPLAY=":$DISPLAY_NUMBER"
-XVFB=""
-WM=""
-GAME=""
-. "$(dirname "$0")/window_manager.sh"
-cleanup() {
-    [ -n "$GAME" ] && kill "$GAME" 2>/dev/null || true
-    [ -n "$WM" ] && kill "$WM" 2>/dev/null || true
-    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null || true
-    GAME=""
-    WM=""
-    XVFB=""
-}
-trap cleanup EXIT
-fail() {
-    echo "FAILED ($SIZE): $*" >&2
-    import -window root "$OUT/failure-$SIZE.png" 2>/dev/null || true
-    exit 1
-}
-window() { # seconds, title: the id of the visible window with this exact title, once it shows
-    timeout "$1" sh -c 'xdotool search --sync --onlyvisible --name "^$0\$" | head -n 1' "$2"
-}
-click() { # window id, x, y inside the window's client area
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-    sleep 0.25
-}
+. "$(dirname "$0")/x_session.sh"
+
 # "x y width height" of a window's frame: its client area as the X server places it, widened by
 # the frame extents the window manager gives.
 frame_of() {
@@ -75,24 +50,18 @@ expect_centred() { # window id, what
 }
 
 for SIZE in 1280x1024 1920x1080 1024x768; do
-    mkdir -p "$OUT/$SIZE/work"
-    cp "$DATA/standardliste.txt" "$DATA/info.rtf" "$OUT/$SIZE/work/"
-    Xvfb "$DISPLAY" -screen 0 "${SIZE}x24" -nolisten tcp >"$OUT/$SIZE/xvfb.log" 2>&1 &
-    XVFB=$!
-    for _ in $(seq 150); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    WM=""
+    echo "screen $SIZE"
+    mkdir -p "$OUT/$SIZE"
+    start_x "$OUT/$SIZE" "$SIZE"
     start_window_manager "$OUT/$SIZE"
-
-    (cd "$OUT/$SIZE/work" && exec env -u QT_QPA_PLATFORM "$PROGRAM") &
-    GAME=$!
+    start_program "$OUT/$SIZE/work"
     START=$(window 20 "Ein Spiel") || fail "the start screen did not appear"
 
     click "$START" 548 84 # Werte
     EDITOR=$(window 10 "Hier können Änderungen der Werte für das Spiel eingegeben werden") ||
         fail "the values editor did not appear"
     expect_centred "$EDITOR" editor
-    sleep 0.3
-    import -window root "$OUT/editor-$SIZE.png"
+    shot "editor-$SIZE"
     click "$EDITOR" 940 498 # Zurück
     for _ in $(seq 30); do
         [ -z "$(xdotool search --onlyvisible --name "^Hier können")" ] && break
@@ -103,10 +72,6 @@ for SIZE in 1280x1024 1920x1080 1024x768; do
     click "$START" 548 116 # Start
     GAME_WINDOW=$(window 10 "Jagd nach der Profitrate") || fail "the game window did not appear"
     expect_centred "$GAME_WINDOW" "game window"
-    sleep 0.3
-    import -window root "$OUT/game-$SIZE.png"
-    # The next size starts its X server on the same display once this one has gone.
-    xvfb=$XVFB
-    cleanup
-    wait "$xvfb" 2>/dev/null || true
+    shot "game-$SIZE"
+    stop_x
 done

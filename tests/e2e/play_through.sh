@@ -6,51 +6,15 @@ PROGRAM=$1
 DATA=$2
 OUT=$3
 rm -rf "$OUT"
-mkdir -p "$OUT/work"
-cp "$DATA/standardliste.txt" "$DATA/info.rtf" "$OUT/work/"
+mkdir -p "$OUT"
 
-DISPLAY_NUMBER=${E2E_DISPLAY:-97}
-export DISPLAY=":$DISPLAY_NUMBER"
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XVFB=$!
-GAME=""
-WM=""
-cleanup() {
-    [ -n "$GAME" ] && kill "$GAME" 2>/dev/null || true
-    [ -n "$WM" ] && kill "$WM" 2>/dev/null || true
-    kill "$XVFB" 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 150); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/x_session.sh"
+start_x "$OUT"
 # A real window manager, as on a player's desktop: it frames, stacks and focuses the windows.
-. "$(dirname "$0")/window_manager.sh"
 start_window_manager "$OUT"
 
-STEP=0
-shot() {
-    STEP=$((STEP + 1))
-    sleep 0.4
-    import -window root "$OUT/$(printf %02d "$STEP")-$1.png"
-}
-fail() {
-    echo "FAILED: $*" >&2
-    shot failure
-    exit 1
-}
-window() { # seconds, title: the id of the visible window with this exact title, once it shows
-    timeout "$1" sh -c 'xdotool search --sync --onlyvisible --name "^$0\$" | head -n 1' "$2"
-}
-click() { # window id, x, y inside the window's client area
-    xdotool mousemove --window "$1" "$2" "$3" click 1
-    sleep 0.25
-}
-type_text() {
-    xdotool type --delay 40 "$1"
-    sleep 0.2
-}
-
-(cd "$OUT/work" && exec env -u QT_QPA_PLATFORM "$PROGRAM") &
-GAME=$!
+start_program "$OUT/work"
+GAME=$PID
 
 START=$(window 20 "Ein Spiel") ||
     fail "the start screen did not appear"
@@ -84,12 +48,6 @@ GAME_WINDOW=$(window 10 "Jagd nach der Profitrate") ||
     fail "the game window did not appear"
 shot game-window
 
-tile() { # the centre of tile n
-    n=$1
-    column=$(((n - 1) / 6))
-    row=$(((n - 1) % 6))
-    click "$GAME_WINDOW" $((8 + 204 * column + 100)) $((8 + 52 * row + 24))
-}
 play_game() { # name, then four tiles
     click "$GAME_WINDOW" 700 86 # the name field
     type_text "$1"
@@ -156,12 +114,6 @@ grep -q "^Cem;" "$OUT/work/alle.csv" || fail "the name typed after the fourth pi
 shot saved-again
 
 click "$GAME_WINDOW" 708 496 # Ende
-for _ in $(seq 50); do kill -0 "$GAME" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$GAME" 2>/dev/null; then
-    fail "the program did not end after Ende"
-fi
-wait "$GAME" && STATUS=0 || STATUS=$?
-GAME=""
-[ "$STATUS" -eq 0 ] || fail "the program ended with status $STATUS"
+expect_end "$GAME" "the program"
 cmp -s "$OUT/work/standardliste.txt" "$DATA/standardliste.txt" || fail "the standard list changed"
 echo "end-to-end play-through passed; screenshots in $OUT"

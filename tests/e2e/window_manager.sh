@@ -6,8 +6,9 @@ start_window_manager() { # folder for its log
     command -v openbox >/dev/null ||
         { echo "FAILED: openbox is missing (./scripts/deps.sh --test installs it)" >&2; exit 1; }
     # On a busy machine openbox now and then fails to open a display that has just come up:
-    # a second and a third try.
-    for _ in 1 2 3; do
+    # a second and a third try, each a second later.
+    for try in 1 2 3; do
+        [ "$try" -eq 1 ] || sleep 1
         openbox --sm-disable >>"$1/openbox.log" 2>&1 &
         WM=$!
         for _ in $(seq 100); do
@@ -17,7 +18,7 @@ start_window_manager() { # folder for its log
         done
         kill "$WM" 2>/dev/null || true
     done
-    echo "FAILED: openbox did not start" >&2
+    echo "FAILED: openbox did not start on $DISPLAY (see $1/openbox.log)" >&2
     exit 1
 }
 
