@@ -6,11 +6,10 @@
 #include <QTimer>
 
 #include "game_window/tform1.h"
-#include "shell/forms.h"
 
-int TileCount()
+int TileCount(const TForm1* game)
 {
-    return int(Form1->findChildren<BevelPanel*>(QRegularExpression("^Tile\\d+$")).size());
+    return int(game->findChildren<BevelPanel*>(QRegularExpression("^Tile\\d+$")).size());
 }
 
 bool EndsTheProgram(const std::function<void()>& action)

@@ -25,7 +25,6 @@
 #include "results_controls.h"
 #include "results_fixture.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_fixture.h"
@@ -67,15 +66,15 @@ protected:
 TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
 {
     Play("Anna", {1, 6, 7});
-    EXPECT_EQ(Form1->Results, nullptr) << "opened before the game ended";
-    QTest::mouseClick(Form1->Tiles[7].Label, Qt::LeftButton);
+    EXPECT_EQ(Game()->Results, nullptr) << "opened before the game ended";
+    QTest::mouseClick(Game()->Tiles[7].Label, Qt::LeftButton);
     const auto results = Window();
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(results->window));
     QTest::qWait(50);
     // The player goes on typing the next name in the game window.
-    EXPECT_EQ(QApplication::activeWindow(), Form1);
-    EXPECT_TRUE(Form1->Edit1->hasFocus());
+    EXPECT_EQ(QApplication::activeWindow(), Game());
+    EXPECT_TRUE(Game()->Edit1->hasFocus());
 
     ASSERT_EQ(results->Table->rowCount(), 5);
     EXPECT_EQ(Row(0), QStringList({"Start", "", "", "", "2,00", "8,00", "2,00", "20,00 %",
@@ -125,21 +124,21 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
 TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
 {
     Play("Anna", {3});
-    EXPECT_EQ(Form1->Results, nullptr);
+    EXPECT_EQ(Game()->Results, nullptr);
     // The name field keeps its own keys; Ctrl+E still reaches the window.
-    Form1->Edit1->setFocus();
-    QTest::keyClick(Form1->Edit1, Qt::Key_E, Qt::ControlModifier);
+    Game()->Edit1->setFocus();
+    QTest::keyClick(Game()->Edit1, Qt::Key_E, Qt::ControlModifier);
     const auto results = Window();
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(results->window));
-    EXPECT_EQ(Form1->Edit1->text(), "Anna");
+    EXPECT_EQ(Game()->Edit1->text(), "Anna");
     EXPECT_EQ(results->Table->rowCount(), 2);
     EXPECT_TRUE(results->VerdictLabel->text().startsWith(
         "Das Spiel läuft: 1 von 4 Maßnahmen gewählt, Profitrate bisher 10,00 %"));
     EXPECT_FALSE(results->SaveButton->isEnabled()) << "no finished game to save";
 
     // Open, it follows the game pick by pick.
-    QTest::mouseClick(Form1->Tiles[0].Label, Qt::LeftButton);
+    QTest::mouseClick(Game()->Tiles[0].Label, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([results] { return results->Table->rowCount() == 3; }));
 
     results->activateWindow();
@@ -147,12 +146,12 @@ TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
         QTest::qWaitFor([results] { return QApplication::activeWindow() == results->window; }));
     EXPECT_FALSE(EndsTheProgram([results] { QTest::keyClick(results->window, Qt::Key_Escape); }));
     EXPECT_FALSE(results->isVisible());
-    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_TRUE(Game()->isVisible());
 
     // The context menu holds the same action; "Schließen" closes as Escape does.
-    ASSERT_EQ(Form1->actions().size(), 1);
-    EXPECT_EQ(Form1->actions()[0]->text(), "Auswertung");
-    Form1->actions()[0]->trigger();
+    ASSERT_EQ(Game()->actions().size(), 1);
+    EXPECT_EQ(Game()->actions()[0]->text(), "Auswertung");
+    Game()->actions()[0]->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(results->window));
     EXPECT_FALSE(EndsTheProgram([results] { results->CloseButton->click(); }));
     EXPECT_FALSE(results->isVisible());
@@ -160,10 +159,10 @@ TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
 
 TEST_F(Results, StaysClosedWithHelpsHidden)
 {
-    Form3->ShowHelps = false;
+    program->SetShowHelps(false);
     Play("Anna", {1, 2, 3, 5});
-    EXPECT_EQ(Form1->Results, nullptr);
-    EXPECT_EQ(Form1->Games.Entries().size(), 1u);
+    EXPECT_EQ(Game()->Results, nullptr);
+    EXPECT_EQ(Game()->Games.Entries().size(), 1u);
 }
 
 TEST_F(Results, EveryControlIsReachedWithTab)
