@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -32,7 +33,6 @@
 #include "results/results_window.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "shell/platform.h"
 #include "start/tform3.h"
 
@@ -93,9 +93,9 @@ template <typename Done> bool ProcessUntil(Done done)
     return true;
 }
 
-void DeleteWindows()
+void DeleteWindows(std::unique_ptr<Program>& program)
 {
-    DestroyForms();
+    program.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -118,17 +118,20 @@ void BM_StartToBoard(benchmark::State& state)
     PaintLog log;
     std::vector<double> samples;
     for (auto _ : state) {
-        CreateForms();
-        Form3->show();
-        ProcessUntil([&log] { return log.Painted(Form3); });
+        auto program = std::make_unique<Program>();
+        TForm1* const game = program->Game();
+        TForm3* const start = program->Start();
+        start->show();
+        ProcessUntil([&log, start] { return log.Painted(start); });
         log.Reset();
         Measured measured;
-        Form3->BitBtn3Click();
-        const bool painted = ProcessUntil([&log] { return log.Painted(Form1->Tiles[17].Label); });
+        start->BitBtn3Click();
+        const bool painted =
+            ProcessUntil([&log, game] { return log.Painted(game->Tiles[17].Label); });
         const double elapsed = measured.Stop();
         samples.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
-        DeleteWindows();
+        DeleteWindows(program);
         if (!painted) {
             state.SkipWithError("the board was not painted");
             break;
@@ -143,12 +146,14 @@ BENCHMARK(BM_StartToBoard)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 void Pick(benchmark::State& state, bool showHelps)
 {
     PaintLog log;
-    CreateForms();
-    Form3->ShowHelps = showHelps;
-    Form3->BitBtn3Click();
-    if (!ProcessUntil([&log] { return log.Painted(Form1->Tiles[17].Label); })) {
+    auto program = std::make_unique<Program>();
+    TForm1* const game = program->Game();
+    TForm3* const start = program->Start();
+    program->SetShowHelps(showHelps);
+    start->BitBtn3Click();
+    if (!ProcessUntil([&log, game] { return log.Painted(game->Tiles[17].Label); })) {
         state.SkipWithError("the board was not painted");
-        DeleteWindows();
+        DeleteWindows(program);
         return;
     }
     const int picks[] = {1, 2, 3, 5}; // no failing amounts in the shipped list
@@ -156,17 +161,17 @@ void Pick(benchmark::State& state, bool showHelps)
     int pick = 0;
     for (auto _ : state) {
         if (pick % 4 == 0) {
-            Form1->Edit1->setText(QStringLiteral("Bench"));
-            Form1->BitBtn2Click();
+            game->Edit1->setText(QStringLiteral("Bench"));
+            game->BitBtn2Click();
             log.Reset();
-            ProcessUntil([&log] { return log.Painted(Form1->Panel6); });
+            ProcessUntil([&log, game] { return log.Painted(game->Panel6); });
         }
-        TileLabel* tile = Form1->Tiles[std::size_t(picks[pick % 4] - 1)].Label;
+        TileLabel* tile = game->Tiles[std::size_t(picks[pick % 4] - 1)].Label;
         log.Reset();
         Measured measured;
         QTest::mouseClick(tile, Qt::LeftButton);
-        const bool painted = ProcessUntil([&log, tile] {
-            return log.Painted({Form1->Panel1, Form1->Panel4, Form1->Panel5, Form1->Panel6, tile});
+        const bool painted = ProcessUntil([&log, game, tile] {
+            return log.Painted({game->Panel1, game->Panel4, game->Panel5, game->Panel6, tile});
         });
         const double elapsed = measured.Stop();
         samples.push_back(elapsed);
@@ -178,7 +183,7 @@ void Pick(benchmark::State& state, bool showHelps)
         }
     }
     ReportSamples(state, samples);
-    DeleteWindows();
+    DeleteWindows(program);
 }
 
 // With comments shown, the default, the results window opens after the first game and then
@@ -202,33 +207,35 @@ BENCHMARK(BM_PickResultsClosed)->UseManualTime()->Unit(benchmark::kMillisecond)-
 void BM_OpenResults(benchmark::State& state)
 {
     PaintLog log;
-    CreateForms();
-    Form3->ShowHelps = false; // the window is opened by the action only
-    Form3->BitBtn3Click();
-    if (!ProcessUntil([&log] { return log.Painted(Form1->Tiles[17].Label); })) {
+    auto program = std::make_unique<Program>();
+    TForm1* const game = program->Game();
+    TForm3* const start = program->Start();
+    program->SetShowHelps(false); // the window is opened by the action only
+    start->BitBtn3Click();
+    if (!ProcessUntil([&log, game] { return log.Painted(game->Tiles[17].Label); })) {
         state.SkipWithError("the board was not painted");
-        DeleteWindows();
+        DeleteWindows(program);
         return;
     }
-    Form1->Edit1->setText(QStringLiteral("Bench"));
-    Form1->BitBtn2Click();
+    game->Edit1->setText(QStringLiteral("Bench"));
+    game->BitBtn2Click();
     for (int n : {1, 2, 3, 5})
-        QTest::mouseClick(Form1->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
-    QAction* open = Form1->actions().value(0);
+        QTest::mouseClick(game->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
+    QAction* open = game->actions().value(0);
     std::vector<double> samples;
     for (auto _ : state) {
         log.Reset();
         Measured measured;
         open->trigger();
-        const bool painted = ProcessUntil([&log] {
-            const auto* results = qobject_cast<ResultsWindow*>(Form1->Results);
+        const bool painted = ProcessUntil([&log, game] {
+            const auto* results = qobject_cast<ResultsWindow*>(game->Results);
             return results && log.Painted({results->Table->viewport(), results->Chart->viewport(),
                                            results->VerdictLabel});
         });
         const double elapsed = measured.Stop();
         samples.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
-        Form1->Results->close();
+        game->Results->close();
         QCoreApplication::processEvents();
         if (!painted || !Dialogs::Recorded().isEmpty()) {
             state.SkipWithError("the results window was not painted");
@@ -236,7 +243,7 @@ void BM_OpenResults(benchmark::State& state)
         }
     }
     ReportSamples(state, samples);
-    DeleteWindows();
+    DeleteWindows(program);
 }
 BENCHMARK(BM_OpenResults)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -296,16 +303,17 @@ void BM_InfoHostile(benchmark::State& state)
     }
     std::ofstream("info.rtf", std::ios::binary | std::ios::trunc) << text.toStdString();
     PaintLog log;
-    CreateForms();
-    Form3->show();
-    ProcessUntil([&log] { return log.Painted(Form3); });
+    auto program = std::make_unique<Program>();
+    TForm3* const start = program->Start();
+    start->show();
+    ProcessUntil([&log, start] { return log.Painted(start); });
     std::vector<double> samples;
     for (auto _ : state) {
         log.Reset();
         Measured measured;
-        Form3->BitBtn1Click();
+        start->BitBtn1Click();
         const bool painted =
-            ProcessUntil([&log] { return log.Painted(Form3->RichEdit1->viewport()); });
+            ProcessUntil([&log, start] { return log.Painted(start->RichEdit1->viewport()); });
         const double elapsed = measured.Stop();
         samples.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
@@ -315,7 +323,7 @@ void BM_InfoHostile(benchmark::State& state)
         }
     }
     ReportSamples(state, samples);
-    DeleteWindows();
+    DeleteWindows(program);
     std::filesystem::remove("info.rtf");
 }
 BENCHMARK(BM_InfoHostile)

@@ -4,14 +4,13 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "analysis/game_csv.h"
 #include "editor/tform2.h"
 #include "game_window/tform1.h"
 #include "measures/file_system.h"
 #include "measures/list_file.h"
-#include "analysis/game_csv.h"
 #include "shell/application.h"
 #include "shell/class_session.h"
-#include "shell/forms.h"
 #include "shell/platform.h"
 #include "start/tform3.h"
 
@@ -39,43 +38,58 @@ private:
 
 // Shows the start screen and handles what the window system sends until it has been painted.
 // Input waits meanwhile, so nothing is clicked before all three windows exist.
-void ShowStartScreen()
+void ShowStartScreen(QWidget* startScreen)
 {
     QEventLoop loop;
     PaintWatch watch(loop);
-    Form3->installEventFilter(&watch);
+    startScreen->installEventFilter(&watch);
     QTimer::singleShot(FirstPaintWait, &loop, &QEventLoop::quit);
-    Form3->show();
+    startScreen->show();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    Form3->removeEventFilter(&watch);
+    startScreen->removeEventFilter(&watch);
 }
 
 } // namespace
 
-void CreateForms(const std::function<void()>& startScreenMade)
+Program::Program(const std::function<void(TForm3* startScreen)>& startScreenMade)
 {
     // What saves killed midway left behind goes at start, not at the next save: the temporary
     // files beside every file the program saves atomically in the working folder.
     for (const char* saved : {OwnListFile, GamesFileName})
         RemoveStaleSaves(saved);
-    Form3 = new TForm3;
-    Forms::Start = Form3;
+    start_ = std::make_unique<TForm3>();
     if (startScreenMade)
-        startScreenMade();
-    Form2 = new TForm2;
-    Forms::Editor = Form2;
-    Form1 = new TForm1;
-    Forms::Game = Form1;
+        startScreenMade(start_.get());
+    editor_ = std::make_unique<TForm2>();
+    game_ = std::make_unique<TForm1>();
+    game_->SetShowHelps(showHelps_);
+    // Coming back from these two reloads the game window's list.
+    game_->SetOtherForms({editor_.get(), start_.get()});
+
+    TForm1* game = game_.get();
+    ConnectHandler(start_.get(), &TForm3::editRequested, editor_.get(), &TForm2::Werte);
+    QObject::connect(start_.get(), &TForm3::startRequested, game, [game] {
+        game->show();
+        game->raise();
+        game->activateWindow();
+    });
+    QObject::connect(start_.get(), &TForm3::showHelpsChosen, game,
+                     [this](bool show) { SetShowHelps(show); });
+    QObject::connect(game, &TForm1::showHelpsToggled, game,
+                     [this](bool show) { showHelps_ = show; });
 }
 
-void DestroyForms()
+Program::~Program()
 {
-    delete Form1;
-    delete Form2;
-    delete Form3;
-    Form1 = nullptr;
-    Form2 = nullptr;
-    Form3 = nullptr;
+    game_.reset();
+    editor_.reset();
+    start_.reset();
+}
+
+void Program::SetShowHelps(bool show)
+{
+    showHelps_ = show;
+    game_->SetShowHelps(show);
 }
 
 int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)> shown)
@@ -84,19 +98,21 @@ int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)>
     Application application(argc, argv);
     TakeClassFolderArgument(application.arguments());
     InstallFontSubstitutes();
-    CreateForms([&shown] {
-        // The start screen is painted before the other two windows are made: they are not
-        // seen before a click, and making them loads fonts the start screen does not show.
-        ShowStartScreen();
-        if (shown)
-            shown(Form3);
-    });
-    // A start screen closed while it was being shown has ended the program already.
-    const int result = Form3->isVisible() ? application.exec() : 0;
-    // Games not yet in the class folder get one more, bounded try; a share that hangs keeps
-    // only its own thread, which nobody waits for.
-    FinishClassGames();
-    DestroyForms();
+    int result = 0;
+    {
+        Program program([&shown](TForm3* startScreen) {
+            // The start screen is painted before the other two windows are made: they are not
+            // seen before a click, and making them loads fonts the start screen does not show.
+            ShowStartScreen(startScreen);
+            if (shown)
+                shown(startScreen);
+        });
+        // A start screen closed while it was being shown has ended the program already.
+        result = program.Start()->isVisible() ? application.exec() : 0;
+        // Games not yet in the class folder get one more, bounded try; a share that hangs keeps
+        // only its own thread, which nobody waits for.
+        FinishClassGames();
+    }
     EndClassThreads();
     return result;
 }

@@ -13,7 +13,6 @@
 #include "shell/application.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
-#include "shell/forms.h"
 #include "shell/platform.h"
 #include "shell/text_codec.h"
 #include "shell/widget_palette.h"
@@ -96,7 +95,7 @@ bool Readable(const std::string& amount, char decimalSeparator)
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : EditorForm(parent, FixedDialogFlags), DecimalSeparator(SystemDecimalSeparator()),
+    : QWidget(parent, FixedDialogFlags), DecimalSeparator(SystemDecimalSeparator()),
       savedCells_(MeasureCount * (ColumnCount - 1))
 {
     setObjectName(QStringLiteral("Form2"));
@@ -156,11 +155,11 @@ void TForm2::Werte()
         StringGrid1->SetCell(0, n, QString::number(n));
 
     SavedNote->hide();
-    Forms::Start->EditList = std::make_unique<MeasureList>();
-    *Forms::Start->EditList = ReadListFile(ChooseListFile());
+    EditList = std::make_unique<MeasureList>();
+    *EditList = ReadListFile(ChooseListFile());
 
     // A list too short fails here; the cells filled before hold no unsaved edit.
-    const MeasureList& list = *Forms::Start->EditList;
+    const MeasureList& list = *EditList;
     for (int n = 1; n <= MeasureCount; ++n) {
         for (int col = 1; col < ColumnCount; ++col) {
             const QString text = FromCp1252(list.Line(Columns[col].line(n)));
@@ -201,7 +200,7 @@ void TForm2::Button2Click()
 
 bool TForm2::Save()
 {
-    MeasureList* list = Forms::Start->EditList.get();
+    MeasureList* list = EditList.get();
     if (!list)
         return false;
     SavedNote->hide();
@@ -231,7 +230,7 @@ void TForm2::Button3Click()
     if (!MayClose())
         return;
     StringGrid1->EndEditing();
-    Forms::Start->EditList.reset();
+    EditList.reset();
     hide();
 }
 

@@ -2,20 +2,24 @@
 #pragma once
 
 #include <QStringList>
+#include <QWidget>
+#include <memory>
 
-#include "shell/forms.h"
+#include "measures/measure_list.h"
 #include "string_grid.h"
 
 class QLabel;
 class QPushButton;
 
-class TForm2 : public EditorForm
+class TForm2 : public QWidget
 {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
-    void Werte() override; // "Werte" on the start screen
+    // "Werte" on the start screen: loads EditList, fills the grid, shows. Fails with the list
+    // file's failure; the editor is then not shown.
+    void Werte();
 
     void Button2Click(); // "Speichern"
     // "Zurück": where edits are unsaved, first asks whether to save them.
@@ -23,6 +27,8 @@ public:
     // Lets only digits, "-", the decimal separator and backspace into the amount columns; the
     // other decimal mark ("." or ",") is typed as the separator.
     void StringGrid1KeyPress(QObject* sender, QChar& key);
+
+    std::unique_ptr<MeasureList> EditList; // the list being edited, from "Werte" to "Zurück"
 
     StringGrid* StringGrid1;
     QPushButton* Button2;

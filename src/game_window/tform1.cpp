@@ -22,7 +22,6 @@
 #include "shell/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
-#include "shell/forms.h"
 #include "shell/platform.h"
 #include "shell/results_view.h"
 #include "shell/text_codec.h"
@@ -207,11 +206,18 @@ bool TForm1::event(QEvent* event)
 void TForm1::NoteFocusWindow(QWindow* window)
 {
     // Only the program's other windows count; message boxes and menus are none of them.
-    const auto isFormWindow = [window](QWidget* form) {
+    const auto isFormWindow = [window](const QPointer<QWidget>& form) {
         return form && form->windowHandle() && form->windowHandle() == window;
     };
-    if (window && (isFormWindow(Forms::Editor) || isFormWindow(Forms::Start)))
+    if (window && std::any_of(otherForms_.begin(), otherForms_.end(), isFormWindow))
         otherWindowVisited_ = true;
+}
+
+void TForm1::SetOtherForms(const QList<QWidget*>& forms)
+{
+    otherForms_.clear();
+    for (QWidget* form : forms)
+        otherForms_.append(form);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -411,7 +417,7 @@ void TForm1::TileClick(TileLabel* sender)
     const int n = sender->Tag;
     // A used tile stays used even where the pick fails below.
     sender->SetUsed(true);
-    const bool showHelps = !Forms::Start || Forms::Start->ShowHelps;
+    const bool showHelps = showHelps_;
     SetStatusColour(showHelps ? Qt::black : Qt::white);
     SetStatus(ShownText(Measures.Line(CommentLine(n))));
     game.TakeMeasure(n, Measures, DecimalSeparator);
@@ -538,10 +544,14 @@ void TForm1::Edit1KeyPress()
 
 void TForm1::Panel1DblClick()
 {
-    if (!Forms::Start)
-        return;
-    Forms::Start->ShowHelps = !Forms::Start->ShowHelps;
-    SetStatusColour(Forms::Start->ShowHelps ? Qt::black : Qt::white);
+    showHelps_ = !showHelps_;
+    SetStatusColour(showHelps_ ? Qt::black : Qt::white);
+    emit showHelpsToggled(showHelps_);
+}
+
+void TForm1::SetShowHelps(bool show)
+{
+    showHelps_ = show;
 }
 
 void TForm1::SetStatus(const QString& text)

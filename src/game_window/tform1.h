@@ -1,6 +1,8 @@
 // The game window: 18 tiles, the name field, the formula, the status line and the highscore.
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -75,6 +77,15 @@ public:
     void OpenResultsBeside();
     void RefreshResults();
 
+    // Comments readable in the status line; a double click on it toggles the setting.
+    void SetShowHelps(bool show);
+    // The program's other windows: coming back from one of them counts as a return (see
+    // FormActivate); message boxes and menus are none of them.
+    void SetOtherForms(const QList<QWidget*>& forms);
+
+signals:
+    void showHelpsToggled(bool show); // by a double click on the status line
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -105,4 +116,6 @@ private:
     bool listPending_ = false;        // a return mid-game left the list to the next new game
     bool shownBefore_ = false;
     bool resultsRefreshPending_ = false; // a refresh of the shown results window is queued
+    bool showHelps_ = true;
+    QList<QPointer<QWidget>> otherForms_;
 };

@@ -19,7 +19,6 @@
 #include "shell/application.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
-#include "shell/forms.h"
 #include "shell/platform.h"
 #include "shell/widget_palette.h"
 #include "start/rtf_builder.h"
@@ -79,7 +78,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-TForm3::TForm3(QWidget* parent) : StartScreenForm(parent)
+TForm3::TForm3(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Ein Spiel"));
@@ -157,8 +156,6 @@ void TForm3::FormCreate()
     CreditItem->setObjectName(QStringLiteral("CreditItem"));
     CreditItem->setData(123); // the menu command's number; nothing reacts to it
     addAction(CreditItem);
-
-    ShowHelps = true;
 }
 
 void TForm3::BitBtn1Click()
@@ -206,15 +203,13 @@ void TForm3::MakeInfoBox()
 
 void TForm3::BitBtn2Click()
 {
-    Forms::Editor->Werte();
+    emit editRequested();
 }
 
 void TForm3::BitBtn3Click()
 {
     hide();
-    Forms::Game->show();
-    Forms::Game->raise();
-    Forms::Game->activateWindow();
+    emit startRequested();
 }
 
 void TForm3::Button1Click()
@@ -225,12 +220,12 @@ void TForm3::Button1Click()
 
 void TForm3::RadioButton1Click()
 {
-    ShowHelps = true;
+    emit showHelpsChosen(true);
 }
 
 void TForm3::RadioButton2Click()
 {
-    ShowHelps = false;
+    emit showHelpsChosen(false);
 }
 
 void TForm3::closeEvent(QCloseEvent* event)

@@ -1,7 +1,7 @@
 // The start screen: title picture, info text, help switch, the ways to the editor and the game.
 #pragma once
 
-#include "shell/forms.h"
+#include <QWidget>
 
 class QAction;
 class QGroupBox;
@@ -10,7 +10,7 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 
-class TForm3 : public StartScreenForm
+class TForm3 : public QWidget
 {
     Q_OBJECT
 public:
@@ -38,6 +38,11 @@ public:
     QTextEdit* RichEdit1 = nullptr;
     // The credit line of the window's context menu; choosing it does nothing.
     QAction* CreditItem = nullptr;
+
+signals:
+    void editRequested();            // "Werte": the values editor opens on the lists
+    void startRequested();           // "Start": this window is hidden, the game window shows
+    void showHelpsChosen(bool show); // the help switch: comments in the game's status line
 
 protected:
     // The start screen is the main window: closing it ends the program, also while the editor

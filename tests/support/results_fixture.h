@@ -10,7 +10,6 @@
 #include "game_window/tform1.h"
 #include "results/results_window.h"
 #include "results_controls.h"
-#include "shell/forms.h"
 #include "window_fixture.h"
 
 class ResultsTest : public WindowTest
@@ -29,25 +28,25 @@ protected:
         ShowGameWindow();
     }
     // Shows the game window and waits for its board; what was reported until then is cleared.
-    static void ShowGameWindow()
+    void ShowGameWindow()
     {
-        Form1->DecimalSeparator = ',';
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-        ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Tiles[17].Label != nullptr; }));
+        Game()->DecimalSeparator = ',';
+        Game()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Game()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Game()->Tiles[17].Label != nullptr; }));
         Dialogs::Recorded().clear();
     }
-    static void Play(const char* name, std::initializer_list<int> picks)
+    void Play(const char* name, std::initializer_list<int> picks)
     {
-        QTest::keyClicks(Form1->Edit1, name);
-        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+        QTest::keyClicks(Game()->Edit1, name);
+        QTest::mouseClick(Game()->BitBtn2, Qt::LeftButton);
         for (int n : picks)
-            QTest::mouseClick(Form1->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
+            QTest::mouseClick(Game()->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
     }
     // The window the game window opened, reached by the names of its controls; null while it
     // has none.
-    static std::shared_ptr<ResultsControls> Window()
+    std::shared_ptr<ResultsControls> Window() const
     {
-        return Form1->Results ? std::make_shared<ResultsControls>(Form1->Results) : nullptr;
+        return Game()->Results ? std::make_shared<ResultsControls>(Game()->Results) : nullptr;
     }
 };

@@ -6,12 +6,11 @@
 #include <QTimer>
 
 #include "game_window/tform1.h"
-#include "shell/forms.h"
 #include "shell/results_view.h"
 
-int TileCount()
+int TileCount(const TForm1* game)
 {
-    return int(Form1->findChildren<BevelPanel*>(QRegularExpression("^Tile\\d+$")).size());
+    return int(game->findChildren<BevelPanel*>(QRegularExpression("^Tile\\d+$")).size());
 }
 
 bool EndsTheProgram(const std::function<void()>& action)

@@ -28,8 +28,8 @@
 #include "results/results_window.h"
 #include "shell/class_session.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "test_support.h"
+#include "window_fixture.h"
 #include "window_test_support.h"
 
 namespace {
@@ -87,7 +87,7 @@ private:
     bool released_ = false;
 };
 
-class ClassMode : public testing::Test
+class ClassMode : public testing::Test, protected TestProgram
 {
 protected:
     void SetUp() override
@@ -108,24 +108,24 @@ protected:
     {
         ClassMode::SetUp();
         WriteBytes(folder.Path() / "standardliste.txt", ListBytes(Lines()));
-        CreateForms();
-        Form1->DecimalSeparator = ',';
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-        ASSERT_TRUE(QTest::qWaitFor([] { return TileCount() == MeasureCount; }));
+        program = std::make_unique<Program>();
+        Game()->DecimalSeparator = ',';
+        Game()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Game()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return TileCount(Game()) == MeasureCount; }));
         Dialogs::Recorded().clear();
     }
     void TearDown() override
     {
-        DestroyForms();
+        program.reset();
         ClassMode::TearDown();
     }
     void Play(const char* name, std::initializer_list<int> tiles)
     {
-        QTest::keyClicks(Form1->Edit1, name);
-        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+        QTest::keyClicks(Game()->Edit1, name);
+        QTest::mouseClick(Game()->BitBtn2, Qt::LeftButton);
         for (int n : tiles)
-            QTest::mouseClick(Form1->findChild<QWidget*>(QStringLiteral("TileLabel%1").arg(n)),
+            QTest::mouseClick(Game()->findChild<QWidget*>(QStringLiteral("TileLabel%1").arg(n)),
                               Qt::LeftButton);
     }
     // Plays and waits for the write of the class file.
@@ -155,7 +155,7 @@ TEST_F(ClassGameWindow, EveryGameOfTheRunReachesTheFolderOnceItIsBack)
         << Dialogs::Recorded()[0].toStdString();
     PlayAndWrite("=Ali; \"Große\"", {1, 6, 7, 8});
     EXPECT_EQ(Dialogs::Recorded().size(), 1);
-    EXPECT_EQ(Form1->Highscores.Entries().size(), 2u);
+    EXPECT_EQ(Game()->Highscores.Entries().size(), 2u);
 
     // Back again: the next game writes all three into this run's one file.
     std::filesystem::create_directory(classFolder);
@@ -190,7 +190,7 @@ TEST_F(ClassGameWindow, AnOwnListIsMarkedAsSuch)
     std::vector<std::string> own = Lines();
     own[NameLine(5)] = "Eigene";
     WriteBytes(folder.Path() / "eigenliste.txt", ListBytes(own));
-    DestroyForms();
+    program.reset();
     SetUp();
     SetClassFolder(Q(folder.Path()));
     PlayAndWrite("Eva", {1, 2, 3, 5});
@@ -240,7 +240,7 @@ TEST_F(ClassGameWindow, EndeWritesTheGamesOnceTheFolderIsBack)
     PlayAndWrite("Eva", {1, 2, 3, 5});
     EXPECT_EQ(UnwrittenClassGames(), 1);
     std::filesystem::create_directory(classFolder);
-    QTest::mouseClick(Form1->BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(Game()->BitBtn3, Qt::LeftButton);
     // What the program does after "Ende".
     FinishClassGames();
     EXPECT_EQ(UnwrittenClassGames(), 0);
@@ -254,10 +254,10 @@ TEST_F(ClassGameWindow, AShareThatHangsHoldsNeitherTheGameNorTheEnd)
     HungShare share;
     // A pick and the end of a round come back while the write hangs.
     Play("Eva", {1, 2, 3, 5});
-    EXPECT_EQ(Form1->Highscores.Entries().size(), 1u);
+    EXPECT_EQ(Game()->Highscores.Entries().size(), 1u);
     EXPECT_TRUE(ClassWriteUnderWay());
     Play("Ali", {1, 2, 3, 6});
-    EXPECT_EQ(Form1->Highscores.Entries().size(), 2u);
+    EXPECT_EQ(Game()->Highscores.Entries().size(), 2u);
     // The end waits for the bound only, then asks; ended without them here.
     FinishClassGames(200);
     ASSERT_EQ(Dialogs::Recorded().size(), 1);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@
 #include "measures/measure_list.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "start/tform3.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -47,60 +48,60 @@ std::vector<std::string> Lines()
     return lines;
 }
 
-class EditorSaving : public testing::Test
+class EditorSaving : public testing::Test, protected TestProgram
 {
 protected:
     void SetUp() override
     {
         Dialogs::Recorded().clear();
         Dialogs::SetNextAnswer({});
-        CreateForms();
-        Form2->DecimalSeparator = ',';
+        program = std::make_unique<Program>();
+        Editor()->DecimalSeparator = ',';
         WriteBytes(StandardListFile, ListBytes(Lines()));
         // The start screen is open beside the editor, as it is where "Werte" is pressed.
-        Form3->show();
+        Start()->show();
         Werte();
     }
     void TearDown() override
     {
         Dialogs::SetNextAnswer({});
-        DestroyForms();
+        program.reset();
     }
 
-    static void Werte()
+    void Werte()
     {
         // "Werte" is pressed on the start screen, which has the focus once the editor is closed;
         // the offscreen platform does not hand it on by itself.
-        if (!Form2->isVisible()) {
-            Form3->activateWindow();
-            ASSERT_TRUE(QTest::qWaitFor([] { return Form3->isActiveWindow(); }));
+        if (!Editor()->isVisible()) {
+            Start()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([this] { return Start()->isActiveWindow(); }));
         }
-        RunHandler([] { Form2->Werte(); });
-        ASSERT_TRUE(Form2->isVisible());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+        RunHandler([this] { Editor()->Werte(); });
+        ASSERT_TRUE(Editor()->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Editor()));
     }
     // Types into a cell as a user does (the first character opens the in-place editor), then
     // ends editing (Enter does not in the amount columns).
-    static void Type(int col, int row, const QString& text)
+    void Type(int col, int row, const QString& text)
     {
-        Form2->StringGrid1->SetCurrent(col, row);
+        Editor()->StringGrid1->SetCurrent(col, row);
         for (const QChar c : text)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        Form2->StringGrid1->EndEditing();
+        Editor()->StringGrid1->EndEditing();
     }
     // Puts a text into a cell as a paste does: past the key filter.
-    static void Paste(int col, int row, const QString& text)
+    void Paste(int col, int row, const QString& text)
     {
-        Form2->StringGrid1->SetCurrent(col, row);
-        QTest::keyClick(Form2->StringGrid1, Qt::Key_F2);
-        ASSERT_TRUE(Form2->StringGrid1->Editing());
-        Form2->StringGrid1->InplaceEditor()->selectAll();
-        Form2->StringGrid1->InplaceEditor()->insert(text);
-        Form2->StringGrid1->EndEditing();
+        Editor()->StringGrid1->SetCurrent(col, row);
+        QTest::keyClick(Editor()->StringGrid1, Qt::Key_F2);
+        ASSERT_TRUE(Editor()->StringGrid1->Editing());
+        Editor()->StringGrid1->InplaceEditor()->selectAll();
+        Editor()->StringGrid1->InplaceEditor()->insert(text);
+        Editor()->StringGrid1->EndEditing();
     }
-    static void Speichern() { QTest::mouseClick(Form2->Button2, Qt::LeftButton); }
-    static void Zurueck() { QTest::mouseClick(Form2->Button3, Qt::LeftButton); }
-    static bool NoteShown() { return Form2->SavedNote->isVisible(); }
+    void Speichern() { QTest::mouseClick(Editor()->Button2, Qt::LeftButton); }
+    void Zurueck() { QTest::mouseClick(Editor()->Button3, Qt::LeftButton); }
+    bool NoteShown() { return Editor()->SavedNote->isVisible(); }
 
     TemporaryWorkingDirectory folder;
 };
@@ -141,10 +142,10 @@ TEST_F(EditorSaving, ClosingWithUnsavedEditsAsksAndDoesWhatTheAnswerSays)
         if (c.way == Way::Zurueck)
             Zurueck();
         else
-            Form2->close();
+            Editor()->close();
 
         EXPECT_EQ(Dialogs::Recorded(), QStringList{Question});
-        EXPECT_EQ(Form2->isVisible(), !c.closes);
+        EXPECT_EQ(Editor()->isVisible(), !c.closes);
         auto edited = Lines();
         edited[NameLine(2)] = "Neu";
         edited[CAmountLine(18)] = "-2,5";
@@ -155,19 +156,19 @@ TEST_F(EditorSaving, ClosingWithUnsavedEditsAsksAndDoesWhatTheAnswerSays)
         }
         // Zurück releases the list once the editor closes; the title bar keeps it.
         const bool released = c.closes && c.way == Way::Zurueck;
-        EXPECT_EQ(Form3->EditList == nullptr, released);
+        EXPECT_EQ(Editor()->EditList == nullptr, released);
         if (!released) {
-            EXPECT_EQ(Form3->EditList->Lines(), c.saves ? edited : Lines());
+            EXPECT_EQ(Editor()->EditList->Lines(), c.saves ? edited : Lines());
         }
         if (!c.closes) {
             // Cancelled: the edits are still there and still unsaved, and the editor works on.
-            EXPECT_EQ(Form2->StringGrid1->Cell(1, 2), QStringLiteral("Neu"));
-            EXPECT_EQ(Form2->StringGrid1->Cell(4, 18), QStringLiteral("-2,5"));
-            EXPECT_TRUE(Form2->HasUnsavedEdits());
+            EXPECT_EQ(Editor()->StringGrid1->Cell(1, 2), QStringLiteral("Neu"));
+            EXPECT_EQ(Editor()->StringGrid1->Cell(4, 18), QStringLiteral("-2,5"));
+            EXPECT_TRUE(Editor()->HasUnsavedEdits());
             Speichern();
             EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(edited));
         }
-        Form2->hide();
+        Editor()->hide();
     }
 }
 
@@ -176,25 +177,25 @@ TEST_F(EditorSaving, ClosingAsksNothingWhereNothingIsUnsaved)
     struct Case
     {
         const char* name;
-        void (*before)();
+        std::function<void()> before;
     } const cases[] = {
         {"no edit",
          [] {
          }},
         {"an edit saved",
-         [] {
+         [this] {
              Type(1, 1, QStringLiteral("Neu"));
              Speichern();
          }},
         {"an edit typed back to the text it replaced",
-         [] {
+         [this] {
              Type(3, 5, QStringLiteral("9"));
              Type(3, 5, QStringLiteral("5"));
          }},
         {"an edit undone with Escape",
-         [] {
-             Form2->StringGrid1->SetCurrent(2, 7);
-             QTest::keyClick(Form2->StringGrid1, Qt::Key_X);
+         [this] {
+             Editor()->StringGrid1->SetCurrent(2, 7);
+             QTest::keyClick(Editor()->StringGrid1, Qt::Key_X);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
          }},
     };
@@ -203,14 +204,14 @@ TEST_F(EditorSaving, ClosingAsksNothingWhereNothingIsUnsaved)
             SCOPED_TRACE(std::string(c.name) + (byTitleBar ? ", title bar" : ", Zurück"));
             Werte();
             c.before();
-            EXPECT_FALSE(Form2->HasUnsavedEdits());
+            EXPECT_FALSE(Editor()->HasUnsavedEdits());
             Dialogs::Recorded().clear();
             if (byTitleBar)
-                Form2->close();
+                Editor()->close();
             else
                 Zurueck();
             EXPECT_EQ(Dialogs::Recorded(), QStringList{});
-            EXPECT_FALSE(Form2->isVisible());
+            EXPECT_FALSE(Editor()->isVisible());
         }
     }
 }
@@ -225,9 +226,9 @@ TEST_F(EditorSaving, ASaveThatFailsOnClosingKeepsTheEditorOpenWithTheEdits)
     EXPECT_EQ(Dialogs::Recorded().at(0), Question);
     EXPECT_TRUE(Dialogs::Recorded().at(1).startsWith(
         QStringLiteral("message: Die Werte wurden nicht gespeichert.")));
-    EXPECT_TRUE(Form2->isVisible());
-    EXPECT_TRUE(Form3->EditList);
-    EXPECT_EQ(Form2->StringGrid1->Cell(5, 3), QStringLiteral("2-"));
+    EXPECT_TRUE(Editor()->isVisible());
+    EXPECT_TRUE(Editor()->EditList);
+    EXPECT_EQ(Editor()->StringGrid1->Cell(5, 3), QStringLiteral("2-"));
     EXPECT_FALSE(std::filesystem::exists(OwnListFile));
     EXPECT_FALSE(NoteShown());
 
@@ -235,11 +236,11 @@ TEST_F(EditorSaving, ASaveThatFailsOnClosingKeepsTheEditorOpenWithTheEdits)
     std::filesystem::create_directory(OwnListFile);
     Dialogs::Recorded().clear();
     Dialogs::SetNextAnswer(QStringLiteral("Speichern"));
-    Form2->close();
+    Editor()->close();
     EXPECT_EQ(Dialogs::Recorded(),
               (QStringList{Question, "error: Cannot create file eigenliste.txt."}));
-    EXPECT_TRUE(Form2->isVisible());
-    EXPECT_EQ(Form2->StringGrid1->Cell(5, 3), QStringLiteral("2"));
+    EXPECT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->StringGrid1->Cell(5, 3), QStringLiteral("2"));
     EXPECT_FALSE(NoteShown());
 
     // Once the file can be written, the same answer saves and closes.
@@ -248,7 +249,7 @@ TEST_F(EditorSaving, ASaveThatFailsOnClosingKeepsTheEditorOpenWithTheEdits)
     Dialogs::SetNextAnswer(QStringLiteral("Speichern"));
     Zurueck();
     EXPECT_EQ(Dialogs::Recorded(), QStringList{Question});
-    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_FALSE(Editor()->isVisible());
     auto lines = Lines();
     lines[VAmountLine(3)] = "2";
     EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(lines));
@@ -256,30 +257,30 @@ TEST_F(EditorSaving, ASaveThatFailsOnClosingKeepsTheEditorOpenWithTheEdits)
 
 TEST_F(EditorSaving, ASaveIsConfirmedBesideTheButtonsUntilTheNextEdit)
 {
-    const QRect speichern = Form2->Button2->geometry();
+    const QRect speichern = Editor()->Button2->geometry();
     EXPECT_FALSE(NoteShown());
     Type(2, 4, QStringLiteral("Neu"));
     Speichern();
     EXPECT_EQ(Dialogs::Recorded(), QStringList{}); // no box to click away
     ASSERT_TRUE(NoteShown());
-    EXPECT_EQ(Form2->SavedNote->text(), SavedText);
+    EXPECT_EQ(Editor()->SavedNote->text(), SavedText);
     // Left of "Speichern", in its row, wholly inside the window, and its text fits.
-    const QRect note = Form2->SavedNote->geometry();
+    const QRect note = Editor()->SavedNote->geometry();
     EXPECT_LT(note.right(), speichern.left());
-    EXPECT_TRUE(note.intersects(QRect(0, speichern.top(), Form2->width(), speichern.height())));
-    EXPECT_TRUE(Form2->rect().contains(note));
-    EXPECT_FALSE(note.intersects(Form2->StringGrid1->geometry()));
-    EXPECT_LE(Form2->SavedNote->fontMetrics().horizontalAdvance(SavedText), note.width());
+    EXPECT_TRUE(note.intersects(QRect(0, speichern.top(), Editor()->width(), speichern.height())));
+    EXPECT_TRUE(Editor()->rect().contains(note));
+    EXPECT_FALSE(note.intersects(Editor()->StringGrid1->geometry()));
+    EXPECT_LE(Editor()->SavedNote->fontMetrics().horizontalAdvance(SavedText), note.width());
     // The described controls keep their places and texts, and the note takes no Tab.
     EXPECT_EQ(speichern, QRect(824, 484, 73, 28));
-    EXPECT_EQ(Form2->Button3->geometry(), QRect(904, 484, 73, 28));
-    EXPECT_EQ(Form2->Button2->text(), QStringLiteral("Speichern"));
-    EXPECT_EQ(Form2->Button3->text(), QStringLiteral("Zurück"));
-    EXPECT_EQ(Form2->SavedNote->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(Editor()->Button3->geometry(), QRect(904, 484, 73, 28));
+    EXPECT_EQ(Editor()->Button2->text(), QStringLiteral("Speichern"));
+    EXPECT_EQ(Editor()->Button3->text(), QStringLiteral("Zurück"));
+    EXPECT_EQ(Editor()->SavedNote->focusPolicy(), Qt::NoFocus);
 
     // The next edit makes it untrue: it goes at the first typed character.
-    Form2->StringGrid1->SetCurrent(1, 1);
-    QTest::keyClick(Form2->StringGrid1, Qt::Key_A);
+    Editor()->StringGrid1->SetCurrent(1, 1);
+    QTest::keyClick(Editor()->StringGrid1, Qt::Key_A);
     EXPECT_FALSE(NoteShown());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     Speichern();
@@ -314,24 +315,24 @@ TEST_F(EditorSaving, TheOtherDecimalMarkIsTypedAsTheSeparator)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Form2->DecimalSeparator = c.separator;
+        Editor()->DecimalSeparator = c.separator;
         Type(c.col, c.row, QString::fromLatin1(c.keys));
-        EXPECT_EQ(Form2->StringGrid1->Cell(c.col, c.row), QString::fromLatin1(c.text));
+        EXPECT_EQ(Editor()->StringGrid1->Cell(c.col, c.row), QString::fromLatin1(c.text));
     }
 
     // Text composed by an input method is typed in the same way.
-    Form2->DecimalSeparator = ',';
-    Form2->StringGrid1->SetCurrent(5, 9);
-    QTest::keyClick(Form2->StringGrid1, Qt::Key_F2);
-    ASSERT_TRUE(Form2->StringGrid1->Editing());
+    Editor()->DecimalSeparator = ',';
+    Editor()->StringGrid1->SetCurrent(5, 9);
+    QTest::keyClick(Editor()->StringGrid1, Qt::Key_F2);
+    ASSERT_TRUE(Editor()->StringGrid1->Editing());
     QInputMethodEvent composed;
     composed.setCommitString(QStringLiteral("7.25"));
-    QCoreApplication::sendEvent(Form2->StringGrid1->InplaceEditor(), &composed);
-    Form2->StringGrid1->EndEditing();
-    EXPECT_EQ(Form2->StringGrid1->Cell(5, 9), QStringLiteral("7,25"));
+    QCoreApplication::sendEvent(Editor()->StringGrid1->InplaceEditor(), &composed);
+    Editor()->StringGrid1->EndEditing();
+    EXPECT_EQ(Editor()->StringGrid1->Cell(5, 9), QStringLiteral("7,25"));
 
     // Saved as typed, the game reads the amount it shows: one and a half, not fifteen.
-    Form2->StringGrid1->SetCell(4, 6, QStringLiteral("-1"));
+    Editor()->StringGrid1->SetCell(4, 6, QStringLiteral("-1"));
     Speichern();
     ASSERT_EQ(Dialogs::Recorded(), QStringList{});
     const MeasureList saved = ReadListFile(OwnListFile);
@@ -384,9 +385,9 @@ TEST_F(EditorSaving, SpeichernRefusesAmountsTheGameCannotRead)
                           .arg(c.row)
                           .arg(QString::fromLatin1(headings[c.col]), QString::fromUtf8(c.shown))});
         EXPECT_EQ(ReadBytes(OwnListFile), saved);
-        EXPECT_EQ(Form3->EditList->Lines(), Lines());
-        EXPECT_EQ(Form2->StringGrid1->Cell(c.col, c.row), QString::fromLatin1(c.amount));
-        EXPECT_TRUE(Form2->isVisible());
+        EXPECT_EQ(Editor()->EditList->Lines(), Lines());
+        EXPECT_EQ(Editor()->StringGrid1->Cell(c.col, c.row), QString::fromLatin1(c.amount));
+        EXPECT_TRUE(Editor()->isVisible());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +25,6 @@
 #include "qt_printers.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "shell/platform.h"
 #include "start/tform3.h"
 #include "test_support.h"
@@ -66,40 +66,37 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Form2->DecimalSeparator = ',';
+        Editor()->DecimalSeparator = ',';
     }
 
-    static StringGrid* Grid()
+    StringGrid* Grid() { return Editor()->findChild<StringGrid*>(QStringLiteral("StringGrid1")); }
+    QPushButton* Button(const char* name)
     {
-        return Form2->findChild<StringGrid*>(QStringLiteral("StringGrid1"));
-    }
-    static QPushButton* Button(const char* name)
-    {
-        return Form2->findChild<QPushButton*>(QString::fromLatin1(name));
+        return Editor()->findChild<QPushButton*>(QString::fromLatin1(name));
     }
     // The start screen's "Werte": failures end in the error box.
-    static void Werte()
+    void Werte()
     {
-        RunHandler([] { Form2->Werte(); });
+        RunHandler([this] { Editor()->Werte(); });
     }
-    static void OpenWith(const std::vector<std::string>& standardLines)
+    void OpenWith(const std::vector<std::string>& standardLines)
     {
         WriteBytes(StandardListFile, ListBytes(standardLines));
         Werte();
-        ASSERT_TRUE(Form2->isVisible());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+        ASSERT_TRUE(Editor()->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Editor()));
     }
-    static QPoint CellCentre(int col, int row)
+    QPoint CellCentre(int col, int row)
     {
         return Grid()->visualRect(Grid()->model()->index(row - 1, col - 1)).center();
     }
-    static void ClickCell(int col, int row)
+    void ClickCell(int col, int row)
     {
         QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellCentre(col, row));
     }
-    static void ClickButton(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+    void ClickButton(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
     // Keys go where the keyboard is: the in-place editor while one is open, else the grid.
-    static QWidget* KeyTarget()
+    QWidget* KeyTarget()
     {
         QWidget* focus = QApplication::focusWidget();
         EXPECT_EQ(focus,
@@ -108,7 +105,7 @@ protected:
     }
     // Types a script: plain characters, and {Enter} {Esc} {Tab} {BackTab} {BS} {Del} {F2}
     // {Home} {End} {Left} {Down} {Ctrl+V} {Ctrl+X} {Ctrl+Z} for special keys.
-    static void Press(const QString& script)
+    void Press(const QString& script)
     {
         struct Special
         {
@@ -153,7 +150,7 @@ protected:
         }
     }
     // Drags the line after a header section (0-based) by the given pixels.
-    static void DragLineAfter(QHeaderView* header, int section, int by)
+    void DragLineAfter(QHeaderView* header, int section, int by)
     {
         const int edge =
             header->sectionViewportPosition(section) + header->sectionSize(section) - 1;
@@ -164,19 +161,19 @@ protected:
         QTest::mouseMove(header->viewport(), to);
         QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
     }
-    static std::string Cell(int col, int row) { return Grid()->Cell(col, row).toStdString(); }
-    static std::vector<std::string> EditListLines() { return Form3->EditList->Lines(); }
+    std::string Cell(int col, int row) { return Grid()->Cell(col, row).toStdString(); }
+    std::vector<std::string> EditListLines() { return Editor()->EditList->Lines(); }
 };
 
 TEST_F(EditorWindow, IsLaidOutAsDesigned)
 {
-    EXPECT_EQ(Form2->windowTitle(),
+    EXPECT_EQ(Editor()->windowTitle(),
               QStringLiteral("Hier können Änderungen der Werte für das Spiel eingegeben werden"));
-    EXPECT_EQ(Form2->minimumSize(), QSize(979, 515));
-    EXPECT_EQ(Form2->maximumSize(), QSize(979, 515));
-    EXPECT_EQ(Form2->palette().color(QPalette::Window), QColor(0xA6, 0xCA, 0xF0));
-    EXPECT_FALSE(Form2->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_FALSE(Form2->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(Editor()->minimumSize(), QSize(979, 515));
+    EXPECT_EQ(Editor()->maximumSize(), QSize(979, 515));
+    EXPECT_EQ(Editor()->palette().color(QPalette::Window), QColor(0xA6, 0xCA, 0xF0));
+    EXPECT_FALSE(Editor()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(Editor()->windowFlags() & Qt::WindowMinimizeButtonHint);
     ASSERT_NE(Grid(), nullptr);
     EXPECT_EQ(Grid()->geometry(), QRect(0, 0, 979, 481));
     EXPECT_EQ(Grid()->ColCount(), 6);
@@ -191,7 +188,7 @@ TEST_F(EditorWindow, IsLaidOutAsDesigned)
     // Tab order: grid, Speichern, Zurück (the grid's own parts in between do not take Tab).
     QStringList order;
     for (QWidget* w = Grid()->nextInFocusChain(); w != Grid(); w = w->nextInFocusChain()) {
-        if (w->parentWidget() == Form2 && (w->focusPolicy() & Qt::TabFocus))
+        if (w->parentWidget() == Editor() && (w->focusPolicy() & Qt::TabFocus))
             order << w->objectName();
     }
     EXPECT_EQ(order, (QStringList{"Button2", "Button3"}));
@@ -222,7 +219,7 @@ TEST_F(EditorWindow, WerteReadsTheChosenListOrFailsWithoutShowing)
         SCOPED_TRACE(c.name);
         TemporaryWorkingDirectory caseFolder;
         Dialogs::Recorded().clear();
-        Form2->hide();
+        Editor()->hide();
         if (c.own)
             WriteBytes(OwnListFile, *c.own);
         if (c.standard)
@@ -232,9 +229,9 @@ TEST_F(EditorWindow, WerteReadsTheChosenListOrFailsWithoutShowing)
         EXPECT_EQ(Dialogs::Recorded(),
                   fails ? QStringList{QStringLiteral("error: ") + QString::fromUtf8(c.error)}
                         : QStringList{});
-        EXPECT_EQ(Form2->isVisible(), !fails);
-        ASSERT_TRUE(Form3->EditList); // a fresh list even when the read fails
-        EXPECT_EQ(Form3->EditList->Count(), c.lineCount);
+        EXPECT_EQ(Editor()->isVisible(), !fails);
+        ASSERT_TRUE(Editor()->EditList); // a fresh list even when the read fails
+        EXPECT_EQ(Editor()->EditList->Count(), c.lineCount);
         if (!fails) {
             EXPECT_EQ(Cell(1, 1), c.firstName);
         }
@@ -271,16 +268,16 @@ TEST_F(EditorWindow, WerteFillsEveryCellWithNumbersAndHeadings)
 TEST_F(EditorWindow, WerteFailsAtTheFirstMissingLineOfAShortList)
 {
     OpenWith(SampleLines(90, "Alt "));
-    Form2->hide();
+    Editor()->hide();
     WriteBytes(StandardListFile, ListBytes(SampleLines(89, "Neu ")));
     Werte();
     EXPECT_EQ(Dialogs::Recorded(), QStringList{"error: List index out of bounds (89)"});
-    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_FALSE(Editor()->isVisible());
     // Filled row by row up to the c amount of row 18; the v amount of row 18 is the old one.
     EXPECT_EQ(Cell(1, 18), "Neu Name 18");
     EXPECT_EQ(Cell(4, 18), "-18");
     EXPECT_EQ(Cell(5, 18), SampleLine(VAmountLine(18)));
-    EXPECT_EQ(Form3->EditList->Count(), 89);
+    EXPECT_EQ(Editor()->EditList->Count(), 89);
 }
 
 TEST_F(EditorWindow, WerteWhileOpenRefillsAndAFailureLeavesItOpen)
@@ -292,12 +289,12 @@ TEST_F(EditorWindow, WerteWhileOpenRefillsAndAFailureLeavesItOpen)
 
     Werte(); // unsaved edits are lost
     EXPECT_EQ(Cell(1, 2), "Name 2");
-    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_TRUE(Editor()->isVisible());
 
     std::filesystem::remove(StandardListFile);
     Werte();
     EXPECT_EQ(Dialogs::Recorded(), QStringList{"error: Cannot open file standardliste.txt."});
-    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_TRUE(Editor()->isVisible());
     EXPECT_EQ(Cell(1, 2), "Name 2");
 }
 
@@ -316,22 +313,22 @@ TEST_F(EditorWindow, OpensCentredAndLaterWhereTheUserLeftIt)
 {
     OpenWith(SampleLines(90));
     const QPoint offCentre =
-        Form2->frameGeometry().center() - Form2->screen()->availableGeometry().center();
+        Editor()->frameGeometry().center() - Editor()->screen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 1); // the frame, title bar included, is centred
-    Form2->move(30, 40);
+    Editor()->move(30, 40);
     ClickButton("Button3");
     Werte();
-    EXPECT_EQ(Form2->pos(), QPoint(30, 40));
+    EXPECT_EQ(Editor()->pos(), QPoint(30, 40));
 }
 
 TEST_F(EditorWindow, WerteBringsAMinimisedEditorBack)
 {
     OpenWith(SampleLines(90));
-    Form2->showMinimized();
-    ASSERT_TRUE(Form2->isMinimized());
+    Editor()->showMinimized();
+    ASSERT_TRUE(Editor()->isMinimized());
     Werte();
-    EXPECT_FALSE(Form2->isMinimized());
-    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_FALSE(Editor()->isMinimized());
+    EXPECT_TRUE(Editor()->isVisible());
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());
 }
 
@@ -391,14 +388,14 @@ TEST_F(EditorWindow, LeavingTheWindowWhileEditingKeepsTextAndKeyboardInTheGrid)
     OpenWith(SampleLines(90));
     Grid()->SetCurrent(1, 4);
     Press("Halb");
-    Form3->show();
-    Form3->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form3));
+    Start()->show();
+    Start()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Start()));
     EXPECT_FALSE(Grid()->Editing());
     EXPECT_EQ(Cell(1, 4), "Halb");
 
-    Form2->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+    Editor()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Editor()));
     EXPECT_EQ(QApplication::focusWidget(), Grid());
     Press("{Tab}");
     EXPECT_EQ(Grid()->Col(), 2);
@@ -475,7 +472,7 @@ TEST_F(EditorWindow, AmountColumnsTakeOnlyDigitsMinusSeparatorAndBackspace)
         SCOPED_TRACE(c.name);
         TemporaryWorkingDirectory caseFolder;
         OpenWith(SampleLines(90));
-        Form2->DecimalSeparator = c.separator;
+        Editor()->DecimalSeparator = c.separator;
         QGuiApplication::clipboard()->setText(QStringLiteral("XYZ"));
         Grid()->SetCurrent(c.col, 3);
         Press(QString::fromLatin1(c.keys));
@@ -498,7 +495,7 @@ TEST_F(EditorWindow, SpeichernCreatesThenOverwritesTheOwnList)
     lines[MAmountLine(2)] = "-2,25";
     EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(lines)); // 90 edited lines, 5 extra unchanged
     EXPECT_EQ(ReadBytes(StandardListFile), ListBytes(SampleLines(95)));
-    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_TRUE(Editor()->isVisible());
     EXPECT_EQ(EditListLines(), lines);
 
     Grid()->SetCurrent(5, 18);
@@ -548,7 +545,7 @@ TEST_F(EditorWindow, Windows1252BytesComeBackUnchanged)
     Press(QStringLiteral("€ äß „ok“"));
     Press("{Enter}");
     ClickButton("Button2");
-    EXPECT_EQ(Form3->EditList->Line(NameLine(1)), "\x80 \xE4\xDF \x84ok\x93");
+    EXPECT_EQ(Editor()->EditList->Line(NameLine(1)), "\x80 \xE4\xDF \x84ok\x93");
 }
 
 TEST_F(EditorWindow, SpeichernRefusesCharactersTheListCannotHold)
@@ -573,7 +570,7 @@ TEST_F(EditorWindow, SpeichernRefusesCharactersTheListCannotHold)
         const auto saved = ListBytes(SampleLines(90, "Alt "));
         WriteBytes(OwnListFile, saved);
         Werte();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Editor()));
         Grid()->SetCurrent(c.col, c.row);
         Press("{F2}{End}");
         if (!c.typed.isEmpty())
@@ -594,7 +591,7 @@ TEST_F(EditorWindow, SpeichernRefusesCharactersTheListCannotHold)
         EXPECT_EQ(ReadBytes(OwnListFile), saved);
         EXPECT_EQ(EditListLines(), SampleLines(90, "Alt ")); // nothing half written back
         EXPECT_EQ(Grid()->Cell(c.col, c.row), cell);
-        EXPECT_TRUE(Form2->isVisible());
+        EXPECT_TRUE(Editor()->isVisible());
     }
 }
 
@@ -606,9 +603,9 @@ TEST_F(EditorWindow, AFailedSaveIsReportedAndKeepsTheEdits)
     Press("Neu{Enter}");
     ClickButton("Button2");
     EXPECT_EQ(Dialogs::Recorded(), QStringList{"error: Cannot create file eigenliste.txt."});
-    EXPECT_EQ(Form3->EditList->Line(NameLine(1)), "Neu");
+    EXPECT_EQ(Editor()->EditList->Line(NameLine(1)), "Neu");
     EXPECT_EQ(Cell(1, 1), "Neu");
-    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_TRUE(Editor()->isVisible());
 }
 
 TEST_F(EditorWindow, ZurueckReleasesTheListAndWerteBringsAFreshOne)
@@ -618,13 +615,13 @@ TEST_F(EditorWindow, ZurueckReleasesTheListAndWerteBringsAFreshOne)
     Press("Verworfen{Enter}");
     Dialogs::SetNextAnswer(QStringLiteral("Verwerfen"));
     ClickButton("Button3");
-    EXPECT_FALSE(Form2->isVisible());
-    EXPECT_FALSE(Form3->EditList);
+    EXPECT_FALSE(Editor()->isVisible());
+    EXPECT_FALSE(Editor()->EditList);
     EXPECT_FALSE(std::filesystem::exists(OwnListFile));
 
     Werte();
-    EXPECT_TRUE(Form2->isVisible());
-    ASSERT_TRUE(Form3->EditList);
+    EXPECT_TRUE(Editor()->isVisible());
+    ASSERT_TRUE(Editor()->EditList);
     EXPECT_EQ(EditListLines(), SampleLines(90));
     EXPECT_EQ(Cell(1, 1), "Name 1");
     ClickButton("Button2");
@@ -634,28 +631,28 @@ TEST_F(EditorWindow, ZurueckReleasesTheListAndWerteBringsAFreshOne)
 TEST_F(EditorWindow, TitleBarCloseHidesAndKeepsTheList)
 {
     OpenWith(SampleLines(90));
-    Form3->hide(); // the editor is the last window open
-    const MeasureList* list = Form3->EditList.get();
+    Start()->hide(); // the editor is the last window open
+    const MeasureList* list = Editor()->EditList.get();
     QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
     // Closed from within the running program, where the last window's close would end it.
-    QTimer::singleShot(0, qApp, [] {
-        Form2->close();
+    QTimer::singleShot(0, qApp, [this] {
+        Editor()->close();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
     QCoreApplication::exec();
-    EXPECT_FALSE(Form2->isVisible());
-    EXPECT_EQ(Form3->EditList.get(), list);
+    EXPECT_FALSE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->EditList.get(), list);
     EXPECT_EQ(lastWindowClosed.count(), 0); // the program does not end
     Werte();
-    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_TRUE(Editor()->isVisible());
 }
 
 TEST_F(EditorWindow, DecimalSeparatorFollowsALocaleChange)
 {
-    Form2->DecimalSeparator = '#';
+    Editor()->DecimalSeparator = '#';
     QEvent change(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(Form2, &change);
-    EXPECT_EQ(Form2->DecimalSeparator, SystemDecimalSeparator());
+    QCoreApplication::sendEvent(Editor(), &change);
+    EXPECT_EQ(Editor()->DecimalSeparator, SystemDecimalSeparator());
 }
 
 } // namespace
@@ -673,26 +670,26 @@ TEST_F(EditorWindow, ACellTooLongToEditIsRefusedWithAMessageAndSavedWhole)
     const struct
     {
         const char* what;
-        void (*start)(int col, int row);
+        std::function<void(int col, int row)> start;
     } triggers[] = {
         {"a click on the current cell",
-         [](int col, int row) {
+         [this](int col, int row) {
              ClickCell(col, row);
          }},
         {"F2",
-         [](int, int) {
+         [this](int, int) {
              Press("{F2}");
          }},
         {"Enter",
-         [](int, int) {
+         [this](int, int) {
              Press("{Enter}");
          }},
         {"a typed letter",
-         [](int, int) {
+         [this](int, int) {
              Press("a");
          }},
         {"a double click",
-         [](int col, int row) {
+         [this](int col, int row) {
              QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, CellCentre(col, row));
          }},
     };

@@ -33,7 +33,6 @@
 #include "robustness_fixture.h"
 #include "save_watch.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "shell/text_codec.h"
 #include "start/tform3.h"
 #include "test_support.h"
@@ -73,9 +72,9 @@ TEST_P(RefusedSaves, ARefusedSaveKeepsTheOldListAndTheEdits)
             Speichern();
             EXPECT_EQ(Dialogs::Recorded(), Errors("Cannot create file eigenliste.txt."));
             EXPECT_EQ(ReadBytes(OwnListFile), old);
-            EXPECT_EQ(Form3->EditList->Line(NameLine(1)), "Neu");
-            EXPECT_EQ(Form2->StringGrid1->Cell(1, 1), "Neu");
-            EXPECT_TRUE(Form2->isVisible());
+            EXPECT_EQ(Editor()->EditList->Line(NameLine(1)), "Neu");
+            EXPECT_EQ(Editor()->StringGrid1->Cell(1, 1), "Neu");
+            EXPECT_TRUE(Editor()->isVisible());
             EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt.").size(), 0u);
         }
         // Writable again, the same edits are saved.
@@ -132,7 +131,7 @@ TEST_P(FullDisks, AFullDiskFailsTheSaveAndKeepsTheOldList)
             EXPECT_EQ(Dialogs::Recorded(), Errors("Stream write error."));
         }
         EXPECT_EQ(ReadBytes(OwnListFile), old);
-        EXPECT_EQ(Form3->EditList->Line(NameLine(1)), "Neu");
+        EXPECT_EQ(Editor()->EditList->Line(NameLine(1)), "Neu");
         EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt.").size(), 0u);
         // With room again, the same edits are saved.
         fs::remove("fuellung");
@@ -213,7 +212,7 @@ TEST_P(SavesThroughLinks, SavingThroughALinkWritesTheListItPointsTo)
                 EXPECT_EQ(ReadListFile(ChooseListFile()).Line(NameLine(1)), "Neu");
             }
         }
-        EXPECT_EQ(Form2->StringGrid1->Cell(1, 1), "Neu") << "the edit is kept";
+        EXPECT_EQ(Editor()->StringGrid1->Cell(1, 1), "Neu") << "the edit is kept";
         EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt."), std::vector<std::string>{});
         EXPECT_EQ(FilesStartingWith("geteilt", "liste.txt."), std::vector<std::string>{});
     }

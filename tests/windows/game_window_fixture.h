@@ -27,7 +27,6 @@
 #include "game_window/tform1.h"
 #include "list_builders.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "shell/platform.h"
 #include "start/tform3.h"
 #include "test_support.h"
@@ -65,7 +64,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Form1->DecimalSeparator = ',';
+        Game()->DecimalSeparator = ',';
         // Whatever the other windows reported while they were made is not this window's.
         Dialogs::Recorded().clear();
     }
@@ -77,19 +76,19 @@ protected:
     // Shows the window and waits for the board of its first activation.
     void ShowBoard(int expectedTiles = MeasureCount)
     {
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return TileCount() == expectedTiles; }));
+        Game()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Game()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TileCount(Game()) == expectedTiles; }));
     }
     // Moves the focus to another window of the program and back, as a player coming back from
     // the values editor does.
     void ReturnFromEditor()
     {
-        Form2->show();
-        Form2->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
-        Form1->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        Editor()->show();
+        Editor()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Editor()));
+        Game()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Game()));
     }
     // The own list as the values editor saves it: the test list with measure 2 renamed to
     // "Neuer Name" and, where given, its c amount changed.
@@ -115,24 +114,24 @@ protected:
     }
     TileLabel* Tile(int n) const
     {
-        return Form1->findChild<TileLabel*>(QStringLiteral("TileLabel%1").arg(n));
+        return Game()->findChild<TileLabel*>(QStringLiteral("TileLabel%1").arg(n));
     }
     void Pick(int n) { QTest::mouseClick(Tile(n), Qt::LeftButton); }
     void NewGame(const char* name)
     {
-        QTest::keyClicks(Form1->Edit1, name);
-        QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+        QTest::keyClicks(Game()->Edit1, name);
+        QTest::mouseClick(Game()->BitBtn2, Qt::LeftButton);
     }
     QStringList Formula() const
     {
-        return {Form1->Panel4->text(), Form1->Panel5->text(), Form1->Panel6->text()};
+        return {Game()->Panel4->text(), Game()->Panel5->text(), Game()->Panel6->text()};
     }
-    QColor StatusColour() const { return Form1->Panel1->palette().color(QPalette::WindowText); }
+    QColor StatusColour() const { return Game()->Panel1->palette().color(QPalette::WindowText); }
     QStringList Highscore() const
     {
         QStringList items;
-        for (int i = 0; i < Form1->ListBox1->count(); ++i)
-            items << Form1->ListBox1->item(i)->text();
+        for (int i = 0; i < Game()->ListBox1->count(); ++i)
+            items << Game()->ListBox1->item(i)->text();
         return items;
     }
 };

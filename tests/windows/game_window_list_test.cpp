@@ -61,15 +61,15 @@ TEST_P(PickFailures, ReachTheErrorBoxAndTheGameGoesOn)
         for (int tile : c.before)
             Pick(tile);
         const QStringList formula = Formula();
-        const int picks = Form1->game.Picks();
-        Form1->Panel1->clear();
+        const int picks = Game()->game.Picks();
+        Game()->Panel1->clear();
         Pick(c.tile);
         EXPECT_EQ(Dialogs::Recorded(), QStringList{c.error});
         EXPECT_TRUE(Tile(c.tile)->Used());
-        EXPECT_EQ(Form1->game.Picks(), picks);
+        EXPECT_EQ(Game()->game.Picks(), picks);
         EXPECT_EQ(Formula(), formula);
-        EXPECT_EQ(Form1->Panel1->text(), c.status);
-        EXPECT_TRUE(Form1->game.Running());
+        EXPECT_EQ(Game()->Panel1->text(), c.status);
+        EXPECT_TRUE(Game()->game.Running());
     }
 }
 
@@ -140,11 +140,11 @@ INSTANTIATE_TEST_SUITE_P(GameWindow, FailedAmountLines, testing::ValuesIn(Failed
 TEST_F(GameWindow, ReturningFromTheEditorMidGameKeepsTheGame)
 {
     ReturnFromEditorAfterPicks({1}, "5");
-    EXPECT_EQ(TileCount(), MeasureCount);
+    EXPECT_EQ(TileCount(Game()), MeasureCount);
     EXPECT_EQ(Tile(2)->text(), "Name 2");
     EXPECT_TRUE(Tile(1)->Used());
-    EXPECT_TRUE(Form1->game.Running());
-    EXPECT_EQ(Form1->Panel1->text(), "Kommentar 1");
+    EXPECT_TRUE(Game()->game.Running());
+    EXPECT_EQ(Game()->Panel1->text(), "Kommentar 1");
     // The game goes on with the list it started with.
     Pick(2);
     EXPECT_EQ(Formula(), (QStringList{"3,00", "6,00   +   2,50", " = 35,29 %"}));
@@ -165,9 +165,9 @@ TEST_F(GameWindow, AListSavedDuringAGameReachesTheNextGame)
     // The window kept the focus: "Neues Spiel" loads the saved list.
     NewGame("Blau");
     EXPECT_EQ(Tile(2)->text(), "Neuer Name");
-    EXPECT_EQ(int(Form1->findChildren<TileLabel*>().size()), MeasureCount);
-    EXPECT_EQ(Form1->Panel1->text(), NewGameText);
-    EXPECT_TRUE(Form1->game.Running());
+    EXPECT_EQ(int(Game()->findChildren<TileLabel*>().size()), MeasureCount);
+    EXPECT_EQ(Game()->Panel1->text(), NewGameText);
+    EXPECT_TRUE(Game()->game.Running());
     Pick(2);
     EXPECT_EQ(Formula(), (QStringList{"2,00", "8,00 + 2,00   +   2,00", " = 16,67 %"}));
     EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
@@ -177,13 +177,13 @@ TEST_F(GameWindow, AListSavedDuringAGameReachesTheNextGame)
 TEST_F(GameWindow, ReturningFromTheEditorAfterAGameShowsTheSavedNames)
 {
     ReturnFromEditorAfterPicks({1, 2, 5, 6}, "2");
-    EXPECT_EQ(TileCount(), MeasureCount);
-    EXPECT_EQ(int(Form1->findChildren<TileLabel*>().size()), MeasureCount);
+    EXPECT_EQ(TileCount(Game()), MeasureCount);
+    EXPECT_EQ(int(Game()->findChildren<TileLabel*>().size()), MeasureCount);
     EXPECT_EQ(Tile(2)->text(), "Neuer Name");
     for (int n = 1; n <= MeasureCount; ++n)
         EXPECT_FALSE(Tile(n)->Used()) << n;
-    EXPECT_EQ(Form1->Panel1->text(), StartText);
-    EXPECT_FALSE(Form1->game.Running());
+    EXPECT_EQ(Game()->Panel1->text(), StartText);
+    EXPECT_FALSE(Game()->game.Running());
     EXPECT_EQ(Highscore(), QStringList{"35,29  Rot"});
 
     // The next game plays with the saved list.
@@ -203,8 +203,8 @@ TEST_F(GameWindow, AMessageBoxClosingIsNoReturnFromTheEditor)
     box.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
     box.hide();
-    Form1->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    Game()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Game()));
     EXPECT_EQ(Tile(2)->text(), "Name 2");
 
     // The editor afterwards still counts.
@@ -221,7 +221,7 @@ TEST_F(GameWindow, ReturningFromTheEditorCompletesAShortBoard)
     Dialogs::Recorded().clear();
     WriteList("eigenliste.txt", TestLines());
     ReturnFromEditor();
-    EXPECT_EQ(TileCount(), MeasureCount);
+    EXPECT_EQ(TileCount(Game()), MeasureCount);
     EXPECT_EQ(Tile(6)->text(), "Name 6");
     EXPECT_EQ(Tile(18)->text(), "Name 18");
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());

@@ -21,13 +21,13 @@ TEST_F(GameWindow, ThePlayersNameReachesTheHighscoreAndTheGamesAsTyped)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         NewGame("");
-        Form1->Edit1->setText(c.typed);
+        Game()->Edit1->setText(c.typed);
         for (int tile : {1, 2, 5, 6})
             Pick(tile);
         ASSERT_FALSE(Highscore().isEmpty());
         // Equal rates: the newest entry is the last.
         EXPECT_EQ(Highscore().back(), c.entry);
-        ASSERT_FALSE(Form1->Games.Entries().empty());
-        EXPECT_EQ(Form1->Games.Entries().back().Name, c.kept);
+        ASSERT_FALSE(Game()->Games.Entries().empty());
+        EXPECT_EQ(Game()->Games.Entries().back().Name, c.kept);
     }
 }

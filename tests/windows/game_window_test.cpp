@@ -26,7 +26,6 @@
 #include "game_window_fixture.h"
 #include "list_builders.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "shell/platform.h"
 #include "start/tform3.h"
 #include "test_support.h"
@@ -37,12 +36,12 @@ TEST_F(GameWindow, ShowsEveryControlOfTheLayout)
     WriteList("standardliste.txt", TestLines());
     ShowBoard();
 
-    EXPECT_EQ(Form1->windowTitle(), "Jagd nach der Profitrate");
-    EXPECT_EQ(Form1->size(), QSize(794, 517));
-    EXPECT_EQ(Form1->minimumSize(), Form1->maximumSize());
-    EXPECT_EQ(Form1->palette().color(QPalette::Window), QColor(0xA6, 0xCA, 0xF0));
-    const QRect available = Form1->screen()->availableGeometry();
-    EXPECT_LE((Form1->frameGeometry().center() - available.center()).manhattanLength(), 2);
+    EXPECT_EQ(Game()->windowTitle(), "Jagd nach der Profitrate");
+    EXPECT_EQ(Game()->size(), QSize(794, 517));
+    EXPECT_EQ(Game()->minimumSize(), Game()->maximumSize());
+    EXPECT_EQ(Game()->palette().color(QPalette::Window), QColor(0xA6, 0xCA, 0xF0));
+    const QRect available = Game()->screen()->availableGeometry();
+    EXPECT_LE((Game()->frameGeometry().center() - available.center()).manhattanLength(), 2);
 
     const struct
     {
@@ -75,7 +74,7 @@ TEST_F(GameWindow, ShowsEveryControlOfTheLayout)
     };
     for (const auto& control : controls) {
         SCOPED_TRACE(control.name);
-        auto* widget = Form1->findChild<QWidget*>(control.name);
+        auto* widget = Game()->findChild<QWidget*>(control.name);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry(), control.geometry);
         if (*control.family) {
@@ -91,17 +90,17 @@ TEST_F(GameWindow, ShowsEveryControlOfTheLayout)
             text = edit->text();
         EXPECT_EQ(text, QString::fromUtf8(control.text));
     }
-    EXPECT_EQ(Form1->BitBtn2->palette().color(QPalette::ButtonText), QColor(0, 0, 0x80));
-    EXPECT_EQ(Form1->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_EQ(Form1->Panel3->palette().color(QPalette::Window), QColor(0, 0, 0xFF));
-    EXPECT_EQ(Form1->Panel5->palette().color(QPalette::WindowText), QColor(0, 0, 0xFF));
-    EXPECT_EQ(Form1->Panel6->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-    EXPECT_EQ(Form1->Edit1->maxLength(), 15);
+    EXPECT_EQ(Game()->BitBtn2->palette().color(QPalette::ButtonText), QColor(0, 0, 0x80));
+    EXPECT_EQ(Game()->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(Game()->Panel3->palette().color(QPalette::Window), QColor(0, 0, 0xFF));
+    EXPECT_EQ(Game()->Panel5->palette().color(QPalette::WindowText), QColor(0, 0, 0xFF));
+    EXPECT_EQ(Game()->Panel6->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(Game()->Edit1->maxLength(), 15);
 
     // Three columns of six, numbered down each column.
     for (int n = 1; n <= MeasureCount; ++n) {
         SCOPED_TRACE(n);
-        auto* panel = Form1->findChild<QWidget*>(QStringLiteral("Tile%1").arg(n));
+        auto* panel = Game()->findChild<QWidget*>(QStringLiteral("Tile%1").arg(n));
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->geometry(),
                   QRect(8 + 204 * ((n - 1) / 6), 8 + 52 * ((n - 1) % 6), 200, 48));
@@ -113,14 +112,14 @@ TEST_F(GameWindow, ShowsEveryControlOfTheLayout)
     }
 
     // "Neues Spiel" has the focus; Tab runs through the controls, then the tiles.
-    EXPECT_EQ(QApplication::focusWidget(), Form1->BitBtn2);
+    EXPECT_EQ(QApplication::focusWidget(), Game()->BitBtn2);
     QStringList chain;
-    QWidget* widget = Form1->BitBtn2;
+    QWidget* widget = Game()->BitBtn2;
     do {
         if (widget->focusPolicy() & Qt::TabFocus)
             chain << widget->objectName();
         widget = widget->nextInFocusChain();
-    } while (widget != Form1->BitBtn2);
+    } while (widget != Game()->BitBtn2);
     QStringList expected = {"BitBtn2", "BitBtn3", "ListBox1", "Edit1"};
     for (int n = 1; n <= MeasureCount; ++n)
         expected << QStringLiteral("TileLabel%1").arg(n);
@@ -133,7 +132,7 @@ TEST_F(GameWindow, LabelsTheTilesFromTheShippedListAndPrefersTheOwnList)
                                folder.Path() / "standardliste.txt");
     ShowBoard();
     EXPECT_EQ(Tile(1)->text(), QStringLiteral("Löhne senken"));
-    EXPECT_EQ(Form1->Measures.Count(), ListLineCount);
+    EXPECT_EQ(Game()->Measures.Count(), ListLineCount);
 
     std::vector<std::string> own = TestLines();
     own[NameLine(1)] = "Eigene \xC4nderung"; // Windows-1252 bytes
@@ -146,26 +145,26 @@ TEST_F(GameWindow, AsksForTheNameFirstAndForANewGameBeforeAnyPick)
 {
     WriteList("standardliste.txt", TestLines());
     ShowBoard();
-    EXPECT_EQ(Form1->Panel1->text(), StartText);
+    EXPECT_EQ(Game()->Panel1->text(), StartText);
 
     Pick(5);
     EXPECT_EQ(Dialogs::Recorded(), QStringList{"beep"});
-    EXPECT_EQ(Form1->Panel1->text(), NameText);
+    EXPECT_EQ(Game()->Panel1->text(), NameText);
     EXPECT_EQ(StatusColour(), QColor(0xFF, 0, 0));
-    EXPECT_TRUE(Form1->Panel1->font().bold());
-    EXPECT_TRUE(Form1->Edit1->hasFocus());
+    EXPECT_TRUE(Game()->Panel1->font().bold());
+    EXPECT_TRUE(Game()->Edit1->hasFocus());
     EXPECT_FALSE(Tile(5)->Used());
 
     // A name of blanks is a name.
-    QTest::keyClicks(Form1->Edit1, "  ");
-    EXPECT_EQ(Form1->Panel1->text(), "");
+    QTest::keyClicks(Game()->Edit1, "  ");
+    EXPECT_EQ(Game()->Panel1->text(), "");
     Pick(5);
     EXPECT_EQ(Dialogs::Recorded(), (QStringList{"beep", "beep"}));
-    EXPECT_EQ(Form1->Panel1->text(), NotStartedText);
+    EXPECT_EQ(Game()->Panel1->text(), NotStartedText);
     EXPECT_EQ(StatusColour(), QColor(0xFF, 0, 0));
-    EXPECT_TRUE(Form1->Panel1->font().bold());
+    EXPECT_TRUE(Game()->Panel1->font().bold());
     EXPECT_FALSE(Tile(5)->Used());
-    EXPECT_EQ(Form1->game.Picks(), 0);
+    EXPECT_EQ(Game()->game.Picks(), 0);
 }
 
 TEST_F(GameWindow, PlaysAWholeGameAndRecordsTheScore)
@@ -173,13 +172,13 @@ TEST_F(GameWindow, PlaysAWholeGameAndRecordsTheScore)
     WriteList("standardliste.txt", TestLines());
     ShowBoard();
     NewGame("Rot");
-    EXPECT_FALSE(Form1->BitBtn2->isEnabled());
-    EXPECT_EQ(Form1->Panel1->text(), NewGameText);
+    EXPECT_FALSE(Game()->BitBtn2->isEnabled());
+    EXPECT_EQ(Game()->Panel1->text(), NewGameText);
     EXPECT_EQ(StatusColour(), QColor(Qt::black));
-    EXPECT_FALSE(Form1->Panel1->font().bold());
-    EXPECT_TRUE(Form1->Edit1->hasFocus());
+    EXPECT_FALSE(Game()->Panel1->font().bold());
+    EXPECT_TRUE(Game()->Edit1->hasFocus());
     EXPECT_EQ(Formula(), (QStringList{"2", "8  +  2", " = 20 %"}));
-    EXPECT_EQ(Form1->Panel4->font().pixelSize(), CellHeightFont("Arial Black", 32).pixelSize());
+    EXPECT_EQ(Game()->Panel4->font().pixelSize(), CellHeightFont("Arial Black", 32).pixelSize());
 
     const struct
     {
@@ -195,7 +194,7 @@ TEST_F(GameWindow, PlaysAWholeGameAndRecordsTheScore)
         SCOPED_TRACE(pick.tile);
         Pick(pick.tile);
         EXPECT_EQ(Formula(), pick.formula);
-        EXPECT_EQ(Form1->Panel1->text(), QStringLiteral("Kommentar %1").arg(pick.tile));
+        EXPECT_EQ(Game()->Panel1->text(), QStringLiteral("Kommentar %1").arg(pick.tile));
         EXPECT_EQ(StatusColour(), QColor(Qt::black));
         EXPECT_TRUE(Tile(pick.tile)->Used());
         EXPECT_FALSE(Tile(pick.tile)->isEnabled());
@@ -205,25 +204,25 @@ TEST_F(GameWindow, PlaysAWholeGameAndRecordsTheScore)
     EXPECT_EQ(Tile(6)->grab().toImage().pixelColor(5, 5), QColor(Qt::white));
 
     EXPECT_EQ(Highscore(), QStringList{"63,16  Rot"});
-    EXPECT_TRUE(Form1->ListBox1->selectedItems().isEmpty());
-    EXPECT_EQ(Form1->Edit1->text(), "");
-    EXPECT_TRUE(Form1->Edit1->hasFocus());
-    EXPECT_TRUE(Form1->BitBtn2->isEnabled());
+    EXPECT_TRUE(Game()->ListBox1->selectedItems().isEmpty());
+    EXPECT_EQ(Game()->Edit1->text(), "");
+    EXPECT_TRUE(Game()->Edit1->hasFocus());
+    EXPECT_TRUE(Game()->BitBtn2->isEnabled());
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());
 
     // The name field is empty again, so the next click meets the name check; with a name,
     // clicks do nothing until "Neues Spiel".
     Pick(6);
-    EXPECT_EQ(Form1->Panel1->text(), NameText);
-    QTest::keyClicks(Form1->Edit1, "Blau");
+    EXPECT_EQ(Game()->Panel1->text(), NameText);
+    QTest::keyClicks(Game()->Edit1, "Blau");
     Pick(6);
     EXPECT_FALSE(Tile(6)->Used());
-    EXPECT_EQ(Form1->Panel1->text(), "");
+    EXPECT_EQ(Game()->Panel1->text(), "");
     EXPECT_EQ(Dialogs::Recorded(), QStringList{"beep"});
     EXPECT_EQ(Formula()[2], " = 63,16 %");
 
     // "Neues Spiel" makes every tile fresh and keeps the highscore.
-    QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Game()->BitBtn2, Qt::LeftButton);
     for (int n = 1; n <= MeasureCount; ++n)
         EXPECT_FALSE(Tile(n)->Used()) << n;
     EXPECT_EQ(Highscore(), QStringList{"63,16  Rot"});
@@ -239,9 +238,9 @@ TEST_F(GameWindow, UsedTilesIgnoreClicks)
     const QStringList formula = Formula();
     Pick(1);
     QTest::mouseDClick(Tile(2), Qt::LeftButton);
-    EXPECT_EQ(Form1->game.Picks(), 2);
+    EXPECT_EQ(Game()->game.Picks(), 2);
     EXPECT_EQ(Formula(), formula);
-    EXPECT_EQ(Form1->Panel1->text(), "Kommentar 2");
+    EXPECT_EQ(Game()->Panel1->text(), "Kommentar 2");
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());
 }
 
@@ -281,7 +280,7 @@ TEST_F(GameWindow, ShowsTheHighscoreOfSeveralGamesHighestRateOnTop)
     }
     EXPECT_EQ(Highscore(), (QStringList{"63,16  Lila", "35,29  Rot", "35,29  Rot", "20,00  Blau",
                                         "0,00  Gelb"}));
-    EXPECT_TRUE(Form1->ListBox1->selectedItems().isEmpty());
+    EXPECT_TRUE(Game()->ListBox1->selectedItems().isEmpty());
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());
 }
 
@@ -289,40 +288,40 @@ TEST_F(GameWindow, DoubleClickOnTheStatusLineTogglesTheComments)
 {
     WriteList("standardliste.txt", TestLines());
     ShowBoard();
-    Form3->ShowHelps = false;
+    program->SetShowHelps(false);
     NewGame("Rot");
     Pick(1);
-    EXPECT_EQ(Form1->Panel1->text(), "Kommentar 1");
+    EXPECT_EQ(Game()->Panel1->text(), "Kommentar 1");
     EXPECT_EQ(StatusColour(), QColor(Qt::white));
-    EXPECT_EQ(AccessibleName(Form1->Panel1), "Kommentar ausgeblendet");
+    EXPECT_EQ(AccessibleName(Game()->Panel1), "Kommentar ausgeblendet");
 
-    QTest::mouseDClick(Form1->Panel1, Qt::LeftButton);
-    EXPECT_TRUE(Form3->ShowHelps);
+    QTest::mouseDClick(Game()->Panel1, Qt::LeftButton);
+    EXPECT_TRUE(program->ShowHelps());
     EXPECT_EQ(StatusColour(), QColor(Qt::black));
-    EXPECT_EQ(AccessibleName(Form1->Panel1), "Kommentar 1");
+    EXPECT_EQ(AccessibleName(Game()->Panel1), "Kommentar 1");
     Pick(2);
     EXPECT_EQ(StatusColour(), QColor(Qt::black));
 
-    QTest::mouseDClick(Form1->Panel1, Qt::LeftButton);
-    EXPECT_FALSE(Form3->ShowHelps);
+    QTest::mouseDClick(Game()->Panel1, Qt::LeftButton);
+    EXPECT_FALSE(program->ShowHelps());
     EXPECT_EQ(StatusColour(), QColor(Qt::white));
-    EXPECT_EQ(Form1->Panel1->text(), "Kommentar 2");
+    EXPECT_EQ(Game()->Panel1->text(), "Kommentar 2");
 
     // A red message turns white or black as well, and stays bold.
-    Form1->Edit1->clear();
+    Game()->Edit1->clear();
     Pick(3);
-    QTest::mouseDClick(Form1->Panel1, Qt::LeftButton);
-    EXPECT_EQ(Form1->Panel1->text(), NameText);
+    QTest::mouseDClick(Game()->Panel1, Qt::LeftButton);
+    EXPECT_EQ(Game()->Panel1->text(), NameText);
     EXPECT_EQ(StatusColour(), QColor(Qt::black));
-    EXPECT_TRUE(Form1->Panel1->font().bold());
+    EXPECT_TRUE(Game()->Panel1->font().bold());
 }
 
 TEST_F(GameWindow, NameFieldTakesFifteenCharactersAndClearsTheStatusLineOnTyping)
 {
     WriteList("standardliste.txt", TestLines());
     ShowBoard();
-    QTest::keyClicks(Form1->Edit1, "Abcdefghijklmnopqrst");
-    EXPECT_EQ(Form1->Edit1->text(), "Abcdefghijklmno");
+    QTest::keyClicks(Game()->Edit1, "Abcdefghijklmnopqrst");
+    EXPECT_EQ(Game()->Edit1->text(), "Abcdefghijklmno");
 
     // Each key with the text the X11 keyboard gives it: Delete comes with DEL (7F).
     const struct
@@ -342,20 +341,20 @@ TEST_F(GameWindow, NameFieldTakesFifteenCharactersAndClearsTheStatusLineOnTyping
     for (const auto& key : keys) {
         SCOPED_TRACE(key.what);
         // The name message sets a red bold text to clear.
-        Form1->Edit1->clear();
+        Game()->Edit1->clear();
         Pick(1);
-        Form1->Edit1->setText("Rot");
-        Form1->Edit1->setCursorPosition(1);
-        QTest::sendKeyEvent(QTest::Click, Form1->Edit1, key.key, key.text, Qt::NoModifier);
-        EXPECT_EQ(Form1->Panel1->text(), key.clears ? "" : NameText);
-        EXPECT_EQ(Form1->Panel1->font().bold(), !key.clears);
+        Game()->Edit1->setText("Rot");
+        Game()->Edit1->setCursorPosition(1);
+        QTest::sendKeyEvent(QTest::Click, Game()->Edit1, key.key, key.text, Qt::NoModifier);
+        EXPECT_EQ(Game()->Panel1->text(), key.clears ? "" : NameText);
+        EXPECT_EQ(Game()->Panel1->font().bold(), !key.clears);
         EXPECT_EQ(StatusColour(), key.clears ? QColor(Qt::black) : QColor(0xFF, 0, 0));
     }
     // The key is still typed: Backspace removes the character before the cursor.
-    Form1->Edit1->setText("Rot");
-    Form1->Edit1->setCursorPosition(3);
-    QTest::keyClick(Form1->Edit1, Qt::Key_Backspace);
-    EXPECT_EQ(Form1->Edit1->text(), "Ro");
+    Game()->Edit1->setText("Rot");
+    Game()->Edit1->setCursorPosition(3);
+    QTest::keyClick(Game()->Edit1, Qt::Key_Backspace);
+    EXPECT_EQ(Game()->Edit1->text(), "Ro");
 }
 
 TEST_F(GameWindow, DrawsNamesAndCommentsAsTheyStand)
@@ -368,9 +367,9 @@ TEST_F(GameWindow, DrawsNamesAndCommentsAsTheyStand)
     NewGame("Rot");
     Pick(1);
     EXPECT_EQ(Tile(1)->text(), "Zins & Tilgung");
-    EXPECT_EQ(Form1->Panel1->text(), "<b>fett</b> && mehr");
-    EXPECT_EQ(Form1->Panel1->textFormat(), Qt::PlainText);
-    EXPECT_EQ(Form1->Panel1->buddy(), nullptr);
+    EXPECT_EQ(Game()->Panel1->text(), "<b>fett</b> && mehr");
+    EXPECT_EQ(Game()->Panel1->textFormat(), Qt::PlainText);
+    EXPECT_EQ(Game()->Panel1->buddy(), nullptr);
     EXPECT_EQ(AccessibleName(Tile(1)), "Zins & Tilgung");
 }
 
@@ -417,35 +416,35 @@ TEST_F(GameWindow, BuildsTheTilesUpToTheFirstMissingName)
     std::vector<std::string> lines = TestLines();
     lines.resize(10);
     WriteList("standardliste.txt", lines);
-    Form1->show();
+    Game()->show();
     ASSERT_TRUE(QTest::qWaitFor([] { return !Dialogs::Recorded().isEmpty(); }));
     EXPECT_EQ(Dialogs::Recorded(), QStringList{"error: List index out of bounds (10)"});
-    EXPECT_EQ(TileCount(), 11);
+    EXPECT_EQ(TileCount(Game()), 11);
     EXPECT_EQ(Tile(10)->text(), "Name 10");
     EXPECT_EQ(Tile(11)->text(), "");
     EXPECT_EQ(Tile(12), nullptr);
-    EXPECT_EQ(Form1->Panel1->text(), StartText);
-    EXPECT_FALSE(Form1->game.Running());
+    EXPECT_EQ(Game()->Panel1->text(), StartText);
+    EXPECT_FALSE(Game()->game.Running());
 
     // An empty own list is used, not skipped: the first tile is made without text.
     Dialogs::Recorded().clear();
-    delete Form1;
-    Form1 = new TForm1;
+    program.reset();
+    program = std::make_unique<Program>();
     WriteBytes(folder.Path() / "eigenliste.txt", "");
-    Form1->show();
+    Game()->show();
     ASSERT_TRUE(QTest::qWaitFor([] { return !Dialogs::Recorded().isEmpty(); }));
     EXPECT_EQ(Dialogs::Recorded(), QStringList{"error: List index out of bounds (0)"});
-    EXPECT_EQ(TileCount(), 1);
-    EXPECT_EQ(Form1->Panel1->text(), "");
+    EXPECT_EQ(TileCount(Game()), 1);
+    EXPECT_EQ(Game()->Panel1->text(), "");
 }
 
 TEST_F(GameWindow, EndsTheProgramWhenNoListFileExists)
 {
-    EXPECT_TRUE(EndsTheProgram([] { Form1->show(); }));
+    EXPECT_TRUE(EndsTheProgram([this] { Game()->show(); }));
     EXPECT_EQ(Dialogs::Recorded(),
               QStringList{"message: Die Datei \"standardliste.txt\" ist nicht zu finden.\n"
                           "Das Programm wird abgebrochen."});
-    EXPECT_EQ(TileCount(), 0);
+    EXPECT_EQ(TileCount(Game()), 0);
 }
 
 TEST_F(GameWindow, EndeAndClosingTheWindowEndTheProgram)
@@ -454,13 +453,13 @@ TEST_F(GameWindow, EndeAndClosingTheWindowEndTheProgram)
     ShowBoard();
     // Outside the event loop "Ende" does nothing harmful and leaves no request behind: the
     // next loop runs until something else ends it.
-    QTest::mouseClick(Form1->BitBtn3, Qt::LeftButton);
-    EXPECT_FALSE(EndsTheProgram([] { QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton); }));
-    EXPECT_TRUE(EndsTheProgram([] { QTest::mouseClick(Form1->BitBtn3, Qt::LeftButton); }));
+    QTest::mouseClick(Game()->BitBtn3, Qt::LeftButton);
+    EXPECT_FALSE(EndsTheProgram([this] { QTest::mouseClick(Game()->BitBtn2, Qt::LeftButton); }));
+    EXPECT_TRUE(EndsTheProgram([this] { QTest::mouseClick(Game()->BitBtn3, Qt::LeftButton); }));
     // Ending the program closed the window; shown again, it is closed by the player.
-    EXPECT_TRUE(EndsTheProgram([] {
-        Form1->show();
-        Form1->close();
+    EXPECT_TRUE(EndsTheProgram([this] {
+        Game()->show();
+        Game()->close();
     }));
 }
 
@@ -469,7 +468,7 @@ TEST_F(GameWindow, PlaysWithTheKeyboard)
     WriteList("standardliste.txt", TestLines());
     ShowBoard();
     NewGame("Rot");
-    QTest::keyClick(Form1->Edit1, Qt::Key_Tab);
+    QTest::keyClick(Game()->Edit1, Qt::Key_Tab);
     ASSERT_TRUE(Tile(1)->hasFocus());
     // A visible focus frame on the white tile.
     EXPECT_NE(Tile(1)->grab().toImage().pixelColor(1, 1), QColor(Qt::white));
@@ -477,7 +476,7 @@ TEST_F(GameWindow, PlaysWithTheKeyboard)
 
     QTest::keyClick(Tile(1), Qt::Key_Space);
     EXPECT_TRUE(Tile(1)->Used());
-    EXPECT_EQ(Form1->game.Picks(), 1);
+    EXPECT_EQ(Game()->game.Picks(), 1);
     ASSERT_TRUE(Tile(2)->hasFocus());
 
     Pick(4); // used by mouse, skipped by the keys below
@@ -492,8 +491,8 @@ TEST_F(GameWindow, PlaysWithTheKeyboard)
     EXPECT_TRUE(Tile(10)->hasFocus());
     QTest::keyClick(Tile(10), Qt::Key_Return);
     EXPECT_TRUE(Tile(10)->Used());
-    EXPECT_EQ(Form1->game.Picks(), 3);
-    EXPECT_EQ(Form1->Panel1->text(), "Kommentar 10");
+    EXPECT_EQ(Game()->game.Picks(), 3);
+    EXPECT_EQ(Game()->Panel1->text(), "Kommentar 10");
 }
 
 TEST_F(GameWindow, TellsScreenReadersTheTilesTheFormulaAndTheStatusLine)
@@ -501,13 +500,13 @@ TEST_F(GameWindow, TellsScreenReadersTheTilesTheFormulaAndTheStatusLine)
     WriteList("standardliste.txt", TestLines());
     ShowBoard();
     EXPECT_EQ(AccessibleName(Tile(7)), "Name 7");
-    EXPECT_EQ(AccessibleName(Form1->Panel1), StartText);
+    EXPECT_EQ(AccessibleName(Game()->Panel1), StartText);
     NewGame("Rot");
     Pick(1);
-    EXPECT_EQ(AccessibleName(Form1->Panel4), "2,00 + 1,00");
-    EXPECT_EQ(AccessibleName(Form1->Panel5), "8,00 - 2,00   +   2,00 + 0,50");
-    EXPECT_EQ(AccessibleName(Form1->Panel6), " = 35,29 %");
-    EXPECT_EQ(AccessibleName(Form1->Panel1), "Kommentar 1");
+    EXPECT_EQ(AccessibleName(Game()->Panel4), "2,00 + 1,00");
+    EXPECT_EQ(AccessibleName(Game()->Panel5), "8,00 - 2,00   +   2,00 + 0,50");
+    EXPECT_EQ(AccessibleName(Game()->Panel6), " = 35,29 %");
+    EXPECT_EQ(AccessibleName(Game()->Panel1), "Kommentar 1");
     EXPECT_FALSE(
         QAccessible::queryAccessibleInterface(Tile(1))->text(QAccessible::Description).isEmpty());
 }
@@ -530,19 +529,19 @@ TEST_F(GameWindow, ScreenReadersSeeTilesAsButtonsAndPressThem)
 
     // Pressed like a click: first the name, then a new game is asked for.
     press(1);
-    EXPECT_EQ(Form1->Panel1->text(), NameText);
-    QTest::keyClicks(Form1->Edit1, "Rot");
+    EXPECT_EQ(Game()->Panel1->text(), NameText);
+    QTest::keyClicks(Game()->Edit1, "Rot");
     press(1);
-    EXPECT_EQ(Form1->Panel1->text(), NotStartedText);
-    QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(Game()->Panel1->text(), NotStartedText);
+    QTest::mouseClick(Game()->BitBtn2, Qt::LeftButton);
     press(1);
     EXPECT_TRUE(Tile(1)->Used());
-    EXPECT_EQ(Form1->game.Picks(), 1);
+    EXPECT_EQ(Game()->game.Picks(), 1);
     EXPECT_TRUE(tile->state().disabled);
     EXPECT_FALSE(tile->text(QAccessible::Description).isEmpty());
     // A used tile ignores the action as it ignores clicks.
     press(1);
-    EXPECT_EQ(Form1->game.Picks(), 1);
+    EXPECT_EQ(Game()->game.Picks(), 1);
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(Tile(2))->state().disabled);
 }
 
@@ -550,12 +549,12 @@ TEST_F(GameWindow, ReadsTheDecimalSeparatorAgainWhenTheLocaleChanges)
 {
     WriteList("standardliste.txt", TestLines());
     ShowBoard();
-    Form1->DecimalSeparator = '#';
+    Game()->DecimalSeparator = '#';
     QEvent change(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(Form1, &change);
-    EXPECT_EQ(Form1->DecimalSeparator, SystemDecimalSeparator());
+    QCoreApplication::sendEvent(Game(), &change);
+    EXPECT_EQ(Game()->DecimalSeparator, SystemDecimalSeparator());
 
-    Form1->DecimalSeparator = '.';
+    Game()->DecimalSeparator = '.';
     NewGame("Rot");
     Pick(2);
     EXPECT_EQ(Formula(), (QStringList{"2.00", "8.00   +   2.00", " = 20.00 %"}));

@@ -21,7 +21,6 @@
 #include "results_controls.h"
 #include "results_fixture.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_test_support.h"
@@ -46,16 +45,16 @@ class Debrief : public ResultsTest
 {
 protected:
     std::string ListBytesOfTest() const override { return DebriefListBytes(); }
-    static std::shared_ptr<ResultsControls> OpenWithCtrlE()
+    std::shared_ptr<ResultsControls> OpenWithCtrlE()
     {
-        QTest::keyClick(Form1->Edit1, Qt::Key_E, Qt::ControlModifier);
+        QTest::keyClick(Game()->Edit1, Qt::Key_E, Qt::ControlModifier);
         return Window();
     }
     // The lines the core tells for the game window's game, as the window must show them.
-    static QString Expected(bool withBestSet)
+    QString Expected(bool withBestSet)
     {
         const Verdict verdict =
-            MakeVerdict(Form1->game, Analysis(Form1->Measures, ','), Form1->Measures, ',');
+            MakeVerdict(Game()->game, Analysis(Game()->Measures, ','), Game()->Measures, ',');
         QStringList lines;
         for (const std::string& line : verdict.Lines(withBestSet))
             lines << QString::fromStdString(line);
@@ -68,7 +67,7 @@ protected:
 TEST_F(Debrief, NoSolutionBeforeTheEndOfAGame)
 {
     // Before the first game and in the middle of one, Ctrl+E tells no best or worst set.
-    Form1->Edit1->setFocus();
+    Game()->Edit1->setFocus();
     auto results = OpenWithCtrlE();
     ASSERT_NE(results, nullptr);
     for (int picks = 0; picks < 4; ++picks) {
@@ -76,9 +75,9 @@ TEST_F(Debrief, NoSolutionBeforeTheEndOfAGame)
         if (picks == 1)
             Play("Anna", {1});
         else if (picks > 1)
-            QTest::mouseClick(Form1->Tiles[std::size_t(picks)].Label, Qt::LeftButton);
-        EXPECT_TRUE(
-            QTest::qWaitFor([results] { return results->VerdictLabel->text() == Expected(true); }));
+            QTest::mouseClick(Game()->Tiles[std::size_t(picks)].Label, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this, results] { return results->VerdictLabel->text() == Expected(true); }));
         const QString text = results->VerdictLabel->text();
         EXPECT_FALSE(text.contains("Am besten"));
         EXPECT_FALSE(text.contains("beste Auswahl"));

@@ -23,7 +23,6 @@
 #include "results/results_window.h"
 #include "results_fixture.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "test_support.h"
 #include "window_test_support.h"
 
@@ -44,15 +43,15 @@ class AllGames : public ResultsTest
 protected:
     std::string ListBytesOfTest() const override { return HandListBytes(); }
     // The window itself, not only its controls.
-    static ResultsWindow* Window() { return qobject_cast<ResultsWindow*>(Form1->Results); }
-    static QStringList Column(int column)
+    ResultsWindow* Window() const { return qobject_cast<ResultsWindow*>(Game()->Results); }
+    QStringList Column(int column)
     {
         QStringList cells;
         for (int row = 0; row < Window()->GamesTable->rowCount(); ++row)
             cells << Window()->GamesTable->item(row, column)->text();
         return cells;
     }
-    static void ClickHeader(int column)
+    void ClickHeader(int column)
     {
         QHeaderView* header = Window()->GamesTable->horizontalHeader();
         QTest::mouseClick(
@@ -115,11 +114,11 @@ TEST_F(AllGames, SortsByAnyColumnNumbersAsNumbers)
 TEST_F(AllGames, TheColumnsFitAndTheWindowTakesTheRoomItNeeds)
 {
     // The shipped list and its longest names.
-    DestroyForms();
+    program.reset();
     std::filesystem::copy_file(std::filesystem::path(SHIPPED_DATA_DIR) / "standardliste.txt",
                                folder.Path() / "standardliste.txt",
                                std::filesystem::copy_options::overwrite_existing);
-    CreateForms();
+    program = std::make_unique<Program>();
     ShowGameWindow();
     Play("Maximilian", {15, 18, 14, 17});
     Play("Anna-Sophie", {8, 12, 2, 15});
@@ -165,7 +164,7 @@ TEST_F(AllGames, TheColumnsFitAndTheWindowTakesTheRoomItNeeds)
 TEST_F(AllGames, PrintsTheTabShownAndOnlyWhatThereIs)
 {
     // Before a game: nothing to print on either tab.
-    QTest::keyClick(Form1, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(Game(), Qt::Key_E, Qt::ControlModifier);
     ResultsWindow* results = Window();
     ASSERT_NE(results, nullptr);
     EXPECT_FALSE(results->PrintButton->isEnabled());
@@ -182,7 +181,7 @@ TEST_F(AllGames, PrintsTheTabShownAndOnlyWhatThereIs)
     results->Tabs->setCurrentIndex(0);
 
     for (int n : {6, 7, 8})
-        QTest::mouseClick(Form1->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
+        QTest::mouseClick(Game()->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
     Play("Ben", {3, 6, 7, 8});
     ASSERT_TRUE(QTest::qWaitFor([results] { return results->GamesTable->rowCount() == 2; }));
     EXPECT_TRUE(results->PrintHtml().contains("chart.png"));

@@ -25,7 +25,6 @@
 #include "results_controls.h"
 #include "results_fixture.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "shell/results_view.h"
 #include "start/tform3.h"
 #include "test_support.h"
@@ -73,15 +72,15 @@ protected:
 TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
 {
     Play("Anna", {1, 6, 7});
-    EXPECT_EQ(Form1->Results, nullptr) << "opened before the game ended";
-    QTest::mouseClick(Form1->Tiles[7].Label, Qt::LeftButton);
+    EXPECT_EQ(Game()->Results, nullptr) << "opened before the game ended";
+    QTest::mouseClick(Game()->Tiles[7].Label, Qt::LeftButton);
     const auto results = Window();
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(results->window));
     QTest::qWait(50);
     // The player goes on typing the next name in the game window.
-    EXPECT_EQ(QApplication::activeWindow(), Form1);
-    EXPECT_TRUE(Form1->Edit1->hasFocus());
+    EXPECT_EQ(QApplication::activeWindow(), Game());
+    EXPECT_TRUE(Game()->Edit1->hasFocus());
 
     ASSERT_EQ(results->Table->rowCount(), 5);
     EXPECT_EQ(Row(0), QStringList({"Start", "", "", "", "2,00", "8,00", "2,00", "20,00 %",
@@ -131,21 +130,21 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
 TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
 {
     Play("Anna", {3});
-    EXPECT_EQ(Form1->Results, nullptr);
+    EXPECT_EQ(Game()->Results, nullptr);
     // The name field keeps its own keys; Ctrl+E still reaches the window.
-    Form1->Edit1->setFocus();
-    QTest::keyClick(Form1->Edit1, Qt::Key_E, Qt::ControlModifier);
+    Game()->Edit1->setFocus();
+    QTest::keyClick(Game()->Edit1, Qt::Key_E, Qt::ControlModifier);
     const auto results = Window();
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(results->window));
-    EXPECT_EQ(Form1->Edit1->text(), "Anna");
+    EXPECT_EQ(Game()->Edit1->text(), "Anna");
     EXPECT_EQ(results->Table->rowCount(), 2);
     EXPECT_TRUE(results->VerdictLabel->text().startsWith(
         "Das Spiel läuft: 1 von 4 Maßnahmen gewählt, Profitrate bisher 10,00 %"));
     EXPECT_FALSE(results->SaveButton->isEnabled()) << "no finished game to save";
 
     // Open, it follows the game pick by pick.
-    QTest::mouseClick(Form1->Tiles[0].Label, Qt::LeftButton);
+    QTest::mouseClick(Game()->Tiles[0].Label, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([results] { return results->Table->rowCount() == 3; }));
 
     results->activateWindow();
@@ -153,12 +152,12 @@ TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
         QTest::qWaitFor([results] { return QApplication::activeWindow() == results->window; }));
     EXPECT_FALSE(EndsTheProgram([results] { QTest::keyClick(results->window, Qt::Key_Escape); }));
     EXPECT_FALSE(results->isVisible());
-    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_TRUE(Game()->isVisible());
 
     // The context menu holds the same action; "Schließen" closes as Escape does.
-    ASSERT_EQ(Form1->actions().size(), 1);
-    EXPECT_EQ(Form1->actions()[0]->text(), "Auswertung");
-    Form1->actions()[0]->trigger();
+    ASSERT_EQ(Game()->actions().size(), 1);
+    EXPECT_EQ(Game()->actions()[0]->text(), "Auswertung");
+    Game()->actions()[0]->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(results->window));
     EXPECT_FALSE(EndsTheProgram([results] { results->CloseButton->click(); }));
     EXPECT_FALSE(results->isVisible());
@@ -166,10 +165,10 @@ TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
 
 TEST_F(Results, StaysClosedWithHelpsHidden)
 {
-    Form3->ShowHelps = false;
+    program->SetShowHelps(false);
     Play("Anna", {1, 2, 3, 5});
-    EXPECT_EQ(Form1->Results, nullptr);
-    EXPECT_EQ(Form1->Games.Entries().size(), 1u);
+    EXPECT_EQ(Game()->Results, nullptr);
+    EXPECT_EQ(Game()->Games.Entries().size(), 1u);
 }
 
 TEST_F(Results, EveryControlIsReachedWithTab)
@@ -236,11 +235,11 @@ TEST_F(Results, PrintsToPdfAndSavesNothingUnasked)
 TEST_F(Results, TheModuleMakesTheWindow)
 {
     Play("Anna", {1, 2});
-    ResultsView* view = LoadResultsView(QStringLiteral(RESULTS_MODULE), Form1);
+    ResultsView* view = LoadResultsView(QStringLiteral(RESULTS_MODULE), Game());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->windowTitle(), "Auswertung");
     EXPECT_TRUE(view->isWindow());
-    view->ShowGame(Form1->game, Form1->Measures, Form1->Games, ',');
+    view->ShowGame(Game()->game, Game()->Measures, Game()->Games, ',');
     auto* table = view->findChild<QTableWidget*>("Verlauf des Spiels");
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rowCount(), 3);
@@ -255,7 +254,7 @@ TEST_F(Results, AModuleThatCannotBeLoadedIsToldAndTheGameGoesOn)
          {(folder.Path() / "fehlt.so").string(), (folder.Path() / "kein_modul.so").string()}) {
         SCOPED_TRACE(path);
         Dialogs::Recorded().clear();
-        EXPECT_EQ(LoadResultsView(QString::fromStdString(path), Form1), nullptr);
+        EXPECT_EQ(LoadResultsView(QString::fromStdString(path), Game()), nullptr);
         ASSERT_EQ(Dialogs::Recorded().size(), 1);
         EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(
             "error: Die Auswertung kann nicht geöffnet werden, weil \"" +
@@ -266,10 +265,10 @@ TEST_F(Results, AModuleThatCannotBeLoadedIsToldAndTheGameGoesOn)
     SetResultsViewMaker([](QWidget* parent) { return LoadResultsView("/fehlt/modul.so", parent); });
     Play("Anna", {1, 2});
     Dialogs::Recorded().clear();
-    QTest::keyClick(Form1, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(Form1->Results, nullptr);
+    QTest::keyClick(Game(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(Game()->Results, nullptr);
     ASSERT_EQ(Dialogs::Recorded().size(), 1);
     EXPECT_TRUE(Dialogs::Recorded()[0].startsWith("error: Die Auswertung kann nicht"));
-    QTest::mouseClick(Form1->Tiles[2].Label, Qt::LeftButton);
-    EXPECT_EQ(Form1->game.History().size(), 3u);
+    QTest::mouseClick(Game()->Tiles[2].Label, Qt::LeftButton);
+    EXPECT_EQ(Game()->game.History().size(), 3u);
 }

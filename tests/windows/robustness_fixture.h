@@ -11,7 +11,6 @@
 #include "game_window/tform1.h"
 #include "measures/measure_list.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "shell/text_codec.h"
 #include "start/tform3.h"
 #include "window_fixture.h"
@@ -23,24 +22,24 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Form1->DecimalSeparator = ',';
-        Form2->DecimalSeparator = ',';
+        Game()->DecimalSeparator = ',';
+        Editor()->DecimalSeparator = ',';
         Dialogs::Recorded().clear();
     }
 
     // Shows the game window and lets its first activation build the board, or fail.
-    static void ShowGame()
+    void ShowGame()
     {
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
-        ASSERT_TRUE(
-            QTest::qWaitFor([] { return TileCount() > 0 || !Dialogs::Recorded().isEmpty(); }));
+        Game()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Game()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return TileCount(Game()) > 0 || !Dialogs::Recorded().isEmpty(); }));
     }
-    static QStringList TileNames()
+    QStringList TileNames()
     {
         QStringList names;
         for (int n = 1; n <= MeasureCount; ++n) {
-            const auto* label = Form1->findChild<TileLabel*>(QStringLiteral("TileLabel%1").arg(n));
+            const auto* label = Game()->findChild<TileLabel*>(QStringLiteral("TileLabel%1").arg(n));
             names << (label ? label->text() : QStringLiteral("<none>"));
         }
         return names;
@@ -53,21 +52,21 @@ protected:
         return names;
     }
     // "Werte" on the start screen, as its button runs it.
-    static void Werte() { Form3->BitBtn2->click(); }
-    static void Speichern() { QTest::mouseClick(Form2->Button2, Qt::LeftButton); }
+    void Werte() { Start()->BitBtn2->click(); }
+    void Speichern() { QTest::mouseClick(Editor()->Button2, Qt::LeftButton); }
     // Types text into a cell of the editor and ends editing with Enter.
-    static void TypeIntoCell(int col, int row, const char* text)
+    void TypeIntoCell(int col, int row, const char* text)
     {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
-        Form2->StringGrid1->SetCurrent(col, row);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Editor()));
+        Editor()->StringGrid1->SetCurrent(col, row);
         // The first character opens the in-place editor, which takes the keyboard.
         for (const char* c = text; *c; ++c)
             QTest::keyClick(QApplication::focusWidget(), *c);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        ASSERT_EQ(Form2->StringGrid1->Cell(col, row), QString::fromLatin1(text));
+        ASSERT_EQ(Editor()->StringGrid1->Cell(col, row), QString::fromLatin1(text));
     }
     // Opens the values editor on the lists as they are and types name over the first name.
-    static void EditFirstName(const char* name)
+    void EditFirstName(const char* name)
     {
         Dialogs::Recorded().clear();
         Werte();

@@ -33,7 +33,6 @@
 #include "robustness_fixture.h"
 #include "save_watch.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "shell/text_codec.h"
 #include "start/tform3.h"
 #include "test_support.h"
@@ -144,11 +143,11 @@ TEST_P(BinaryListFiles, NeitherCrashNorChangeAByte)
         if (missing) {
             EXPECT_EQ(Dialogs::Recorded(),
                       Errors(QStringLiteral("List index out of bounds (%1)").arg(*missing)));
-            EXPECT_FALSE(Form2->isVisible());
+            EXPECT_FALSE(Editor()->isVisible());
         } else {
             EXPECT_EQ(Dialogs::Recorded(), QStringList{});
-            ASSERT_TRUE(Form2->isVisible());
-            EXPECT_EQ(Form2->StringGrid1->Cell(2, 18), FromCp1252(c.lines[CommentLine(18)]));
+            ASSERT_TRUE(Editor()->isVisible());
+            EXPECT_EQ(Editor()->StringGrid1->Cell(2, 18), FromCp1252(c.lines[CommentLine(18)]));
             // Amounts the game cannot read are refused, and nothing is written.
             Speichern();
             ASSERT_EQ(Dialogs::Recorded().size(), 1);
@@ -160,7 +159,7 @@ TEST_P(BinaryListFiles, NeitherCrashNorChangeAByte)
             std::vector<std::string> lines = c.lines;
             for (int n = 1; n <= MeasureCount; ++n) {
                 for (int col = 3; col <= 5; ++col)
-                    Form2->StringGrid1->SetCell(col, n, QStringLiteral("0"));
+                    Editor()->StringGrid1->SetCell(col, n, QStringLiteral("0"));
                 lines[MAmountLine(n)] = lines[CAmountLine(n)] = lines[VAmountLine(n)] = "0";
             }
             Dialogs::Recorded().clear();
@@ -195,20 +194,20 @@ TEST_F(Robustness, LongLinesAreShownInPartAndSavedWhole)
     ShowGame();
     EXPECT_EQ(Dialogs::Recorded(), QStringList{});
     EXPECT_TRUE(TileNames().front().startsWith(QStringLiteral("Anfang xxxxxx")));
-    QTest::keyClicks(Form1->Edit1, "Rot");
-    QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
-    QTest::mouseClick(Form1->findChild<TileLabel*>(QStringLiteral("TileLabel1")), Qt::LeftButton);
+    QTest::keyClicks(Game()->Edit1, "Rot");
+    QTest::mouseClick(Game()->BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Game()->findChild<TileLabel*>(QStringLiteral("TileLabel1")), Qt::LeftButton);
     EXPECT_EQ(Dialogs::Recorded(), QStringList{});
-    EXPECT_TRUE(Form1->Panel1->text().startsWith(QStringLiteral("Erklär xxxxxx")));
+    EXPECT_TRUE(Game()->Panel1->text().startsWith(QStringLiteral("Erklär xxxxxx")));
     // The tile and the status line hold no more than they can show, so painting them stays quick.
     EXPECT_LT(TileNames().front().size(), 10'000);
-    EXPECT_LT(Form1->Panel1->text().size(), 10'000);
-    EXPECT_FALSE(Form1->grab().isNull());
+    EXPECT_LT(Game()->Panel1->text().size(), 10'000);
+    EXPECT_FALSE(Game()->grab().isNull());
 
     Werte();
-    ASSERT_TRUE(Form2->isVisible());
-    EXPECT_EQ(Form2->StringGrid1->Cell(1, 1).size(), qsizetype(name.size()));
-    EXPECT_FALSE(Form2->grab().isNull());
+    ASSERT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->StringGrid1->Cell(1, 1).size(), qsizetype(name.size()));
+    EXPECT_FALSE(Editor()->grab().isNull());
     Speichern();
     EXPECT_EQ(Dialogs::Recorded(), QStringList{});
     EXPECT_TRUE(ReadLarge(OwnListFile) == ListBytes(lines));
@@ -282,13 +281,13 @@ protected:
     void Check()
     {
         const UnreadableCase& c = GetParam();
-        EXPECT_EQ(EndsTheProgram([] { Form1->show(); }), c.gameEnds);
+        EXPECT_EQ(EndsTheProgram([this] { Game()->show(); }), c.gameEnds);
         EXPECT_EQ(Dialogs::Recorded(), c.gameEnds ? QStringList{MissingListMessage}
                                                   : Errors(QString::fromLatin1(c.error)));
-        EXPECT_EQ(TileCount(), 0);
+        EXPECT_EQ(TileCount(Game()), 0);
         if (!c.gameEnds) {
             // The game window stays, and plays once the list can be read.
-            EXPECT_TRUE(Form1->isVisible());
+            EXPECT_TRUE(Game()->isVisible());
         }
 
         Dialogs::Recorded().clear();
@@ -296,7 +295,7 @@ protected:
         EXPECT_EQ(Dialogs::Recorded(),
                   Errors(c.gameEnds ? QStringLiteral("Cannot open file standardliste.txt.")
                                     : QString::fromLatin1(c.error)));
-        EXPECT_FALSE(Form2->isVisible());
+        EXPECT_FALSE(Editor()->isVisible());
     }
 };
 
@@ -358,10 +357,10 @@ TEST_F(Robustness, HostileListsNearTheLimitLeaveEveryWindowUsable)
 
     ShowGame();
     EXPECT_EQ(TileNames(), Names(lines));
-    QTest::keyClicks(Form1->Edit1, "Rot");
-    QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+    QTest::keyClicks(Game()->Edit1, "Rot");
+    QTest::mouseClick(Game()->BitBtn2, Qt::LeftButton);
     Dialogs::Recorded().clear();
-    QTest::mouseClick(Form1->findChild<TileLabel*>(QStringLiteral("TileLabel3")), Qt::LeftButton);
+    QTest::mouseClick(Game()->findChild<TileLabel*>(QStringLiteral("TileLabel3")), Qt::LeftButton);
     ASSERT_EQ(Dialogs::Recorded().size(), 1);
     const QString error = Dialogs::Recorded().front();
     EXPECT_TRUE(error.startsWith(QStringLiteral("error: 'zzzz"))) << error.left(80).toStdString();
@@ -371,13 +370,13 @@ TEST_F(Robustness, HostileListsNearTheLimitLeaveEveryWindowUsable)
         << error.right(120).toStdString();
     // The game goes on: another measure can be picked.
     Dialogs::Recorded().clear();
-    QTest::mouseClick(Form1->findChild<TileLabel*>(QStringLiteral("TileLabel5")), Qt::LeftButton);
+    QTest::mouseClick(Game()->findChild<TileLabel*>(QStringLiteral("TileLabel5")), Qt::LeftButton);
     EXPECT_EQ(Dialogs::Recorded(), QStringList{});
 
     // The editor fills, and a save writes the 90 lines and every extra empty line back.
     Werte();
-    ASSERT_TRUE(Form2->isVisible());
-    EXPECT_EQ(Form2->StringGrid1->Cell(3, 3).size(), 1 << 18);
+    ASSERT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->StringGrid1->Cell(3, 3).size(), 1 << 18);
     // The amount the game cannot read is refused, quoted in part; put right, the list saves.
     Dialogs::Recorded().clear();
     Speichern();
@@ -385,7 +384,7 @@ TEST_F(Robustness, HostileListsNearTheLimitLeaveEveryWindowUsable)
     EXPECT_TRUE(
         Dialogs::Recorded().front().contains(QString(40, QLatin1Char('z')) + QChar(0x2026)));
     EXPECT_FALSE(std::filesystem::exists(OwnListFile));
-    Form2->StringGrid1->SetCell(3, 3, QStringLiteral("3"));
+    Editor()->StringGrid1->SetCell(3, 3, QStringLiteral("3"));
     lines[MAmountLine(3)] = "3";
     Dialogs::Recorded().clear();
     Speichern();

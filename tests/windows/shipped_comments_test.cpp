@@ -13,8 +13,8 @@
 #include "game_window/tile_label.h"
 #include "measures/list_file.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "test_support.h"
+#include "window_fixture.h"
 #include "window_test_support.h"
 
 TEST(ShippedComments, EachFitsTheStatusLineOnItsOneLine)
@@ -23,28 +23,30 @@ TEST(ShippedComments, EachFitsTheStatusLineOnItsOneLine)
     std::filesystem::copy_file(std::filesystem::path(SHIPPED_DATA_DIR) / "standardliste.txt",
                                folder.Path() / "standardliste.txt");
     Dialogs::Recorded().clear();
-    CreateForms();
-    Form1->DecimalSeparator = ',';
-    Form1->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-    ASSERT_TRUE(QTest::qWaitFor([] { return TileCount() == MeasureCount; }));
+    Program program;
+    const auto Game = [&program] {
+        return program.Game();
+    };
+    Game()->DecimalSeparator = ',';
+    Game()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Game()));
+    ASSERT_TRUE(QTest::qWaitFor([&Game] { return TileCount(Game()) == MeasureCount; }));
 
     // Four picks a game, so five games show all 18 comments.
     for (int n = 1; n <= MeasureCount; ++n) {
         SCOPED_TRACE(n);
         if ((n - 1) % 4 == 0) {
-            QTest::keyClicks(Form1->Edit1, "Rot");
-            QTest::mouseClick(Form1->BitBtn2, Qt::LeftButton);
+            QTest::keyClicks(Game()->Edit1, "Rot");
+            QTest::mouseClick(Game()->BitBtn2, Qt::LeftButton);
         }
-        auto* tile = Form1->findChild<TileLabel*>(QStringLiteral("TileLabel%1").arg(n));
+        auto* tile = Game()->findChild<TileLabel*>(QStringLiteral("TileLabel%1").arg(n));
         ASSERT_NE(tile, nullptr);
         QTest::mouseClick(tile, Qt::LeftButton);
-        const BevelPanel* status = Form1->Panel1;
+        const BevelPanel* status = Game()->Panel1;
         ASSERT_FALSE(status->text().trimmed().isEmpty());
         EXPECT_LE(QFontMetrics(status->font()).horizontalAdvance(status->text()),
                   status->contentsRect().width())
             << status->text().toStdString();
     }
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());
-    DestroyForms();
 }

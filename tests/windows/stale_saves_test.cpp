@@ -12,18 +12,18 @@
 #include "app/program.h"
 #include "measures/file_system.h"
 #include "measures/list_file.h"
-#include "shell/forms.h"
 #include "test_support.h"
 #include "waiting_process.h"
+#include "window_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class StaleSaves : public testing::Test
+class StaleSaves : public testing::Test, protected TestProgram
 {
 protected:
-    void TearDown() override { DestroyForms(); }
+    void TearDown() override { program.reset(); }
     TemporaryWorkingDirectory folder;
 };
 
@@ -74,7 +74,7 @@ TEST_F(StaleSaves, StartUpRemovesTheTemporaryFilesOfKilledSavesOfTheListAndTheGa
     WriteBytes("ziel", "Ziel");
     fs::create_symlink("ziel", "spiele.csv.tmp-" + dead + "-1"); // a link is never followed
 
-    CreateForms();
+    program = std::make_unique<Program>();
 
     EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt."), std::vector<std::string>{});
     for (const auto& name : kept) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -24,11 +25,11 @@
 #include "game_window/tform1.h"
 #include "qt_printers.h"
 #include "shell/dialogs.h"
-#include "shell/forms.h"
 #include "start/rtf_builder.h"
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_fixture.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -46,13 +47,13 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Form3->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form3));
+        Start()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Start()));
     }
 
     template <typename Widget> Widget* Control(const char* name)
     {
-        auto* widget = Form3->findChild<Widget*>(QLatin1String(name));
+        auto* widget = Start()->findChild<Widget*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
@@ -62,7 +63,7 @@ protected:
     }
     QString InfoText() { return Control<QTextEdit>("RichEdit1")->document()->toPlainText(); }
     // The info box is made at the first "Info"; before, it is not shown either.
-    static bool InfoShown() { return Form3->RichEdit1 && Form3->RichEdit1->isVisible(); }
+    bool InfoShown() { return Start()->RichEdit1 && Start()->RichEdit1->isVisible(); }
     void ShowInfo()
     {
         WriteBytes("info.rtf", "{\\rtf1 Hallo}");
@@ -75,17 +76,17 @@ protected:
 
 TEST_F(StartScreen, AtStartOnlyTheStartScreenIsVisible)
 {
-    EXPECT_TRUE(Form3->isVisible());
-    EXPECT_FALSE(Form2->isVisible());
-    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_TRUE(Start()->isVisible());
+    EXPECT_FALSE(Editor()->isVisible());
+    EXPECT_FALSE(Game()->isVisible());
     EXPECT_FALSE(Control<QGroupBox>("GroupBox1")->isVisible());
     EXPECT_FALSE(InfoShown());
     EXPECT_TRUE(Control<QRadioButton>("RadioButton1")->isChecked());
     EXPECT_FALSE(Control<QRadioButton>("RadioButton2")->isChecked());
-    EXPECT_TRUE(Form3->ShowHelps);
-    EXPECT_EQ(Form3->windowTitle(), QStringLiteral("Ein Spiel"));
-    EXPECT_EQ(Form3->size(), QSize(585, 523));
-    EXPECT_EQ(Form3->minimumSize(), Form3->maximumSize());
+    EXPECT_TRUE(program->ShowHelps());
+    EXPECT_EQ(Start()->windowTitle(), QStringLiteral("Ein Spiel"));
+    EXPECT_EQ(Start()->size(), QSize(585, 523));
+    EXPECT_EQ(Start()->minimumSize(), Start()->maximumSize());
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());
 }
 
@@ -128,7 +129,7 @@ TEST_F(StartScreen, ControlsSitWhereTheLayoutPutsThem)
     // The buttons, the group box and the text box lie above the picture.
     QWidget* picture = Control<QWidget>("Image1");
     for (const char* name : {"BitBtn1", "BitBtn3", "GroupBox1", "RichEdit1"}) {
-        const auto siblings = Form3->children();
+        const auto siblings = Start()->children();
         EXPECT_GT(siblings.indexOf(Control<QWidget>(name)), siblings.indexOf(picture)) << name;
     }
 }
@@ -152,7 +153,7 @@ TEST_F(StartScreen, ThePictureHas256ColoursAndIsDrawnUnscaledFromTheTopLeft)
     EXPECT_EQ(differentHeld, 0);
 
     // A free stretch of the skyline, pixel for pixel as in the picture.
-    const QImage shown = Form3->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = Start()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     int different = 0;
     for (int y = 300; y < 523; y += 3)
         for (int x = 260; x < 580; x += 3)
@@ -162,7 +163,7 @@ TEST_F(StartScreen, ThePictureHas256ColoursAndIsDrawnUnscaledFromTheTopLeft)
 
 TEST_F(StartScreen, StartHasTheFocusAndTabFollowsTheTabOrder)
 {
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form3));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Start()));
     EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>("BitBtn3"));
     Click("Button1");
     Control<QWidget>("BitBtn3")->setFocus();
@@ -239,9 +240,9 @@ TEST_F(StartScreen, InfoTellsWhatIsWrongWithTheFile)
             EXPECT_EQ(InfoText(), c.text);
         }
         // Nothing else changes.
-        EXPECT_TRUE(Form3->isVisible());
+        EXPECT_TRUE(Start()->isVisible());
         EXPECT_FALSE(Control<QWidget>("GroupBox1")->isVisible());
-        EXPECT_FALSE(Form1->isVisible());
+        EXPECT_FALSE(Game()->isVisible());
     }
 }
 
@@ -329,98 +330,117 @@ TEST_F(StartScreen, RadioButtonsSetShowHelpsByMouseAndKeyboard)
     auto* hide = Control<QRadioButton>("RadioButton2");
 
     Click("RadioButton2");
-    EXPECT_FALSE(Form3->ShowHelps);
+    EXPECT_FALSE(program->ShowHelps());
     EXPECT_FALSE(show->isChecked());
     Click("RadioButton1");
-    EXPECT_TRUE(Form3->ShowHelps);
+    EXPECT_TRUE(program->ShowHelps());
     EXPECT_FALSE(hide->isChecked());
 
     show->setFocus();
     QTest::keyClick(show, Qt::Key_Down);
     EXPECT_TRUE(hide->isChecked());
-    EXPECT_FALSE(Form3->ShowHelps);
+    EXPECT_FALSE(program->ShowHelps());
     QTest::keyClick(hide, Qt::Key_Up);
     EXPECT_TRUE(show->isChecked());
-    EXPECT_TRUE(Form3->ShowHelps);
+    EXPECT_TRUE(program->ShowHelps());
 
-    // The game window toggles ShowHelps on its own; a click on the button that is already
-    // checked changes nothing, only a button that becomes checked sets it.
-    Form3->ShowHelps = false;
+    // A double click on the game window's status line toggles ShowHelps and the switch does not
+    // follow; a click on the button that is already checked changes nothing, only a button
+    // that becomes checked sets it.
+    Game()->Panel1DblClick();
+    EXPECT_FALSE(program->ShowHelps());
+    EXPECT_TRUE(show->isChecked());
     Click("RadioButton1");
-    EXPECT_FALSE(Form3->ShowHelps);
+    EXPECT_FALSE(program->ShowHelps());
+}
+
+TEST_F(StartScreen, TheHelpSwitchReachesTheGameWindow)
+{
+    Click("Button1");
+    Click("RadioButton2");
+    Game()->DecimalSeparator = ',';
+    Click("BitBtn3");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return TileCount(Game()) == MeasureCount; }));
+    QTest::keyClicks(Game()->Edit1, "Rot");
+    QTest::mouseClick(Game()->BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(Game()->Tiles[0].Label, Qt::LeftButton);
+    // The comment is there, written white on white.
+    EXPECT_FALSE(Game()->Panel1->text().trimmed().isEmpty());
+    EXPECT_EQ(Game()->Panel1->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
 }
 
 TEST_F(StartScreen, StartHidesTheStartScreenAndShowsTheGameWindow)
 {
     Click("RadioButton2"); // the switch outlives the start screen
     Click("BitBtn3");
-    EXPECT_FALSE(Form3->isVisible());
-    EXPECT_TRUE(Form1->isVisible());
-    EXPECT_FALSE(Form2->isVisible());
-    EXPECT_FALSE(Form3->ShowHelps);
+    EXPECT_FALSE(Start()->isVisible());
+    EXPECT_TRUE(Game()->isVisible());
+    EXPECT_FALSE(Editor()->isVisible());
+    EXPECT_FALSE(program->ShowHelps());
 }
 
 TEST_F(StartScreen, EnterOnTheFocusedStartButtonStarts)
 {
     Control<QWidget>("BitBtn3")->setFocus();
     QTest::keyClick(Control<QWidget>("BitBtn3"), Qt::Key_Return);
-    EXPECT_FALSE(Form3->isVisible());
-    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_FALSE(Start()->isVisible());
+    EXPECT_TRUE(Game()->isVisible());
 }
 
 TEST_F(StartScreen, WerteOpensTheEditorBesideTheStartScreen)
 {
     Click("BitBtn2");
-    EXPECT_TRUE(Form2->isVisible());
-    EXPECT_TRUE(Form3->isVisible());
+    EXPECT_TRUE(Editor()->isVisible());
+    EXPECT_TRUE(Start()->isVisible());
 }
 
 TEST_F(StartScreen, TheCreditItemDoesNothing)
 {
-    EXPECT_EQ(Form3->contextMenuPolicy(), Qt::ActionsContextMenu);
-    const auto actions = Form3->actions();
+    EXPECT_EQ(Start()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    const auto actions = Start()->actions();
     ASSERT_EQ(actions.size(), 2);
     EXPECT_TRUE(actions[0]->isSeparator());
     QAction* credit = actions[1];
-    EXPECT_EQ(credit, Form3->CreditItem);
+    EXPECT_EQ(credit, Start()->CreditItem);
     EXPECT_TRUE(credit->text().contains(QStringLiteral("2026")));
     EXPECT_TRUE(credit->isEnabled());
     EXPECT_EQ(credit->data().toInt(), 123);
 
     credit->trigger();
-    EXPECT_TRUE(Form3->isVisible());
-    EXPECT_FALSE(Form1->isVisible());
-    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_TRUE(Start()->isVisible());
+    EXPECT_FALSE(Game()->isVisible());
+    EXPECT_FALSE(Editor()->isVisible());
     EXPECT_FALSE(Control<QWidget>("GroupBox1")->isVisible());
     EXPECT_FALSE(InfoShown());
-    EXPECT_TRUE(Form3->ShowHelps);
+    EXPECT_TRUE(program->ShowHelps());
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());
 }
 
 TEST_F(StartScreen, ClosingTheStartScreenEndsTheProgramAlsoWhileTheEditorIsOpen)
 {
     Click("BitBtn2");
-    ASSERT_TRUE(Form2->isVisible());
+    ASSERT_TRUE(Editor()->isVisible());
     // The close runs inside the event loop. The fallback, posted while the loop handles the
     // close, waits for the loop's next pass, which a requested end never reaches; without the
     // end it stops the loop with 7 instead of letting the test hang.
     QMetaObject::invokeMethod(
         qApp,
-        [] {
-            Form3->close();
+        [this] {
+            Start()->close();
             QMetaObject::invokeMethod(
                 qApp, [] { QCoreApplication::exit(7); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_FALSE(Start()->isVisible());
     QCoreApplication::processEvents(); // the fallback, now without a loop to stop
 }
 
 TEST_F(StartScreen, ScreenReadersNameThePictureAndTheInfoBox)
 {
     ShowInfo();
-    for (QWidget* widget : std::initializer_list<QWidget*>{Form3->Image1, Form3->RichEdit1}) {
+    for (QWidget* widget : std::initializer_list<QWidget*>{Start()->Image1, Start()->RichEdit1}) {
         SCOPED_TRACE(widget->objectName().toStdString());
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
         ASSERT_NE(accessible, nullptr);
