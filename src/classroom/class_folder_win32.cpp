@@ -223,9 +223,21 @@ OpenClassFolder::Created OpenClassFolder::WriteNew(const std::string& name,
 
 bool OpenClassFolder::Replace(const std::string& from, const std::string& to) const
 {
-    // Replaces the name to itself, a link too, and is on the disk when it returns.
-    return ::MoveFileExW(Wide(path_ + '\\' + from).c_str(), Wide(path_ + '\\' + to).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    // Replaces the name to itself, a link too, and is on the disk when it returns. A file a
+    // reader holds open cannot be replaced; readers let go of it soon, so a few tries.
+    const std::wstring source = Wide(path_ + '\\' + from);
+    const std::wstring target = Wide(path_ + '\\' + to);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (attempt > 0)
+            ::Sleep(50);
+        if (::MoveFileExW(source.c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+            return false;
+    }
+    return false;
 }
 
 bool OpenClassFolder::Remove(const std::string& name) const

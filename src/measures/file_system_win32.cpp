@@ -119,6 +119,24 @@ void RemoveStaleTemporaries(const std::wstring& fileName)
     ::FindClose(search);
 }
 
+// Renames from over to in one step, written through to the disk before it returns. A file
+// another program holds open cannot be replaced; a reader or a virus scanner lets go of it soon,
+// so a few tries over half a second.
+bool ReplaceByRename(const std::wstring& from, const std::wstring& to)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0)
+            ::Sleep(100);
+        if (::MoveFileExW(from.c_str(), to.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 FileDescriptor::~FileDescriptor()
@@ -213,22 +231,13 @@ void WriteFileAtomically(const std::string& fileName, const std::function<bool(i
     }
     FileDescriptor fd(rawFd);
 
-    if (!write(fd.Get()) || !::FlushFileBuffers(HANDLE(::_get_osfhandle(fd.Get()))) ||
-        ::_close(fd.Release()) != 0) {
+    const bool written = write(fd.Get()) && ::FlushFileBuffers(HANDLE(::_get_osfhandle(fd.Get())));
+    // Closed before it is removed: an open file cannot be deleted.
+    if (::_close(fd.Release()) != 0 || !written) {
         ::DeleteFileW(temporary.c_str());
         throw std::runtime_error("Stream write error");
     }
-    // Replaced in one step, written through to the disk before the call returns. A target
-    // another program holds open without sharing it for deletion cannot be replaced; a virus
-    // scanner lets go of it soon, so a few tries over half a second.
-    bool moved = false;
-    for (int attempt = 0; attempt < 5 && !moved; ++attempt) {
-        if (attempt > 0)
-            ::Sleep(100);
-        moved = ::MoveFileExW(temporary.c_str(), target.c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    }
-    if (!moved) {
+    if (!ReplaceByRename(temporary, target)) {
         ::DeleteFileW(temporary.c_str());
         Fail("Cannot create file %s", fileName);
     }
