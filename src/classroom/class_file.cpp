@@ -12,10 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "class_folder.h"
 
 namespace {
 
@@ -321,53 +318,15 @@ std::string NewClassFileName()
 }
 
 // ---------------------------------------------------------------------------------------------
-// The class folder's file operations (POSIX). The folder is shared with others who may plant
-// links or files in it: every file is opened relative to the folder's descriptor without
-// following a link, created only where nothing stands, and checked with fstat.
+// The class folder's file operations, through class_folder.h: never through a link, a new file
+// only where nothing stands.
 namespace {
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += std::size_t(wrote);
-    }
-    return true;
-}
 
 [[noreturn]] void Fail(const std::string& path)
 {
     char text[64 + 4096];
     std::snprintf(text, sizeof text, "Cannot create file %s", path.c_str());
     throw std::runtime_error(text);
-}
-
-long long Nanoseconds(const timespec& time)
-{
-    return (long long)time.tv_sec * 1'000'000'000 + time.tv_nsec;
 }
 
 enum class AtName
@@ -378,46 +337,17 @@ enum class AtName
     Unknown  // could not be told: the folder is away or closed to us
 };
 
-AtName WhatStandsAt(int folder, const ClassFileState& state)
+AtName WhatStandsAt(const OpenClassFolder& folder, const ClassFileState& state)
 {
-    struct stat info;
-    if (::fstatat(folder, state.FileName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? AtName::Free : AtName::Unknown;
-    const bool ours = state.Inode != 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-                      info.st_dev == dev_t(state.Device) && info.st_ino == ino_t(state.Inode) &&
-                      info.st_size == state.Size && Nanoseconds(info.st_mtim) == state.Modified;
+    const FolderEntry at = folder.Look(state.FileName);
+    if (at.What == FolderEntry::Kind::Free)
+        return AtName::Free;
+    if (at.What == FolderEntry::Kind::Unknown)
+        return AtName::Unknown;
+    const bool ours = state.Inode != 0 && at.What == FolderEntry::Kind::File && at.OwnedByUser &&
+                      at.Device == state.Device && at.Inode == state.Inode &&
+                      at.Size == state.Size && at.Modified == state.Modified;
     return ours ? AtName::Ours : AtName::Foreign;
-}
-
-// The file's bytes, or false where it cannot be opened, is no regular file or is too big.
-bool ReadBounded(int folderFd, const char* name, std::string& bytes)
-{
-    Descriptor file(
-        ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat info;
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        std::size_t(info.st_size) > MaxClassFileSize)
-        return false;
-    // Read to the bound only, whatever the size said: the file may grow meanwhile.
-    bytes.resize(std::size_t(info.st_size) + 1);
-    std::size_t done = 0;
-    while (true) {
-        if (done == bytes.size()) {
-            if (bytes.size() > MaxClassFileSize)
-                break;
-            bytes.resize(std::min(2 * bytes.size(), MaxClassFileSize + 1));
-        }
-        const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += std::size_t(got);
-    }
-    bytes.resize(done);
-    return done <= MaxClassFileSize;
 }
 
 } // namespace
@@ -426,57 +356,40 @@ ClassWrite WriteClassFile(const std::string& folder, ClassFileState& state,
                           const std::vector<ClassRecord>& records, char decimalSeparator)
 {
     const std::string bytes = ClassCsv(records, decimalSeparator);
-    const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Get() < 0)
+    const OpenClassFolder directory(folder);
+    if (directory.Opened() != OpenClassFolder::State::Open)
         Fail(folder + '/' + state.FileName);
 
     std::string temporary;
-    int rawFd = -1;
-    for (int attempt = 0; attempt < 10 && rawFd < 0; ++attempt) {
+    FolderEntry made;
+    OpenClassFolder::Created created = OpenClassFolder::Created::Exists;
+    for (int attempt = 0; attempt < 10 && created == OpenClassFolder::Created::Exists; ++attempt) {
         temporary = state.FileName + std::string(ClassTemporaryMark) + RandomHex(2);
-        rawFd = ::openat(directory.Get(), temporary.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
-        if (rawFd < 0 && errno != EEXIST)
-            break;
+        created = directory.WriteNew(temporary, bytes, made);
     }
-    if (rawFd < 0)
-        Fail(folder + '/' + state.FileName);
-    Descriptor file(rawFd);
-    const auto removeTemporary = [&] {
-        ::unlinkat(directory.Get(), temporary.c_str(), 0);
-    };
-    struct stat made;
-    if (::fstat(file.Get(), &made) != 0 || !S_ISREG(made.st_mode)) {
-        removeTemporary();
-        Fail(folder + '/' + state.FileName);
-    }
-    // Readable by the teacher and the class whatever the umask, writable by this user only.
-    ::fchmod(file.Get(), 0644);
-    if (!WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0 ||
-        ::fstat(file.Get(), &made) != 0 || ::close(file.Release()) != 0) {
-        removeTemporary();
+    if (created == OpenClassFolder::Created::WriteFailed)
         throw std::runtime_error("Stream write error");
-    }
+    if (created != OpenClassFolder::Created::Written)
+        Fail(folder + '/' + state.FileName);
 
     // Checked just before the rename, which replaces the name itself and never follows a link.
     ClassFileState target = state;
     ClassWrite outcome = ClassWrite::Written;
-    AtName at = WhatStandsAt(directory.Get(), target);
+    AtName at = WhatStandsAt(directory, target);
     for (int attempt = 0; at == AtName::Foreign && attempt < 10; ++attempt) {
         target = ClassFileState();
         outcome = ClassWrite::NewName;
-        at = WhatStandsAt(directory.Get(), target);
+        at = WhatStandsAt(directory, target);
     }
     if ((at != AtName::Free && at != AtName::Ours) ||
-        ::renameat(directory.Get(), temporary.c_str(), directory.Get(), target.FileName.c_str()) !=
-            0) {
-        removeTemporary();
+        !directory.Replace(temporary, target.FileName)) {
+        directory.Remove(temporary);
         Fail(folder + '/' + state.FileName);
     }
-    target.Device = made.st_dev;
-    target.Inode = made.st_ino;
-    target.Size = made.st_size;
-    target.Modified = Nanoseconds(made.st_mtim);
+    target.Device = made.Device;
+    target.Inode = made.Inode;
+    target.Size = made.Size;
+    target.Modified = made.Modified;
     state = target;
     return outcome;
 }
@@ -487,51 +400,44 @@ ClassFolderRead ReadClassFolder(const std::string& folder, ClassFolderCache* cac
     ClassFolderCache fresh;
     fresh.Folder = folder;
     try {
-        const int fd = folder.empty()
-                           ? -1
-                           : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) {
-            const bool there = !folder.empty() && (errno == EACCES || errno == EPERM);
-            read.State =
-                there ? ClassFolderRead::Folder::Unreadable : ClassFolderRead::Folder::Missing;
+        const OpenClassFolder directory(folder);
+        if (directory.Opened() != OpenClassFolder::State::Open) {
+            read.State = directory.Opened() == OpenClassFolder::State::Unreadable
+                             ? ClassFolderRead::Folder::Unreadable
+                             : ClassFolderRead::Folder::Missing;
             return read;
         }
-        DIR* directory = ::fdopendir(fd);
-        if (!directory) {
-            ::close(fd);
-            read.State = ClassFolderRead::Folder::Unreadable;
-            return read;
-        }
-        const std::unique_ptr<DIR, int (*)(DIR*)> closer(directory, ::closedir);
-        const int folderFd = ::dirfd(directory);
         // Only class files count toward the bound; the entries of any kind are bounded apart,
         // as the time a listing takes.
         std::vector<std::string> names;
-        const std::time_t deadBefore = std::time(nullptr) - DeadTemporaryAge;
+        const long long deadBefore =
+            (long long)(std::time(nullptr) - DeadTemporaryAge) * 1'000'000'000;
         int entries = 0;
-        errno = 0;
-        while (const dirent* entry = ::readdir(directory)) {
+        const bool listed = directory.List([&](std::string_view name) {
             if (++entries > MaxClassFolderEntries) {
                 read.TooManyFiles = true;
-                break;
+                return false;
             }
-            const std::string_view name = entry->d_name;
             if (name.empty() || name.front() == '.')
-                continue;
+                return true;
             if (IsTemporaryName(name)) {
                 // A write that died left it: never a whole file, and removed once it is old.
-                struct stat info;
-                if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                    S_ISREG(info.st_mode) && info.st_mtime < deadBefore &&
-                    ::unlinkat(folderFd, entry->d_name, 0) == 0)
+                const std::string temporary(name);
+                const FolderEntry info = directory.Look(temporary);
+                if (info.What == FolderEntry::Kind::File && info.Modified < deadBefore &&
+                    directory.Remove(temporary))
                     ++read.RemovedTemporaries;
-                continue;
+                return true;
             }
-            if (!IsClassFileName(name)) {
+            if (IsClassFileName(name))
+                names.emplace_back(name);
+            else
                 ++read.SkippedFiles;
-                continue;
-            }
-            names.emplace_back(name);
+            return true;
+        });
+        if (!listed) {
+            read.State = ClassFolderRead::Folder::Unreadable;
+            return read;
         }
         std::sort(names.begin(), names.end());
         if (names.size() > std::size_t(MaxClassFolderFiles)) {
@@ -540,18 +446,17 @@ ClassFolderRead ReadClassFolder(const std::string& folder, ClassFolderCache* cac
         }
         std::string bytes;
         for (const std::string& name : names) {
-            struct stat info;
-            if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !S_ISREG(info.st_mode) || std::size_t(info.st_size) > MaxClassFileSize) {
+            const FolderEntry info = directory.Look(name);
+            if (info.What != FolderEntry::Kind::File || std::size_t(info.Size) > MaxClassFileSize) {
                 ++read.SkippedFiles;
                 continue;
             }
             ClassFolderCache::File file;
-            file.Device = info.st_dev;
-            file.Inode = info.st_ino;
-            file.Size = info.st_size;
-            file.Modified = Nanoseconds(info.st_mtim);
-            file.Changed = Nanoseconds(info.st_ctim);
+            file.Device = info.Device;
+            file.Inode = info.Inode;
+            file.Size = info.Size;
+            file.Modified = info.Modified;
+            file.Changed = info.Changed;
             const ClassFolderCache::File* known = nullptr;
             if (cache && cache->Folder == folder) {
                 const auto found = std::lower_bound(
@@ -567,7 +472,7 @@ ClassFolderRead ReadClassFolder(const std::string& folder, ClassFolderCache* cac
                 file.Ours = known->Ours;
                 file.Read = known->Read;
                 file.Games = known->Games;
-            } else if (ReadBounded(folderFd, name.c_str(), bytes)) {
+            } else if (directory.Read(name, bytes, MaxClassFileSize)) {
                 file.Read = ParseClassCsv(bytes, name, file.Games);
                 file.Ours = file.Read.Ours;
             }

@@ -156,7 +156,13 @@ float ParseAmount(const std::string& text, char decimalSeparator)
     if (i != size)
         FailInvalid(text);
 
+        // Read with the C locale's ".", whatever the program's locale says.
+#ifdef _WIN32
+    static const _locale_t cLocale = ::_create_locale(LC_ALL, "C");
+    const long double value = ::_strtod_l(normal.c_str(), nullptr, cLocale);
+#else
     static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     const long double value = ::strtold_l(normal.c_str(), nullptr, cLocale);
+#endif
     return StoreSingle(value);
 }

@@ -1,5 +1,5 @@
 // What the program needs of the file system: reading a small file whole, replacing a file safely.
-// file_system_posix.cpp implements it for POSIX systems; callers use no system call of their own.
+// file_system_posix.cpp and file_system_win32.cpp implement it; callers use no system call.
 #pragma once
 
 #include <cstddef>
@@ -28,12 +28,14 @@ WholeFile ReadWholeFile(const std::string& fileName, std::size_t maxBytes);
 
 // Writes the content through write(fd) to a temporary file beside the target, which replaces
 // the target only after a complete, flushed write, so a failure leaves the old file whole. An
-// existing target must be a file we may write and keeps its permissions. Where fileName is a
-// symbolic link, the file it points to is replaced and the link stays. A successful save also
-// removes the temporary files that saves of processes no longer running left beside the target.
-// write returns false when a write failed. A write beyond the process's file-size limit fails
-// like one on a full disk, not with the signal that would end the program. Fails with
-// "Cannot create file %s" or "Stream write error".
+// existing target must be a file we may write (not read-only). On POSIX it keeps its
+// permissions, and where fileName is a symbolic link, the file it points to is replaced and the
+// link stays. On Windows a target another program holds open without sharing it fails, after a
+// few tries. A successful save also removes the temporary files that saves of processes no
+// longer running left beside the target. write returns false when a write failed. A write
+// beyond the process's file-size limit fails like one on a full disk, not with the signal that
+// would end the program. Paths are UTF-8 on Windows. Fails with "Cannot create file %s" or
+// "Stream write error".
 void WriteFileAtomically(const std::string& fileName, const std::function<bool(int fd)>& write);
 void WriteFileAtomically(const std::string& fileName, std::string_view content);
 

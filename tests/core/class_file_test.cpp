@@ -2,7 +2,9 @@
 // and the names of the files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -10,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "classroom/class_file.h"
 #include "list_builders.h"
@@ -191,8 +195,13 @@ TEST(ClassFile, NamesAreRandomAndTellNothing)
         names.insert(name);
     }
     EXPECT_EQ(names.size(), 100u);
+#ifdef _WIN32
+    const char* const variable = std::getenv("COMPUTERNAME");
+    const std::string computer = variable ? variable : "";
+#else
     char computer[256] = {};
     ::gethostname(computer, sizeof computer - 1);
+#endif
     const std::string name = NewClassFileName();
     if (std::string_view(computer).size() > 2) {
         EXPECT_EQ(name.find(computer), std::string::npos);
@@ -260,6 +269,15 @@ TEST(ClassFile, EveryColumnIsGuardedAgainstFormulasOnSave)
     EXPECT_EQ(cells[7], "-5,00");
 }
 
+// A symbolic link, where this build can make one: MinGW's std::filesystem cannot on Windows,
+// whose tests then go without the cases of links.
+bool MakeLink(const std::filesystem::path& target, const std::filesystem::path& link)
+{
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+    return !error;
+}
+
 class ClassFolder : public testing::Test
 {
 protected:
@@ -294,14 +312,14 @@ TEST_F(ClassFolder, WrittenFilesAreReadBackAndOthersCounted)
     WriteBytes(folder.Path() / "profitrate-c.csv.tmp-99999-0", Header + Row);
     WriteBytes(folder.Path() / ".versteckt", "x");
     std::filesystem::create_directory(folder.Path() / "profitrate-ordner.csv");
-    std::filesystem::create_symlink("/dev/zero", folder.Path() / "profitrate-link.csv");
+    const bool linked = MakeLink("/dev/zero", folder.Path() / "profitrate-link.csv");
 
     ClassFolderCache cache;
     const ClassFolderRead read = ReadClassFolder(Path(), &cache);
     EXPECT_EQ(read.State, ClassFolderRead::Folder::Read);
     EXPECT_EQ(read.FilesRead, 3);
     // notizen.txt, fremd, gross, the folder and the link.
-    EXPECT_EQ(read.SkippedFiles, 5);
+    EXPECT_EQ(read.SkippedFiles, linked ? 5 : 4);
     EXPECT_EQ(read.SkippedRows, 1);
     EXPECT_FALSE(read.TooManyFiles);
     ASSERT_EQ(read.Games.size(), 6u);
@@ -315,6 +333,28 @@ TEST_F(ClassFolder, WrittenFilesAreReadBackAndOthersCounted)
     EXPECT_EQ(again, ReadClassFolder(Path()));
 }
 
+TEST_F(ClassFolder, FilesAreWrittenAndReadBackInAFolderWithUmlauts)
+{
+    // "Klasse 7b – Frau Müller" in UTF-8, as the program passes the folder's name.
+    const std::string name = "Klasse 7b \xE2\x80\x93 Frau M\xC3\xBCller";
+    const std::filesystem::path classFolder =
+        folder.Path() / std::u8string(name.begin(), name.end());
+    std::filesystem::create_directory(classFolder);
+    ClassFileState eva, jan;
+    EXPECT_EQ(WriteClassFile(Path() + "/" + name, eva, {Two[0]}, ','), ClassWrite::Written);
+    EXPECT_EQ(WriteClassFile(Path() + "/" + name, jan, {Two[1]}, ','), ClassWrite::Written);
+    // Saved again: the run's file replaced whole under its name.
+    EXPECT_EQ(WriteClassFile(Path() + "/" + name, eva, Two, ','), ClassWrite::Written);
+    EXPECT_EQ(ReadBytes(classFolder / eva.FileName), ClassCsv(Two, ','));
+
+    const ClassFolderRead read = ReadClassFolder(Path() + "/" + name);
+    EXPECT_EQ(read.State, ClassFolderRead::Folder::Read);
+    EXPECT_EQ(read.FilesRead, 2);
+    EXPECT_EQ(read.SkippedFiles, 0);
+    EXPECT_EQ(read.Games.size(), 3u);
+    EXPECT_EQ(FilesStartingWith(classFolder, "").size(), 2u) << "no temporary file left";
+}
+
 TEST_F(ClassFolder, WhatOthersPutAtTheRunsNameIsLeftAloneAndNothingOutsideChanges)
 {
     const std::filesystem::path outside = folder.Path() / "home";
@@ -325,32 +365,34 @@ TEST_F(ClassFolder, WhatOthersPutAtTheRunsNameIsLeftAloneAndNothingOutsideChange
     const struct
     {
         const char* name;
-        std::function<void(const std::filesystem::path& runsFile)> plant;
+        std::function<bool(const std::filesystem::path& runsFile)> plant; // false: cannot here
     } cases[] = {
         {"link to a file outside",
          [&](const auto& file) {
-             std::filesystem::create_symlink(outside / "bashrc", file);
+             return MakeLink(outside / "bashrc", file);
          }},
         {"link to a file not there yet",
          [&](const auto& file) {
-             std::filesystem::create_symlink(outside / "autostart.desktop", file);
+             return MakeLink(outside / "autostart.desktop", file);
          }},
         {"relative link out of the folder",
          [&](const auto& file) {
-             std::filesystem::create_symlink("../home/bashrc", file);
+             return MakeLink("../home/bashrc", file);
          }},
         {"another's read-only file",
          [&](const auto& file) {
              WriteBytes(file, Header + "Fake" + Row.substr(3));
-             ::chmod(file.c_str(), 0444);
+             std::filesystem::permissions(file, std::filesystem::perms(0444));
+             return true;
          }},
         {"a copy in place of the run's file",
          [&](const auto& file) {
              WriteBytes(file, ReadBytes(file.string() + ".kopie"));
+             return true;
          }},
         {"a folder",
          [&](const auto& file) {
-             std::filesystem::create_directory(file);
+             return std::filesystem::create_directory(file);
          }},
     };
     for (const auto& test : cases) {
@@ -368,7 +410,8 @@ TEST_F(ClassFolder, WhatOthersPutAtTheRunsNameIsLeftAloneAndNothingOutsideChange
             } else {
                 WriteBytes(runsFile.string() + ".kopie", Header + Row);
             }
-            test.plant(runsFile);
+            if (!test.plant(runsFile))
+                continue;
             const auto planted = std::filesystem::symlink_status(runsFile);
             const std::string plantedBytes =
                 std::filesystem::is_regular_file(planted) ? ReadBytes(runsFile) : "";
@@ -386,7 +429,8 @@ TEST_F(ClassFolder, WhatOthersPutAtTheRunsNameIsLeftAloneAndNothingOutsideChange
             // The next write goes to the new file as usual.
             EXPECT_EQ(WriteClassFile(classFolder.string(), state, {Two[1]}, ','),
                       ClassWrite::Written);
-            ::chmod(runsFile.c_str(), 0644);
+            std::error_code ignored;
+            std::filesystem::permissions(runsFile, std::filesystem::perms(0644), ignored);
         }
     }
     // The run's file removed, by the teacher say: written again under its name.
@@ -394,14 +438,20 @@ TEST_F(ClassFolder, WhatOthersPutAtTheRunsNameIsLeftAloneAndNothingOutsideChange
     WriteClassFile(classFolder.string(), state, Two, ',');
     const std::string name = state.FileName;
     std::filesystem::remove(classFolder / name);
+#ifndef _WIN32
     // Readable by the class whatever the umask, writable by its owner only.
     const mode_t umask = ::umask(077);
+#endif
     EXPECT_EQ(WriteClassFile(classFolder.string(), state, Two, ','), ClassWrite::Written);
+#ifndef _WIN32
     ::umask(umask);
+#endif
     EXPECT_EQ(state.FileName, name);
+#ifndef _WIN32
     struct stat info;
     ASSERT_EQ(::stat((classFolder / name).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
+#endif
 }
 
 TEST_F(ClassFolder, LineEndsHugeNamesAndAbsurdNumbersCostOnlyWhatIsShown)
@@ -472,9 +522,17 @@ TEST_F(ClassFolder, TemporaryFilesOfDeadWritesGoByAge)
 {
     const auto age = [&](const std::string& name, int seconds) {
         const std::filesystem::path path = folder.Path() / name;
+#ifdef _WIN32
+        // The link itself cannot be aged here; a link is left alone by its kind anyway.
+        std::error_code error;
+        std::filesystem::last_write_time(
+            path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds),
+            error);
+#else
         const timespec times[2] = {{std::time(nullptr) - seconds, 0},
                                    {std::time(nullptr) - seconds, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+#endif
     };
     WriteBytes(folder.Path() / "profitrate-a.csv.tmp-alt", Header);
     age("profitrate-a.csv.tmp-alt", DeadTemporaryAge + 60);
@@ -483,23 +541,28 @@ TEST_F(ClassFolder, TemporaryFilesOfDeadWritesGoByAge)
     WriteBytes(folder.Path() / "notizen.tmp-alt", "x");
     age("notizen.tmp-alt", DeadTemporaryAge + 60);
     WriteBytes(folder.Path() / "home-datei", "x");
-    std::filesystem::create_symlink(folder.Path() / "home-datei",
-                                    folder.Path() / "profitrate-c.csv.tmp-link");
-    age("profitrate-c.csv.tmp-link", DeadTemporaryAge + 60);
+    const bool linked =
+        MakeLink(folder.Path() / "home-datei", folder.Path() / "profitrate-c.csv.tmp-link");
+    if (linked)
+        age("profitrate-c.csv.tmp-link", DeadTemporaryAge + 60);
     std::filesystem::create_directory(folder.Path() / "profitrate-d.csv.tmp-ordner");
     age("profitrate-d.csv.tmp-ordner", DeadTemporaryAge + 60);
 
     const ClassFolderRead read = ReadClassFolder(Path());
     EXPECT_EQ(read.RemovedTemporaries, 1);
-    EXPECT_EQ(
-        FilesStartingWith(folder.Path(), ""),
-        (std::vector<std::string>{"home-datei", "notizen.tmp-alt", "profitrate-b.csv.tmp-jung",
-                                  "profitrate-c.csv.tmp-link", "profitrate-d.csv.tmp-ordner"}));
+    std::vector<std::string> left = {"home-datei", "notizen.tmp-alt", "profitrate-b.csv.tmp-jung",
+                                     "profitrate-c.csv.tmp-link", "profitrate-d.csv.tmp-ordner"};
+    if (!linked)
+        std::erase(left, "profitrate-c.csv.tmp-link");
+    EXPECT_EQ(FilesStartingWith(folder.Path(), ""), left);
     EXPECT_EQ(ReadBytes(folder.Path() / "home-datei"), "x");
 }
 
 TEST_F(ClassFolder, UnreadableFolderAndFailedWrite)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder's mode bits do not close it on Windows";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads and writes every folder";
     const std::filesystem::path locked = folder.Path() / "zu";
@@ -511,6 +574,7 @@ TEST_F(ClassFolder, UnreadableFolderAndFailedWrite)
     EXPECT_NE(Failure([&] { WriteClassFile(locked.string(), state, {}, ','); }), "(no failure)");
     EXPECT_EQ(state.FileName, before.FileName);
     ::chmod(locked.c_str(), 0700);
+#endif
 }
 
 TEST_F(ClassFolder, WriteIntoMissingFolderFails)

@@ -2,12 +2,16 @@
 // own file, whole, so the reader never sees half a file and in the end counts every game.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "classroom/class_file.h"
 #include "test_support.h"
@@ -44,14 +48,6 @@ TEST(ClassFolderStress, ThirtyRunsWriteTwentyGamesEachWhileAReaderReads)
 {
     TemporaryWorkingDirectory folder;
     const std::string path = folder.Path().string();
-    std::vector<pid_t> children;
-    for (int process = 0; process < Processes; ++process) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            ::_exit(PlayGames(path, process));
-        children.push_back(child);
-    }
 
     // Every read sees whole files only, and no file ever loses a game it had.
     std::map<std::string, std::size_t> gamesOfFile;
@@ -69,6 +65,30 @@ TEST(ClassFolderStress, ThirtyRunsWriteTwentyGamesEachWhileAReaderReads)
         gamesOfFile = now;
         return read;
     };
+#ifdef _WIN32
+    // Windows has no fork: the runs are threads, each writing as a run of its own.
+    std::atomic<int> running = Processes;
+    std::atomic<int> failed = 0;
+    std::vector<std::thread> runs;
+    for (int process = 0; process < Processes; ++process)
+        runs.emplace_back([&, process] {
+            failed += PlayGames(path, process);
+            --running;
+        });
+    while (running > 0 && !testing::Test::HasFailure())
+        readOnce();
+    for (std::thread& run : runs)
+        run.join();
+    EXPECT_EQ(failed, 0);
+#else
+    std::vector<pid_t> children;
+    for (int process = 0; process < Processes; ++process) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ::_exit(PlayGames(path, process));
+        children.push_back(child);
+    }
     std::size_t running = children.size();
     while (running > 0) {
         readOnce();
@@ -82,6 +102,7 @@ TEST(ClassFolderStress, ThirtyRunsWriteTwentyGamesEachWhileAReaderReads)
     }
     for (int status = 0; running > 0 && ::waitpid(-1, &status, 0) > 0; --running)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
 
     const ClassFolderRead last = readOnce();
     EXPECT_EQ(last.FilesRead, Processes);

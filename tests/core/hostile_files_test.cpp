@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "list_builders.h"
 #include "measures/file_system.h"
@@ -52,6 +54,7 @@ std::string TenByteLines(std::size_t count)
     return bytes;
 }
 
+#ifndef _WIN32
 // Saves list as the own list with the default action of SIGXFSZ and a file-size limit of
 // 10,000 bytes; 0 when the save failed as on a full disk and left oldBytes, else what went wrong.
 int SaveUnderFileSizeLimit(const MeasureList& list, const std::string& oldBytes)
@@ -64,6 +67,7 @@ int SaveUnderFileSizeLimit(const MeasureList& list, const std::string& oldBytes)
         return 4;
     return ReadBytes(OwnListFile) == oldBytes ? 0 : 5;
 }
+#endif
 
 } // namespace
 
@@ -152,7 +156,12 @@ TEST_F(HostileFiles, OnlyARegularFileWithinTheLimitIsReadWhole)
     WriteBytes("zehn.txt", "0123456789");
     WriteBytes("leer.txt", "");
     std::filesystem::create_directory("ordner");
+#ifdef _WIN32
+    const char* const device = "NUL";
+#else
+    const char* const device = "/dev/zero";
     ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+#endif
     const struct
     {
         const char* what;
@@ -167,7 +176,7 @@ TEST_F(HostileFiles, OnlyARegularFileWithinTheLimitIsReadWhole)
         {"a missing file", "fehlt.txt", 100, ReadResult::CannotOpen, ""},
         {"a folder", "ordner", 100, ReadResult::CannotOpen, ""},
         {"a named pipe, without waiting for a writer", "pipe", 100, ReadResult::CannotOpen, ""},
-        {"a device", "/dev/zero", 100, ReadResult::CannotOpen, ""},
+        {"a device", device, 100, ReadResult::CannotOpen, ""},
         // /proc gives the size 0 and then more: the case of a file that grew after it was opened.
         {"a file read beyond the size it had", "/proc/self/status", 1 << 20, ReadResult::Read,
          "Name:"},
@@ -177,6 +186,8 @@ TEST_F(HostileFiles, OnlyARegularFileWithinTheLimitIsReadWhole)
         SCOPED_TRACE(c.what);
         if (!std::filesystem::exists(c.file) && std::string_view(c.file).starts_with("/proc/"))
             continue; // a system without /proc
+        if (std::string_view(c.file) == "pipe" && !std::filesystem::exists(c.file))
+            continue; // Windows, whose named pipes are no files in a folder
         const WholeFile read = ReadWholeFile(c.file, c.maxBytes);
         EXPECT_EQ(read.result, c.result);
         EXPECT_EQ(read.bytes.substr(0, c.begins.size()), c.begins);
@@ -188,6 +199,9 @@ TEST_F(HostileFiles, OnlyARegularFileWithinTheLimitIsReadWhole)
 
 TEST_F(HostileFiles, ASaveBeyondTheFileSizeLimitFailsAndTheProgramGoesOn)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit of a process";
+#else
     // In a child process with the default action of SIGXFSZ, which ends a process that writes
     // beyond its limit: the save must fail like one on a full disk and leave the old list.
     const std::string oldBytes = ListBytes(ValidLines("Alt "));
@@ -196,4 +210,5 @@ TEST_F(HostileFiles, ASaveBeyondTheFileSizeLimitFailsAndTheProgramGoesOn)
     EXPECT_EXIT(std::_Exit(SaveUnderFileSizeLimit(big, oldBytes)), testing::ExitedWithCode(0), "");
     EXPECT_EQ(ReadBytes(OwnListFile), oldBytes);
     EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt."), std::vector<std::string>{});
+#endif
 }

@@ -7,15 +7,18 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "save_watch.h"
+#include "waiting_process.h"
+#endif
 
 #include "list_builders.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
-#include "save_watch.h"
 #include "test_support.h"
-#include "waiting_process.h"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +29,14 @@ protected:
     TemporaryWorkingDirectory folder;
 };
 
+// Windows has no fork to run a save in a child process and kill it.
+constexpr const char* NoFork = "needs fork and kill, which Windows has not";
+
 TEST_F(KilledSaves, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << NoFork;
+#else
     const MeasureList oldList = BigList("Alt ", 40'000);
     const MeasureList newList = BigList("Neu ", 50'000);
     const std::string oldBytes = ListBytes(oldList.Lines());
@@ -78,10 +87,14 @@ TEST_F(KilledSaves, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewListWhole)
     WriteListFile(newList, OwnListFile);
     EXPECT_EQ(FilesStartingWith(".", "eigenliste.txt."), std::vector<std::string>{});
     EXPECT_TRUE(ReadLarge(OwnListFile) == newBytes);
+#endif
 }
 
 TEST_F(KilledSaves, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << NoFork;
+#else
     // A process that has ended, and one that still runs until the test lets it end.
     WaitingProcess ended;
     ASSERT_GT(ended.Pid(), 0);
@@ -129,4 +142,5 @@ TEST_F(KilledSaves, ASaveRemovesOnlyTheTemporaryFilesOfEndedProcesses)
     ASSERT_TRUE(running.Wait());
     WriteListFile(BigList("", 0), OwnListFile);
     EXPECT_FALSE(fs::exists("eigenliste.txt.tmp-" + alive + "-0"));
+#endif
 }

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "measures/cp1252.h"
 #include "measures/list_file.h"
@@ -34,7 +36,27 @@ MeasureList NumberedList(int count)
 
 bool RunningAsRoot()
 {
+#ifdef _WIN32
+    return false;
+#else
     return ::geteuid() == 0;
+#endif
+}
+
+// Whether taking away read or write permission closes a file or folder to us: not to root, and
+// not on Windows, which keeps only a file's read-only flag of the mode bits.
+bool ModeBitsLock()
+{
+#ifdef _WIN32
+    return false;
+#else
+    return !RunningAsRoot();
+#endif
+}
+
+void SetMode(const std::filesystem::path& path, unsigned mode)
+{
+    std::filesystem::permissions(path, std::filesystem::perms(mode));
 }
 
 } // namespace
@@ -132,8 +154,8 @@ TEST_F(ListFiles, ReadFailsWithTheFileNameAsPassed)
     EXPECT_EQ(Failure([] { ReadListFile("eigenliste.txt"); }), "Cannot open file eigenliste.txt");
 
     WriteBytes("locked.txt", "a\r\n");
-    ::chmod("locked.txt", 0);
-    if (!RunningAsRoot()) {
+    SetMode("locked.txt", 0);
+    if (ModeBitsLock()) {
         EXPECT_EQ(Failure([] { ReadListFile("locked.txt"); }), "Cannot open file locked.txt");
     }
     WriteBytes("empty.txt", "");
@@ -199,8 +221,9 @@ TEST_F(ListFiles, ANulCutsTheListInsideALine)
     std::string content;
     for (int i = 1; i <= 90; ++i)
         content += (i == 50 ? std::string("vor\0nach", 8) : std::to_string(i)) + "\r\n";
-    WriteBytes("nul.txt", content);
-    const MeasureList list = ReadListFile("nul.txt");
+    // Not "nul.txt": Windows keeps that name for its null device.
+    WriteBytes("mit-nul.txt", content);
+    const MeasureList list = ReadListFile("mit-nul.txt");
     EXPECT_EQ(list.Count(), 50);
     EXPECT_EQ(list.Line(49), "vor");
 }
@@ -217,24 +240,24 @@ TEST_F(ListFiles, AFailedWriteLeavesTheOldFileWhole)
     const std::string before = ReadBytes("eigenliste.txt");
 
     // A read-only own list stays as it is.
-    ::chmod("eigenliste.txt", 0444);
+    SetMode("eigenliste.txt", 0444);
     if (!RunningAsRoot()) {
         EXPECT_EQ(Failure([] { WriteListFile(MeasureList(), "eigenliste.txt"); }),
                   "Cannot create file eigenliste.txt");
         EXPECT_EQ(ReadBytes("eigenliste.txt"), before);
     }
-    ::chmod("eigenliste.txt", 0644);
+    SetMode("eigenliste.txt", 0644);
 
     // A folder that cannot take the temporary file.
     std::filesystem::create_directory("fest");
     WriteListFile(NumberedList(90), "fest/eigenliste.txt");
-    ::chmod("fest", 0555);
-    if (!RunningAsRoot()) {
+    SetMode("fest", 0555);
+    if (ModeBitsLock()) {
         EXPECT_EQ(Failure([] { WriteListFile(MeasureList(), "fest/eigenliste.txt"); }),
                   "Cannot create file fest/eigenliste.txt");
         EXPECT_EQ(ReadBytes("fest/eigenliste.txt"), before);
     }
-    ::chmod("fest", 0755);
+    SetMode("fest", 0755);
 
     // A folder in the target's place.
     std::filesystem::create_directory("ordner.txt");
@@ -255,12 +278,16 @@ TEST_F(ListFiles, AFailedWriteLeavesTheOldFileWhole)
 
 TEST_F(ListFiles, KeepsTheOwnListsPermissions)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows files have no mode bits beyond the read-only flag";
+#else
     WriteListFile(NumberedList(2), "eigenliste.txt");
     ::chmod("eigenliste.txt", 0640);
     WriteListFile(NumberedList(3), "eigenliste.txt");
     struct stat info;
     ASSERT_EQ(::stat("eigenliste.txt", &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+#endif
 }
 
 TEST_F(ListFiles, WritesChangedAndUnchangedLinesByteForByte)
@@ -390,7 +417,9 @@ TEST_F(ListFiles, AShortWriteFailsAndKeepsTheOldFile)
 {
     WriteListFile(NumberedList(90), "eigenliste.txt");
     const std::string before = ReadBytes("eigenliste.txt");
-
+#ifdef _WIN32
+    GTEST_SKIP() << "needs fork and a file-size limit of a process, which Windows has not";
+#else
     // A child process whose files may not grow beyond 100 bytes: the write stops short.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -409,4 +438,5 @@ TEST_F(ListFiles, AShortWriteFailsAndKeepsTheOldFile)
     EXPECT_EQ(ReadBytes("eigenliste.txt"), before);
     for (const auto& entry : std::filesystem::directory_iterator("."))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+#endif
 }

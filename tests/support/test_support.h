@@ -7,11 +7,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 // Makes a fresh folder the working directory for its lifetime and removes it afterwards.
 class TemporaryWorkingDirectory
@@ -19,8 +22,17 @@ class TemporaryWorkingDirectory
 public:
     TemporaryWorkingDirectory()
     {
+#ifdef _WIN32
+        // A new folder of a random name in the user's temporary folder.
+        std::random_device random;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        do
+            path_ = base / ("profitrate-test-" + std::to_string(random()));
+        while (!std::filesystem::create_directory(path_));
+#else
         char pattern[] = "/tmp/profitrate-test-XXXXXX";
         path_ = ::mkdtemp(pattern);
+#endif
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }
@@ -32,7 +44,10 @@ public:
                                      std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const
+    {
+        return path_;
+    }
 
 private:
     std::filesystem::path path_;

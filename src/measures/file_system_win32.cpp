@@ -1,0 +1,258 @@
+// The file system through Win32 calls. Paths come in UTF-8 and go to the wide calls as UTF-16.
+#include "file_system.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+namespace {
+
+[[noreturn]] void Fail(const char* format, const std::string& argument)
+{
+    char text[64 + 4096];
+    std::snprintf(text, sizeof text, format, argument.c_str());
+    throw std::runtime_error(text);
+}
+
+// UTF-8 to UTF-16; empty where the bytes are no UTF-8, which no file is named.
+std::wstring Wide(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                           int(text.size()), nullptr, 0);
+    std::wstring wide(std::size_t(std::max(size, 0)), L'\0');
+    if (size > 0)
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
+                              wide.data(), size);
+    return wide;
+}
+
+// A handle, closed when it goes out of scope.
+class Handle
+{
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle()
+    {
+        if (Valid())
+            ::CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE Get() const { return handle_; }
+    // OpenProcess fails with a null handle, CreateFileW with INVALID_HANDLE_VALUE.
+    bool Valid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+constexpr const wchar_t* TemporaryMark = L".tmp-";
+
+// "<file>.tmp-<pid>-<n>", beside the file.
+std::wstring TemporaryNameFor(const std::wstring& fileName)
+{
+    static std::atomic<unsigned> counter{0};
+    return fileName + TemporaryMark + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+           std::to_wstring(counter++);
+}
+
+// The process number in a temporary file's name "<base>.tmp-<pid>-<n>", or 0 where the name
+// is not of that form.
+DWORD TemporaryOwner(std::wstring_view name, std::wstring_view base)
+{
+    const std::wstring_view mark = TemporaryMark;
+    if (name.size() <= base.size() + mark.size() || name.substr(0, base.size()) != base ||
+        name.substr(base.size(), mark.size()) != mark)
+        return 0;
+    name.remove_prefix(base.size() + mark.size());
+    const auto digits = [](std::wstring_view text) {
+        return !text.empty() && text.size() <= 9 &&
+               text.find_first_not_of(L"0123456789") == std::wstring_view::npos;
+    };
+    const auto dash = name.find(L'-');
+    if (dash == std::wstring_view::npos || !digits(name.substr(0, dash)) ||
+        !digits(name.substr(dash + 1)))
+        return 0;
+    return DWORD(std::stoul(std::wstring(name.substr(0, dash))));
+}
+
+bool ProcessRuns(DWORD id)
+{
+    const Handle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
+    if (!process.Valid())
+        return ::GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    return ::WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
+}
+
+// Removes the temporary files that saves of this file left behind when their process was
+// killed midway: named as ours, of a process that no longer runs here. A save under way holds
+// its temporary file open without letting others delete it, so DeleteFileW fails on it, also
+// for a save from another machine into a shared folder.
+void RemoveStaleTemporaries(const std::wstring& fileName)
+{
+    const auto slash = fileName.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : fileName.substr(0, slash + 1);
+    const std::wstring base = slash == std::wstring::npos ? fileName : fileName.substr(slash + 1);
+    if (base.empty())
+        return;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW((fileName + TemporaryMark + L"*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const DWORD owner = TemporaryOwner(entry.cFileName, base);
+        if (owner == 0 || owner == ::GetCurrentProcessId() || ProcessRuns(owner) ||
+            (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            continue;
+        ::DeleteFileW((folder + entry.cFileName).c_str());
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+}
+
+// Renames from over to in one step, written through to the disk before it returns. A file
+// another program holds open cannot be replaced; a reader or a virus scanner lets go of it soon,
+// so a few tries over half a second.
+bool ReplaceByRename(const std::wstring& from, const std::wstring& to)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0)
+            ::Sleep(100);
+        if (::MoveFileExW(from.c_str(), to.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+FileDescriptor::~FileDescriptor()
+{
+    if (fd_ >= 0)
+        ::_close(fd_);
+}
+
+WholeFile ReadWholeFile(const std::string& fileName, std::size_t maxBytes)
+{
+    const std::wstring name = Wide(fileName);
+    // Others may go on reading, writing and replacing the file meanwhile.
+    const Handle file(name.empty()
+                          ? INVALID_HANDLE_VALUE
+                          : ::CreateFileW(name.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
+    LARGE_INTEGER size;
+    if (!file.Valid() || ::GetFileType(file.Get()) != FILE_TYPE_DISK ||
+        !::GetFileSizeEx(file.Get(), &size))
+        return {ReadResult::CannotOpen, {}};
+    if (std::uint64_t(size.QuadPart) > maxBytes)
+        return {ReadResult::TooBig, {}};
+    // Read to the end, whatever the size said, but never beyond one byte over the limit.
+    std::string bytes(std::size_t(size.QuadPart) + 1, '\0');
+    std::size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > maxBytes)
+                return {ReadResult::TooBig, {}};
+            bytes.resize(std::min(2 * done, maxBytes + 1));
+        }
+        DWORD got = 0;
+        const DWORD wanted = DWORD(std::min<std::size_t>(bytes.size() - done, 1 << 30));
+        if (!::ReadFile(file.Get(), bytes.data() + done, wanted, &got, nullptr))
+            return {ReadResult::ReadFailed, {}};
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.resize(done);
+    return {ReadResult::Read, std::move(bytes)};
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const unsigned chunk = unsigned(std::min<std::size_t>(size - done, 1 << 30));
+        const int wrote = ::_write(fd, data + done, chunk);
+        if (wrote <= 0)
+            return false;
+        done += std::size_t(wrote);
+    }
+    return true;
+}
+
+void IgnoreFileSizeSignal()
+{
+    // Windows has no file-size limit that ends a process.
+}
+
+void WriteFileAtomically(const std::string& fileName, const std::function<bool(int fd)>& write)
+{
+    const std::wstring target = Wide(fileName);
+    if (target.empty())
+        Fail("Cannot create file %s", fileName);
+    // A target that exists must be a file we may write: a read-only file stays read-only.
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        Fail("Cannot create file %s", fileName);
+
+    std::wstring temporary;
+    HANDLE created = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = TemporaryNameFor(target);
+        // Not shared for deletion: while the save runs, no one removes it as stale.
+        created = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    if (created == INVALID_HANDLE_VALUE)
+        Fail("Cannot create file %s", fileName);
+    // A descriptor for the writer, as on POSIX; closing it closes the handle.
+    const int rawFd = ::_open_osfhandle(intptr_t(created), _O_WRONLY | _O_BINARY);
+    if (rawFd < 0) {
+        ::CloseHandle(created);
+        ::DeleteFileW(temporary.c_str());
+        Fail("Cannot create file %s", fileName);
+    }
+    FileDescriptor fd(rawFd);
+
+    const bool written = write(fd.Get()) && ::FlushFileBuffers(HANDLE(::_get_osfhandle(fd.Get())));
+    // Closed before it is removed: an open file cannot be deleted.
+    if (::_close(fd.Release()) != 0 || !written) {
+        ::DeleteFileW(temporary.c_str());
+        throw std::runtime_error("Stream write error");
+    }
+    if (!ReplaceByRename(temporary, target)) {
+        ::DeleteFileW(temporary.c_str());
+        Fail("Cannot create file %s", fileName);
+    }
+    RemoveStaleTemporaries(target);
+}
+
+void RemoveStaleSaves(const std::string& fileName)
+{
+    const std::wstring target = Wide(fileName);
+    if (!target.empty())
+        RemoveStaleTemporaries(target);
+}
+
+void WriteFileAtomically(const std::string& fileName, std::string_view content)
+{
+    WriteFileAtomically(fileName,
+                        [content](int fd) { return WriteAll(fd, content.data(), content.size()); });
+}
