@@ -13,6 +13,7 @@
 #include "shell/class_session.h"
 #include "shell/forms.h"
 #include "shell/platform.h"
+#include "shell/prediction_switch.h"
 #include "start/tform3.h"
 
 namespace {
@@ -83,6 +84,7 @@ int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)>
     IgnoreFileSizeSignal(); // a save beyond a file-size limit fails, the program goes on
     Application application(argc, argv);
     TakeClassFolderArgument(application.arguments());
+    TakePredictionArgument(application.arguments());
     InstallFontSubstitutes();
     CreateForms([&shown] {
         // The start screen is painted before the other two windows are made: they are not
