@@ -13,7 +13,8 @@ PredictionBox::PredictionBox(QWidget* parent) : QWidget(parent, Qt::Dialog)
     setObjectName(QStringLiteral("PredictionBox"));
     setWindowTitle(QStringLiteral("Vorhersage"));
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFixedWidth(260);
+    // Narrow enough for the room beside a centred game window on a 1280 pixel wide screen.
+    setFixedWidth(230);
 
     Question = new QLabel(this);
     Question->setObjectName(QStringLiteral("PredictionQuestion"));
@@ -125,7 +126,8 @@ void PredictionBox::PlaceBesideParent()
     const QRect room = screen->availableGeometry();
     const QRect beside = game->frameGeometry();
     // Before its first show the window has no frame yet: it gets one like the game window's.
-    const QSize size = sizeHint().expandedTo(minimumSizeHint()) + (beside.size() - game->size());
+    const QSize size = QSize(width(), sizeHint().height()).expandedTo(minimumSizeHint()) +
+                       (beside.size() - game->size());
     int x;
     if (room.right() - beside.right() >= size.width())
         x = beside.right() + 1;

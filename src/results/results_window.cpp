@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
 #include <exception>
@@ -76,6 +77,8 @@ constexpr int NarrowestNameColumn = 90;
 // the game window.
 constexpr QSize DefaultSize(760, 640);
 constexpr int NarrowestWidth = 520;
+// How long after the window is shown its frame is looked at once more.
+constexpr int FrameKnownWait = 500; // milliseconds
 // What stays between the results window and the part of the game window it must leave free.
 constexpr int FreeMargin = 4;
 // What a cell adds to its text's width: the margins on both sides.
@@ -472,18 +475,27 @@ void ResultsWindow::KeepOnScreen()
         std::clamp(frame.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
     const int y =
         std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
+    // Placed by its client area: a window manager that keeps the client where it is asked to
+    // (static gravity) would otherwise add the title bar once more.
     if (x != frame.x() || y != frame.y())
-        move(x, y);
+        setGeometry(QRect(QPoint(x, y) + (geometry().topLeft() - frame.topLeft()), size()));
 }
 
 bool ResultsWindow::event(QEvent* event)
 {
     const bool result = QWidget::event(event);
-    // Where the window manager places the window or its frame turns out larger than assumed,
-    // the window is moved back into the screen once it is shown.
-    if (event->type() == QEvent::Show)
+    // Where the window manager places the window, or it or its frame turns out larger than
+    // assumed, the window is moved back into the screen once it is shown.
+    if (event->type() == QEvent::Show) {
         settling_ = true;
-    if (settling_ && (event->type() == QEvent::Show || event->type() == QEvent::Move))
+        // A window manager may tell the frame later still, with no event: looked at once more.
+        QTimer::singleShot(FrameKnownWait, this, [this] {
+            if (settling_)
+                KeepOnScreen();
+        });
+    }
+    if (settling_ && (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+                      event->type() == QEvent::Resize))
         QMetaObject::invokeMethod(this, &ResultsWindow::KeepOnScreen, Qt::QueuedConnection);
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::MouseButtonPress ||
         event->type() == QEvent::NonClientAreaMouseButtonPress || event->type() == QEvent::Hide)
@@ -532,8 +544,11 @@ void ResultsWindow::PlaceBeside(const QWidget* other, const QRect& keepFree)
     const QRect beside = other->frameGeometry();
     // Before its first show the window has no frame yet: it gets one like the other window's.
     QSize frame = frameGeometry().size() - size();
-    if (frame.isNull())
+    QPoint topLeftMargin = geometry().topLeft() - frameGeometry().topLeft();
+    if (frame.isNull()) {
         frame = beside.size() - other->size();
+        topLeftMargin = other->geometry().topLeft() - beside.topLeft();
+    }
     const int narrowest = std::max(minimumSizeHint().width(), NarrowestWidth);
     const int widest = std::max(width(), DefaultSize.width());
     // The widths free beside the other window, and, over it, beside the part that must stay free.
@@ -558,12 +573,16 @@ void ResultsWindow::PlaceBeside(const QWidget* other, const QRect& keepFree)
                        widest);
         x = left ? room.left() : room.right() + 1 - w - frame.width();
     }
-    resize(w, height());
+    // Never shorter than its contents ask for, which a low screen must leave room for.
+    ensurePolished();
+    layout()->activate();
+    const int h = std::max(height(), minimumSizeHint().height());
     const int outer = w + frame.width();
     x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - outer));
     const int y = std::clamp(beside.top(), room.top(),
-                             std::max(room.top(), room.bottom() + 1 - height() - frame.height()));
-    move(x, y);
+                             std::max(room.top(), room.bottom() + 1 - h - frame.height()));
+    // Placed by its client area, which does not depend on what the toolkit knows of the frame.
+    setGeometry(QRect(QPoint(x, y) + topLeftMargin, QSize(w, h)));
 }
 
 void ResultsWindow::SaveClick()

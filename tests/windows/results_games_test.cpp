@@ -319,7 +319,12 @@ TEST(PlaceBeside, CoversNothingWhereThereIsRoomElseLeavesThePartToKeepFree)
         ResultsWindow results;
         results.resize(row.size);
         results.PlaceBeside(&other, keepFree);
-        EXPECT_EQ(results.geometry(), row.geometry);
+        // As high as asked for, unless its contents ask for more.
+        const QRect wanted(
+            row.geometry.topLeft(),
+            QSize(row.geometry.width(),
+                  std::max(row.geometry.height(), results.minimumSizeHint().height())));
+        EXPECT_EQ(results.geometry(), wanted);
         EXPECT_TRUE(other.screen()->availableGeometry().contains(results.frameGeometry()));
         const QRect free(other.mapToGlobal(keepFree.topLeft()), keepFree.size());
         EXPECT_FALSE(results.frameGeometry().intersects(free));
