@@ -177,7 +177,29 @@ std::string Measure4Name(const Game& game)
     return {};
 }
 
-Step StepOf(const Game& game, std::size_t i, char sep)
+// The guess beside the step's line, and, for a wrong one, a line on why the rate went as it did.
+// reasonFrom is where the line's reason starts, after "sie stieg".
+void AddPrediction(Step& step, const Pick& pick, const GameValues& from, std::size_t reasonFrom,
+                   char sep, std::vector<std::string>& wrong)
+{
+    step.Prediction = pick.Prediction;
+    if (!step.Prediction)
+        return;
+    const bool right = *step.Prediction == step.Rate;
+    // The reason reads as well after "die Profitrate stieg" as after "sie stieg".
+    const std::string course =
+        step.Rate == Direction::Stays ? "blieb gleich" : Course(static_cast<int>(step.Rate));
+    const std::string reason = step.Line.substr(reasonFrom);
+    step.Line += std::string(" Deine Schätzung: ") + Quoted(PredictionWord(*step.Prediction)) +
+                 (right ? " – richtig." : " – nicht richtig.");
+    if (!right)
+        wrong.push_back("Zu " + Quoted(pick.Name) + " hattest du " +
+                        Quoted(PredictionWord(*step.Prediction)) + " geschätzt. Die Profitrate " +
+                        course + " (" + Percent(from.Rate, sep) + " → " +
+                        Percent(pick.After.Rate, sep) + ")" + reason);
+}
+
+Step StepOf(const Game& game, std::size_t i, char sep, std::vector<std::string>& wrong)
 {
     const GameValues& from = i == 0 ? Game::Start : game.History()[i - 1].After;
     const Pick& pick = game.History()[i];
@@ -189,6 +211,7 @@ Step StepOf(const Game& game, std::size_t i, char sep)
     step.Line = std::to_string(i + 1) + ". " + Quoted(pick.Name) + ": " +
                 ChangesText(from, to, sep) + " → Profitrate " + Percent(from.Rate, sep) + " → " +
                 Percent(to.Rate, sep) + ", sie " + (rate == 0 ? "blieb gleich" : Course(rate));
+    const std::size_t reasonFrom = step.Line.size();
     if (to.Measure4Taken && !from.Measure4Taken) {
         step.Line += ". Nach Marx entsteht Mehrwert nur durch lebendige Arbeit: Ohne Arbeiter "
                      "bleiben m und v von jetzt an 0, Mehrwertrate und organische "
@@ -208,6 +231,7 @@ Step StepOf(const Game& game, std::size_t i, char sep)
         step.Composition = DirectionOf(effects.composition);
         step.Line += Why(effects, rate);
     }
+    AddPrediction(step, pick, from, reasonFrom, sep, wrong);
     return step;
 }
 
@@ -350,9 +374,17 @@ std::vector<std::string> Verdict::Lines(bool withBestSet) const
             lines.push_back(*part);
     for (const Step& step : Steps)
         lines.push_back(step.Line);
+    lines.insert(lines.end(), Predictions.begin(), Predictions.end());
     lines.insert(lines.end(), Whole.begin(), Whole.end());
     lines.insert(lines.end(), Questions.begin(), Questions.end());
     return lines;
+}
+
+const char* PredictionWord(Direction direction)
+{
+    return direction == Direction::Rises   ? "steigt"
+           : direction == Direction::Falls ? "sinkt"
+                                           : "bleibt gleich";
 }
 
 std::string CountText(int count, char decimalSeparator)
@@ -429,8 +461,22 @@ Verdict MakeVerdict(const Game& game, const Analysis& analysis, const MeasureLis
         }
     }
 
-    for (std::size_t i = 0; i < std::size_t(picks); ++i)
-        verdict.Steps.push_back(StepOf(game, i, sep));
+    std::vector<std::string> wrong;
+    int guessed = 0;
+    int right = 0;
+    for (std::size_t i = 0; i < std::size_t(picks); ++i) {
+        verdict.Steps.push_back(StepOf(game, i, sep, wrong));
+        const Step& step = verdict.Steps.back();
+        if (step.Prediction) {
+            ++guessed;
+            right += *step.Prediction == step.Rate;
+        }
+    }
+    if (guessed > 0) {
+        verdict.Predictions.push_back(std::to_string(right) + " von " + std::to_string(guessed) +
+                                      " richtig geschätzt.");
+        verdict.Predictions.insert(verdict.Predictions.end(), wrong.begin(), wrong.end());
+    }
     if (picks > 0)
         verdict.Whole = WholeLines(game, now, finished, sep);
     if (picks > 0 && RateChange(Game::Start, now) > 0)

@@ -12,6 +12,7 @@
 #include "shell/application.h"
 #include "shell/class_session.h"
 #include "shell/platform.h"
+#include "shell/prediction_switch.h"
 #include "start/tform3.h"
 
 namespace {
@@ -97,6 +98,7 @@ int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)>
     IgnoreFileSizeSignal(); // a save beyond a file-size limit fails, the program goes on
     Application application(argc, argv);
     TakeClassFolderArgument(application.arguments());
+    TakePredictionArgument(application.arguments());
     InstallFontSubstitutes();
     int result = 0;
     {

@@ -16,15 +16,39 @@
 
 namespace {
 
-constexpr std::size_t ColumnCount = FinishedGameColumns.size() + 1;
+// The columns of "Alle Spiele" and the list; a file written before the guesses ends there.
+constexpr std::size_t ListColumnCount = FinishedGameColumns.size() + 1;
+// Then per pick the player's guess ("Schätzung 1" …) and the way the rate went ("Wirkung 1" …).
+constexpr std::size_t ColumnCount = ListColumnCount + 8;
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-std::string HeaderRow()
+std::string HeaderRow(bool withPredictions = true)
 {
     std::string row;
     for (const char* column : FinishedGameColumns)
         row += std::string(column) + ';';
-    return row + ListColumn + "\r\n";
+    row += ListColumn;
+    if (withPredictions) {
+        for (const char* column : {PredictionColumn, EffectColumn})
+            for (int pick = 1; pick <= 4; ++pick)
+                row += ';' + std::string(column) + ' ' + std::to_string(pick);
+    }
+    return row + "\r\n";
+}
+
+// "steigt", "bleibt gleich", "sinkt"; empty for no guess.
+std::string DirectionCell(std::optional<Direction> direction)
+{
+    return direction ? PredictionWord(*direction) : "";
+}
+
+bool ParseDirectionCell(std::string_view text, std::optional<Direction>& direction)
+{
+    direction.reset();
+    for (const Direction way : {Direction::Rises, Direction::Stays, Direction::Falls})
+        if (text == PredictionWord(way))
+            direction = way;
+    return direction || text.empty();
 }
 
 // The column holds a text of the player or the list, which the writer guards against formulas.
@@ -177,9 +201,9 @@ bool IsTimeText(std::string_view text)
     return true;
 }
 
-bool GameFromFields(const RowFields& fields, ClassGame& game)
+bool GameFromFields(const RowFields& fields, std::size_t columns, ClassGame& game)
 {
-    if (fields.Count != ColumnCount)
+    if (fields.Count != columns)
         return false;
     const auto& field = fields.Views;
     double ignored = 0;
@@ -195,6 +219,10 @@ bool GameFromFields(const RowFields& fields, ClassGame& game)
     game.v.assign(field[7]);
     game.Rate.assign(field[8]);
     game.Time.assign(field[11]);
+    for (std::size_t i = 0; columns == ColumnCount && i < 4; ++i)
+        if (!ParseDirectionCell(field[ListColumnCount + i], game.Predictions[i]) ||
+            !ParseDirectionCell(field[ListColumnCount + 4 + i], game.Effects[i]))
+            return false;
     return true;
 }
 
@@ -261,7 +289,12 @@ std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSepara
         const auto cells = FinishedGameCells(record.Game, decimalSeparator);
         for (std::size_t column = 0; column < cells.size(); ++column)
             csv += GuardedField(cells[column], column) + ';';
-        csv += GuardedField(record.List, ColumnCount - 1) + "\r\n";
+        csv += GuardedField(record.List, ListColumnCount - 1);
+        for (const std::optional<Direction> prediction : record.Game.Predictions)
+            csv += ';' + DirectionCell(prediction);
+        for (const Direction effect : record.Game.Effects)
+            csv += ';' + DirectionCell(effect);
+        csv += "\r\n";
     }
     return csv;
 }
@@ -270,14 +303,18 @@ std::string ClassGamesCsv(const std::vector<ClassGame>& games)
 {
     std::string csv = std::string(ByteOrderMark) + HeaderRow();
     for (const ClassGame& game : games) {
-        const std::array<const std::string*, ColumnCount - 1> cells = {
+        const std::array<const std::string*, ListColumnCount - 1> cells = {
             &game.Name,        &game.Measures[0], &game.Measures[1], &game.Measures[2],
             &game.Measures[3], &game.m,           &game.c,           &game.v,
             &game.Rate,        nullptr,           nullptr,           &game.Time};
         for (std::size_t column = 0; column < cells.size(); ++column)
             // The two ratios are not kept when a file is read; their cells stay empty.
             csv += (cells[column] ? GuardedField(*cells[column], column) : "") + ';';
-        csv += GuardedField(game.ListKind + ' ' + game.ListFingerprint, ColumnCount - 1) + "\r\n";
+        csv += GuardedField(game.ListKind + ' ' + game.ListFingerprint, ListColumnCount - 1);
+        for (const auto& directions : {game.Predictions, game.Effects})
+            for (const std::optional<Direction> direction : directions)
+                csv += ';' + DirectionCell(direction);
+        csv += "\r\n";
     }
     return csv;
 }
@@ -286,10 +323,16 @@ ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
                             std::vector<ClassGame>& games, std::size_t maxGames)
 {
     ClassFileRead read;
-    // The header first: nothing is made for a file that is not a class file.
-    const std::string header = std::string(ByteOrderMark) + HeaderRow();
-    if (bytes.substr(0, header.size()) != header)
-        return read;
+    // The header first: nothing is made for a file that is not a class file. A file of a
+    // version before the guesses has no columns for them.
+    std::string header = std::string(ByteOrderMark) + HeaderRow();
+    std::size_t columns = ColumnCount;
+    if (bytes.substr(0, header.size()) != header) {
+        header = std::string(ByteOrderMark) + HeaderRow(false);
+        columns = ListColumnCount;
+        if (bytes.substr(0, header.size()) != header)
+            return read;
+    }
     read.Ours = true;
     std::size_t pos = header.size();
     std::size_t taken = 0;
@@ -300,7 +343,7 @@ ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
             read.Cut = true;
             break;
         }
-        if (SplitRow(bytes, pos, fields) && GameFromFields(fields, game)) {
+        if (SplitRow(bytes, pos, fields) && GameFromFields(fields, columns, game)) {
             game.File = fileName;
             games.push_back(std::move(game));
             game = ClassGame();

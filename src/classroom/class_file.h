@@ -4,13 +4,15 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/game_csv.h"
+#include "analysis/verdict.h"
 #include "core/game_log.h"
 #include "measures/measure_list.h"
-#include "analysis/game_csv.h"
 
 // A finished game with the list it was played with: "Standardliste 1a2b3c4d" or
 // "eigene Liste 1a2b3c4d".
@@ -32,11 +34,17 @@ struct ClassGame
     std::string ListKind;        // "Standardliste" or "eigene Liste"
     std::string ListFingerprint; // eight hexadecimal digits
     std::string File;            // the file it was read from, without its folder
+    // Per pick: the guess of the rate's way, where one was asked, and the way it went; nothing
+    // in a file written before the guesses were recorded.
+    std::array<std::optional<Direction>, 4> Predictions{};
+    std::array<std::optional<Direction>, 4> Effects{};
 
     bool operator==(const ClassGame&) const = default;
 };
 
 inline constexpr const char* ListColumn = "Liste";
+inline constexpr const char* PredictionColumn = "Schätzung"; // "Schätzung 1" … "Schätzung 4"
+inline constexpr const char* EffectColumn = "Wirkung";       // "Wirkung 1" … "Wirkung 4"
 inline constexpr const char* StandardListKind = "Standardliste";
 inline constexpr const char* OwnListKind = "eigene Liste";
 
@@ -46,7 +54,8 @@ std::string ListFingerprint(const MeasureList& list);
 // What the list column says: the kind, a blank and the fingerprint.
 std::string ListColumnText(const MeasureList& list, bool standard);
 
-// The games as a class file: the CSV of "Alle Spiele" with the list column added at the end.
+// The games as a class file: the CSV of "Alle Spiele" with the list column added, then per pick
+// the guess and the way the rate went.
 // In both files a cell that is text, or not a plain number, gets an apostrophe before a leading
 // "=", "+", "-", "@", tab or CR, so that no spreadsheet takes it for a formula.
 std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSeparator);

@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 
+#include "analysis/analysis.h"
 #include "core/number_text.h"
 #include "measures/cp1252.h"
-#include "analysis/analysis.h"
 
 namespace {
 

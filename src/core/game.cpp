@@ -69,7 +69,20 @@ void Game::NewGame()
     history_.clear();
 }
 
-void Game::TakeMeasure(int n, const MeasureList& measures, char decimalSeparator)
+Direction RateDirection(const GameValues& from, const GameValues& to)
+{
+    const auto sign = [](long double x) {
+        return (x > 0) - (x < 0);
+    };
+    const long double d0 = static_cast<long double>(from.c) + from.v;
+    const long double d1 = static_cast<long double>(to.c) + to.v;
+    const int change =
+        sign(static_cast<long double>(to.m) * d0 - from.m * d1) * sign(d0) * sign(d1);
+    return static_cast<Direction>(change);
+}
+
+void Game::TakeMeasure(int n, const MeasureList& measures, char decimalSeparator,
+                       std::optional<Direction> prediction)
 {
     const float dm = ParseAmount(measures.Line(MAmountLine(n)), decimalSeparator);
     const float dc = ParseAmount(measures.Line(CAmountLine(n)), decimalSeparator);
@@ -77,6 +90,7 @@ void Game::TakeMeasure(int n, const MeasureList& measures, char decimalSeparator
     Pick pick{n, Cp1252ToUtf8(measures.Line(NameLine(n))), dm, dc, dv, {}};
     ApplyMeasure(n, dm, dc, dv, decimalSeparator);
     pick.After = values_;
+    pick.Prediction = prediction;
     history_.push_back(std::move(pick));
     ++picks_;
 }

@@ -1,6 +1,7 @@
 // The state of one game and the profit-rate arithmetic m * 100 / (c + v).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,27 @@ struct GameValues
 const char* NextValues(const GameValues& before, int n, float dm, float dc, float dv,
                        GameValues& after);
 
+// Which way a value went in a step, or which way a player guessed it would go.
+enum class Direction
+{
+    Falls = -1,
+    Stays = 0,
+    Rises = 1
+};
+
+// Which way the rate m / (c + v) went from one state to the next, exactly for the amounts a list
+// holds: the sign of the difference of the two quotients from cross products in extended
+// precision, not from the rounded rates.
+Direction RateDirection(const GameValues& from, const GameValues& to);
+
 // One completed pick as the formula showed it.
 struct Pick
 {
-    int Measure = 0;  // 1..18
-    std::string Name; // the measure's name line in UTF-8
-    float dm, dc, dv; // the amounts as read, before the measure-4 rule
-    GameValues After; // m, c, v and the rate after the pick
+    int Measure = 0;                     // 1..18
+    std::string Name;                    // the measure's name line in UTF-8
+    float dm, dc, dv;                    // the amounts as read, before the measure-4 rule
+    GameValues After;                    // m, c, v and the rate after the pick
+    std::optional<Direction> Prediction; // the player's guess before it, where one was asked
 };
 
 class Game
@@ -42,7 +57,9 @@ public:
 
     // Reads and converts the three amounts of measure n (1..18), then applies the measure, counts
     // the pick and notes it in History(). Any failure leaves the whole state as it was.
-    void TakeMeasure(int n, const MeasureList& measures, char decimalSeparator);
+    // The player's guess, where one was asked for, is kept with the pick.
+    void TakeMeasure(int n, const MeasureList& measures, char decimalSeparator,
+                     std::optional<Direction> prediction = std::nullopt);
 
     // Applies one measure with the measure-4 rule and produces the three formula texts. A pick
     // that would divide by zero or overflow fails and changes nothing.

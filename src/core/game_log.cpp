@@ -6,7 +6,12 @@ void GameLog::Add(const Game& game, std::string name, std::string time)
                           {},
                           {game.m(), game.c(), game.v(), game.Rate(), game.Measure4Taken()},
                           std::move(time)};
-    for (std::size_t i = 0; i < finished.Measures.size() && i < game.History().size(); ++i)
-        finished.Measures[i] = game.History()[i].Name;
+    for (std::size_t i = 0; i < finished.Measures.size() && i < game.History().size(); ++i) {
+        const Pick& pick = game.History()[i];
+        finished.Measures[i] = pick.Name;
+        finished.Predictions[i] = pick.Prediction;
+        finished.Effects[i] =
+            RateDirection(i == 0 ? Game::Start : game.History()[i - 1].After, pick.After);
+    }
     entries_.push_back(std::move(finished));
 }

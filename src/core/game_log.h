@@ -13,6 +13,9 @@ struct FinishedGame
     std::array<std::string, 4> Measures; // the measures' names in the order picked (UTF-8)
     GameValues Final;
     std::string Time; // when the game ended, as shown (UTF-8)
+    // Per pick: the player's guess of the rate's way, where one was asked, and the way it went.
+    std::array<std::optional<Direction>, 4> Predictions{};
+    std::array<Direction, 4> Effects{};
 };
 
 class GameLog

@@ -17,12 +17,14 @@
 
 #include "game_window/cp1252_validator.h"
 #include "game_window/fixed_row_delegate.h"
+#include "game_window/prediction_box.h"
 #include "measures/list_file.h"
 #include "shell/application.h"
 #include "shell/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
 #include "shell/platform.h"
+#include "shell/prediction_switch.h"
 #include "shell/results_view.h"
 #include "shell/text_codec.h"
 #include "shell/widget_palette.h"
@@ -177,6 +179,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), DecimalSeparator(SystemDecima
 
     ConnectHandler(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     ConnectHandler(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    // Return in the name field starts a new game, as "Neues Spiel" does where it can be clicked.
+    ConnectHandler(Edit1, &QLineEdit::returnPressed, this, [this] {
+        if (BitBtn2->isEnabled())
+            BitBtn2Click();
+    });
     ConnectHandler(Panel1, &BevelPanel::doubleClicked, this, &TForm1::Panel1DblClick);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TForm1::NoteFocusWindow);
 
@@ -414,13 +421,40 @@ void TForm1::TileClick(TileLabel* sender)
     }
     if (game.Picks() >= 4)
         return;
-    const int n = sender->Tag;
+    if (PredictionsOn()) {
+        // The pick waits for the guess; a click on another tile asks about that one instead.
+        if (!Guess) {
+            Guess = new PredictionBox(this);
+            connect(Guess, &PredictionBox::answered, this, [this](int n, Direction guess) {
+                // The keys go back to the game window, as before the question.
+                activateWindow();
+                const TileLabel* tile = Tiles[std::size_t(n - 1)].Label;
+                if (tile && !tile->Used())
+                    RunHandler([this, n, guess] { TakePick(n, guess); });
+            });
+            // Esc: no pick; the tile stays free.
+            connect(Guess, &PredictionBox::cancelled, this, [this] { activateWindow(); });
+        }
+        Guess->Ask(sender->Tag, sender->text());
+        return;
+    }
+    TakePick(sender->Tag, std::nullopt);
+}
+
+void TForm1::TakePick(int n, std::optional<Direction> prediction)
+{
+    // The game may have ended or started anew while the guess was asked.
+    if (!game.Running() || game.Picks() >= 4 || n < 1 || n > MeasureCount)
+        return;
+    TileLabel* sender = Tiles[std::size_t(n - 1)].Label;
+    if (!sender)
+        return;
     // A used tile stays used even where the pick fails below.
     sender->SetUsed(true);
     const bool showHelps = showHelps_;
     SetStatusColour(showHelps ? Qt::black : Qt::white);
     SetStatus(ShownText(Measures.Line(CommentLine(n))));
-    game.TakeMeasure(n, Measures, DecimalSeparator);
+    game.TakeMeasure(n, Measures, DecimalSeparator, prediction);
     SetFormula(QString::fromUtf8(game.MText()), QString::fromUtf8(game.CvText()),
                QString::fromUtf8(game.RateText()));
     if (game.Finished())
@@ -455,6 +489,11 @@ void TForm1::BitBtn2Click()
     if (listPending_)
         ReloadBoard();
     BitBtn2->setEnabled(false);
+    // A guess still asked for belongs to the game that ends here; the class's switch is read
+    // anew for the next one.
+    if (Guess)
+        Guess->Withdraw();
+    RefreshClassPredictions();
     SetStatusColour(Qt::black);
     SetStatusBold(false);
     SetStatus(QStringLiteral(" Klicke vier Maßnahmen an. Wer schafft die höchste Profitrate?"));
@@ -512,9 +551,10 @@ void TForm1::OpenResults(bool activate)
         return;
     Results->ShowGame(game, Measures, Games, DecimalSeparator);
     if (!shown) {
-        // Where it must cover the game window, the name field and the buttons stay in sight.
+        // Where it must cover the game window, the final rate, the name field, the buttons and
+        // the highscore stay in sight.
         Results->PlaceBeside(
-            this, QRect(BitBtn2->geometry().topLeft(), BitBtn3->geometry().bottomRight()));
+            this, QRect(QPoint(Panel6->x(), BitBtn2->y()), BitBtn3->geometry().bottomRight()));
         // Opened by the game, it leaves the focus where the player types the next name; where
         // the platform activates a new window all the same, the game window takes it back.
         Results->setAttribute(Qt::WA_ShowWithoutActivating, !activate);

@@ -19,6 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QWindow;
+class PredictionBox;
 class ResultsView;
 
 // One tile of the board: the panel with its frame and the label lying on it.
@@ -53,6 +54,9 @@ public:
     Highscore Highscores;
     GameLog Games;                  // every finished game of this run, for the results window
     ResultsView* Results = nullptr; // "Auswertung", made when first opened; owned as a child
+    // With "Vorhersage" on, asks before each pick which way the rate goes; made when first
+    // needed, owned as a child.
+    PredictionBox* Guess = nullptr;
     std::array<TProRecord, MeasureCount> Tiles{}; // element n - 1 is tile n; null until built
     char DecimalSeparator;                        // the user's, read again on a locale change
 
@@ -63,6 +67,8 @@ public:
     // True, after telling the player, when the name field is empty.
     bool Namen();
     void TileClick(TileLabel* sender);
+    // Makes the pick of tile n, with the player's guess where one was asked.
+    void TakePick(int n, std::optional<Direction> prediction);
     void BitBtn2Click(); // "Neues Spiel"
     void BitBtn3Click(); // "Ende"
     void Edit1KeyPress();

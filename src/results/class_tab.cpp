@@ -25,7 +25,7 @@
 #include <cmath>
 #include <exception>
 
-#include "shell/class_session.h"
+#include "results/class_predictions_panel.h"
 #include "shell/application.h"
 #include "shell/class_session.h"
 #include "shell/dialogs.h"
@@ -354,6 +354,10 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     layout->addWidget(Notes);
     layout->addWidget(Table, 1);
     layout->addWidget(Sentences);
+    // --- The class's guesses (see class_predictions_panel.h) ---
+    Predictions = new ClassPredictionsPanel(this);
+    layout->addWidget(Predictions);
+    // --- end of the class's guesses ---
     layout->addLayout(charts);
     layout->addLayout(buttons);
     setTabOrder(ChooseButton, EndButton);
@@ -494,6 +498,9 @@ void ClassTab::ShowLook(ClassFolderLook found)
     for (const std::string& sentence : look.Summary.Sentences)
         sentences << Text(sentence);
     Sentences->setText(look.Folder.isEmpty() ? QString() : sentences.join(QLatin1Char('\n')));
+    // --- The class's guesses ---
+    Predictions->Show(look.Folder, look.Summary.Games, list_);
+    // --- end of the class's guesses ---
     if (!sameGames) {
         FillTable();
         FillCharts();

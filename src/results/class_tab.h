@@ -9,6 +9,7 @@
 
 #include "classroom/class_summary.h"
 
+class ClassPredictionsPanel;
 class QBarSeries;
 class QBarCategoryAxis;
 class QChartView;
@@ -93,6 +94,8 @@ public:
     QChartView* RatesChart;
     QPushButton* SaveButton;  // "Klasse speichern…"
     QPushButton* PrintButton; // "Drucken…"
+    // The class's guesses before each pick and the teacher's switch for them.
+    ClassPredictionsPanel* Predictions;
 
     void ChooseClick();
     void EndClick();

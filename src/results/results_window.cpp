@@ -5,6 +5,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
 #include <exception>
@@ -35,6 +37,7 @@
 #include "results/class_tab.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
+#include "shell/prediction_switch.h"
 
 namespace {
 
@@ -70,6 +73,14 @@ constexpr int LastMeasureColumn = 4;
 constexpr int TimeColumn = 11;
 // The narrowest a wrapped name column gets: "Maßnahme 1" and a short word.
 constexpr int NarrowestNameColumn = 90;
+// The results window's size where the screen has room for it, and the narrowest it gets beside
+// the game window.
+constexpr QSize DefaultSize(760, 640);
+constexpr int NarrowestWidth = 520;
+// How long after the window is shown its frame is looked at once more.
+constexpr int FrameKnownWait = 500; // milliseconds
+// What stays between the results window and the part of the game window it must leave free.
+constexpr int FreeMargin = 4;
 // What a cell adds to its text's width: the margins on both sides.
 constexpr int CellPadding = 12;
 
@@ -125,7 +136,7 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Auswertung"));
     // Closing this window never ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    resize(760, 640);
+    resize(DefaultSize);
 
     Tabs = new QTabWidget(this);
     Tabs->setObjectName(QStringLiteral("Tabs"));
@@ -192,6 +203,8 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     GamesTable->horizontalHeader()->setSortIndicator(TimeColumn, Qt::AscendingOrder);
     GamesTable->setSortingEnabled(true);
     GamesTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Where the names cannot wrap narrow enough, the table scrolls sideways, smoothly.
+    GamesTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     GamesTable->viewport()->installEventFilter(this);
     Tabs->addTab(GamesTable, QStringLiteral("Alle Spiele"));
     ExplainRatios(GamesTable);
@@ -207,11 +220,14 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     SaveStatus = new QLabel(this);
     SaveStatus->setObjectName(QStringLiteral("SaveStatus"));
+    PredictionsSwitch = new QCheckBox(QStringLiteral("&Vorhersage vor jeder Maßnahme"), this);
+    PredictionsSwitch->setObjectName(QStringLiteral("PredictionsSwitch"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(SaveButton);
     buttons->addWidget(PrintButton);
     buttons->addWidget(SaveStatus, 1);
+    buttons->addWidget(PredictionsSwitch);
     buttons->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Tabs, 1);
@@ -224,6 +240,11 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     ConnectHandler(BestButton, &QPushButton::clicked, this, &ResultsWindow::BestButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     connect(Tabs, &QTabWidget::currentChanged, this, &ResultsWindow::TabChanged);
+    connect(PredictionsSwitch, &QCheckBox::clicked, this, [this](bool on) {
+        SetUserPredictions(on);
+        UpdatePredictionsSwitch();
+    });
+    UpdatePredictionsSwitch();
     UpdatePrintButton();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
@@ -388,8 +409,6 @@ void ResultsWindow::FillGames()
         GamesTable->setSortingEnabled(true);
         fittedWidth_ = -1;
         FitGamesColumns();
-        if (Tabs->currentWidget() == GamesTable)
-            UseRoomForGames();
     }
     SaveButton->setEnabled(!games_.empty());
 }
@@ -437,49 +456,12 @@ bool ResultsWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ResultsWindow::TabChanged()
 {
+    // The window keeps its size: "Alle Spiele" fits its columns to it, or scrolls.
     UpdatePrintButton();
     if (Tabs->currentWidget() == GamesTable) {
-        UseRoomForGames();
-    } else if (roomyGeometry_.isValid()) {
-        if (geometry() == roomyGeometry_)
-            setGeometry(gameTabGeometry_);
-        roomyGeometry_ = QRect();
-        KeepOnScreen();
+        fittedWidth_ = -1;
+        FitGamesColumns();
     }
-}
-
-void ResultsWindow::UseRoomForGames()
-{
-    const QScreen* screen = this->screen();
-    if (!screen || games_.empty() || isMaximized() || isFullScreen())
-        return;
-    // The columns as wide as their texts; fitted to the width given below.
-    GamesTable->setWordWrap(false);
-    GamesTable->resizeColumnsToContents();
-    int columns = 0;
-    for (int column = 0; column < GamesTable->columnCount(); ++column)
-        columns += GamesTable->columnWidth(column);
-    const int rows = GamesTable->horizontalHeader()->height() +
-                     GamesTable->rowCount() * GamesTable->verticalHeader()->defaultSectionSize();
-    const int table = 2 * GamesTable->frameWidth();
-    const QSize wanted(width() - GamesTable->width() + columns + table +
-                           GamesTable->verticalScrollBar()->sizeHint().width(),
-                       height() - GamesTable->height() + rows + table +
-                           GamesTable->horizontalScrollBar()->sizeHint().height());
-    const QRect room = screen->availableGeometry();
-    const QSize frame = frameGeometry().size() - size();
-    const QSize roomy(
-        std::max(width(), std::min(wanted.width(), room.width() - frame.width())),
-        std::max(height(), std::min(wanted.height(), room.height() - frame.height())));
-    if (!roomyGeometry_.isValid())
-        gameTabGeometry_ = geometry();
-    fittedWidth_ = -1;
-    FitGamesColumns();
-    if (roomy != size()) {
-        resize(roomy);
-        KeepOnScreen();
-    }
-    roomyGeometry_ = geometry();
 }
 
 void ResultsWindow::KeepOnScreen()
@@ -493,23 +475,51 @@ void ResultsWindow::KeepOnScreen()
         std::clamp(frame.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
     const int y =
         std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
+    // Placed by its client area: a window manager that keeps the client where it is asked to
+    // (static gravity) would otherwise add the title bar once more.
     if (x != frame.x() || y != frame.y())
-        move(x, y);
+        setGeometry(QRect(QPoint(x, y) + (geometry().topLeft() - frame.topLeft()), size()));
 }
 
 bool ResultsWindow::event(QEvent* event)
 {
     const bool result = ResultsView::event(event);
-    // Where the window manager places the window or its frame turns out larger than assumed,
-    // the window is moved back into the screen once it is shown.
-    if (event->type() == QEvent::Show)
+    // Where the window manager places the window, or it or its frame turns out larger than
+    // assumed, the window is moved back into the screen once it is shown.
+    if (event->type() == QEvent::Show) {
         settling_ = true;
-    if (settling_ && (event->type() == QEvent::Show || event->type() == QEvent::Move))
+        // A window manager may tell the frame later still, with no event: looked at once more.
+        QTimer::singleShot(FrameKnownWait, this, [this] {
+            if (settling_)
+                KeepOnScreen();
+        });
+    }
+    if (settling_ && (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+                      event->type() == QEvent::Resize))
         QMetaObject::invokeMethod(this, &ResultsWindow::KeepOnScreen, Qt::QueuedConnection);
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::MouseButtonPress ||
         event->type() == QEvent::NonClientAreaMouseButtonPress || event->type() == QEvent::Hide)
         settling_ = false;
     return result;
+}
+
+void ResultsWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    UpdatePredictionsSwitch();
+}
+
+void ResultsWindow::UpdatePredictionsSwitch()
+{
+    const bool fixed = PredictionArgument() || ClassPredictions();
+    PredictionsSwitch->setChecked(fixed || UserPredictions());
+    PredictionsSwitch->setEnabled(!fixed);
+    PredictionsSwitch->setToolTip(
+        PredictionArgument() ? QStringLiteral("Eingeschaltet beim Start mit --vorhersage")
+        : ClassPredictions()
+            ? QStringLiteral("Für die ganze Klasse eingeschaltet (Reiter „Klasse“)")
+            : QStringLiteral("Vor jeder Maßnahme schätzen, wie sich die Profitrate ändert; gilt "
+                             "ab der nächsten Maßnahme"));
 }
 
 void ResultsWindow::UpdatePrintButton()
@@ -533,36 +543,46 @@ void ResultsWindow::PlaceBeside(const QWidget* other, const QRect& keepFree)
     const QRect room = screen->availableGeometry();
     const QRect beside = other->frameGeometry();
     // Before its first show the window has no frame yet: it gets one like the other window's.
-    QSize size = frameGeometry().size();
-    if (size == this->size())
-        size += beside.size() - other->size();
-    const int leftmost = room.left();
-    const int rightmost = std::max(room.left(), room.right() + 1 - size.width());
-    int x;
-    if (room.right() - beside.right() >= size.width()) {
-        x = beside.right() + 1;
-    } else if (beside.left() - room.left() >= size.width()) {
-        x = beside.left() - size.width();
-    } else {
-        // Over the other window: at the screen's edge on the side with more room, so that the
-        // least of it is covered, else at the other edge, else left of the part that must stay
-        // free.
-        const QRect free(other->mapToGlobal(keepFree.topLeft()), keepFree.size());
-        const auto covers = [&](int left) {
-            return left < free.right() + 4 && left + size.width() > free.left() - 4;
-        };
-        const bool leftFirst = beside.left() - room.left() >= room.right() - beside.right();
-        x = std::clamp(free.left() - 4 - size.width(), leftmost, rightmost);
-        for (const int edge : {leftFirst ? leftmost : rightmost, leftFirst ? rightmost : leftmost})
-            if (!covers(edge)) {
-                x = edge;
-                break;
-            }
+    QSize frame = frameGeometry().size() - size();
+    QPoint topLeftMargin = geometry().topLeft() - frameGeometry().topLeft();
+    if (frame.isNull()) {
+        frame = beside.size() - other->size();
+        topLeftMargin = other->geometry().topLeft() - beside.topLeft();
     }
-    x = std::clamp(x, leftmost, rightmost);
+    const int narrowest = std::max(minimumSizeHint().width(), NarrowestWidth);
+    const int widest = std::max(width(), DefaultSize.width());
+    // The widths free beside the other window, and, over it, beside the part that must stay free.
+    const QRect free(other->mapToGlobal(keepFree.topLeft()), keepFree.size());
+    const int rightOfOther = room.right() - beside.right() - frame.width();
+    const int leftOfOther = beside.left() - room.left() - frame.width();
+    int x;
+    int w;
+    if (std::max(rightOfOther, leftOfOther) >= narrowest) {
+        // Beside it, covering nothing: on the side with room for the whole window, else on the
+        // side with more room, as wide as that room.
+        const bool right = rightOfOther >= widest || rightOfOther >= leftOfOther;
+        w = std::min(widest, right ? rightOfOther : leftOfOther);
+        x = right ? beside.right() + 1 : beside.left() - w - frame.width();
+    } else {
+        // Over it, at the screen's edge on the side of the free part with more room, no wider
+        // than that room, so that the free part stays in sight.
+        const int leftOfFree = free.left() - FreeMargin - room.left() - frame.width();
+        const int rightOfFree = room.right() - free.right() - FreeMargin - frame.width();
+        const bool left = leftOfFree >= rightOfFree;
+        w = std::clamp(left ? leftOfFree : rightOfFree, std::min(minimumSizeHint().width(), widest),
+                       widest);
+        x = left ? room.left() : room.right() + 1 - w - frame.width();
+    }
+    // Never shorter than its contents ask for, which a low screen must leave room for.
+    ensurePolished();
+    layout()->activate();
+    const int h = std::max(height(), minimumSizeHint().height());
+    const int outer = w + frame.width();
+    x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - outer));
     const int y = std::clamp(beside.top(), room.top(),
-                             std::max(room.top(), room.bottom() + 1 - size.height()));
-    move(x, y);
+                             std::max(room.top(), room.bottom() + 1 - h - frame.height()));
+    // Placed by its client area, which does not depend on what the toolkit knows of the frame.
+    setGeometry(QRect(QPoint(x, y) + topLeftMargin, QSize(w, h)));
 }
 
 void ResultsWindow::SaveClick()

@@ -10,6 +10,7 @@
 #include "shell/results_view.h"
 
 class ClassTab;
+class QCheckBox;
 class QChartView;
 class QPrinter;
 class QLineSeries;
@@ -28,6 +29,10 @@ public:
     // The finished games go to the second tab.
     void ShowGame(const Game& game, const MeasureList& measures, const GameLog& games,
                   char decimalSeparator) override;
+    // Moves the window, frame included, beside the other one, narrower where the room there
+    // asks for it, so that it covers nothing of it; where the screen has too little room, over
+    // the other one at the screen's edge, no wider than keeps keepFree (in the other's
+    // coordinates) in sight.
     void PlaceBeside(const QWidget* other, const QRect& keepFree) override;
 
     QTabWidget* Tabs;
@@ -41,6 +46,9 @@ public:
     QPushButton* PrintButton; // "Drucken…": the tab shown, this game or all games
     QPushButton* CloseButton; // "Schließen"
     QLabel* SaveStatus;       // where the games were saved last
+    // "Vorhersage vor jeder Maßnahme", the user's switch; shown on and greyed where
+    // "--vorhersage" or the class switched it on.
+    QCheckBox* PredictionsSwitch;
 
     void SaveClick();
     void PrintClick();
@@ -50,6 +58,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -61,13 +70,11 @@ private:
     // Columns as wide as their texts where the table has the room, else the measures' names
     // share what is left, wrapped.
     void FitGamesColumns();
-    // Widens and heightens the window for "Alle Spiele" as far as the screen allows; back to
-    // the former size on "Dieses Spiel" unless the user resized it meanwhile.
     void TabChanged();
-    void UseRoomForGames();
     // Moves the window, frame included, wholly into the screen's free area.
     void KeepOnScreen();
     void UpdatePrintButton();
+    void UpdatePredictionsSwitch();
     QString SaveFolder() const;
     QString GamePrintHtml() const;
     QString GamesPrintHtml() const;
@@ -81,8 +88,6 @@ private:
     Verdict verdict_;
     bool bestSetShown_ = false; // asked for in the game shown
     QString saveFolder_;        // where a file was saved last; empty before the first
-    QRect gameTabGeometry_;     // the size "Dieses Spiel" had before "Alle Spiele" widened it
-    QRect roomyGeometry_;       // the size "Alle Spiele" was given
     int fittedWidth_ = -1;      // the table width the columns were last fitted to
     bool fitting_ = false;
     bool settling_ = false; // shown and not yet touched: kept wholly on the screen

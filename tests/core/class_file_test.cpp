@@ -35,11 +35,22 @@ const std::string Time = "16.12.2026 07:01";
 const std::string Row = "Eva;A;B;C;D;4,00;8,00;2,00;40,00;200,00;4,00;16.12.2026 07:01;"
                         "Standardliste 0123abcd\r\n";
 
-TEST(ClassFile, IsTheCsvOfAllGamesWithTheListAddedByteForByte)
+TEST(ClassFile, IsTheCsvOfAllGamesWithTheListAndTheGuessesAddedByteForByte)
 {
-    const std::vector<ClassRecord> records = {
+    std::vector<ClassRecord> records = {
+        {GameOf("Eva", {"A", "B", "C", "D"}, {4, 8, 2, 40, false}), "Standardliste 0123abcd"},
         {GameOf("Eva", {"A", "B", "C", "D"}, {4, 8, 2, 40, false}), "Standardliste 0123abcd"}};
-    EXPECT_EQ(ClassCsv(records, ','), Header + Row);
+    records[1].Game.Predictions = {Direction::Rises, Direction::Stays, Direction::Falls,
+                                   std::nullopt};
+    records[1].Game.Effects = {Direction::Rises, Direction::Falls, Direction::Falls,
+                               Direction::Stays};
+    const std::string guesses = ";Sch\xC3\xA4tzung 1;Sch\xC3\xA4tzung 2;Sch\xC3\xA4tzung 3;"
+                                "Sch\xC3\xA4tzung 4;Wirkung 1;Wirkung 2;Wirkung 3;Wirkung 4\r\n";
+    const std::string withoutEnd = Row.substr(0, Row.size() - 2);
+    EXPECT_EQ(ClassCsv(records, ','),
+              Header.substr(0, Header.size() - 2) + guesses + withoutEnd +
+                  ";;;;;bleibt gleich;bleibt gleich;bleibt gleich;bleibt gleich\r\n" + withoutEnd +
+                  ";steigt;bleibt gleich;sinkt;;steigt;sinkt;sinkt;bleibt gleich\r\n");
 }
 
 TEST(ClassFile, RowsComeBackAsWritten)
@@ -255,7 +266,7 @@ TEST(ClassFile, EveryColumnIsGuardedAgainstFormulasOnSave)
         else
             cells.back() += character;
     }
-    ASSERT_EQ(cells.size(), 13u) << row;
+    ASSERT_EQ(cells.size(), 21u) << row;
     for (std::size_t column = 0; column < cells.size(); ++column) {
         SCOPED_TRACE(column);
         const std::string cell =

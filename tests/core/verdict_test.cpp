@@ -833,3 +833,143 @@ TEST(Verdict, QuestionsOnlyWhereTheyFitThisGame)
     game.TakeMeasure(3, list, ',');
     EXPECT_TRUE(MakeVerdict(game, analysis, list, ',').Questions.empty());
 }
+
+// A guess before each pick: the line says it beside the step, right exactly where it is the way
+// the rate went in that pick's own step, worked out here with exact fractions. Every set of the
+// shipped list in both orders, each pick guessed each of the three ways in turn.
+TEST(Verdict, GuessesAreRightExactlyWhereTheyMatchTheStepsOwnDirection)
+{
+    const MeasureList list = ReadListFile(SHIPPED_DATA_DIR "/standardliste.txt");
+    const Analysis analysis(list, ',');
+    const auto amounts = AmountsOf(list);
+    constexpr std::array<Direction, 3> guesses = {Direction::Rises, Direction::Stays,
+                                                  Direction::Falls};
+    const auto word = [](Direction guess) {
+        return guess == Direction::Rises   ? std::string("steigt")
+               : guess == Direction::Falls ? std::string("sinkt")
+                                           : std::string("bleibt gleich");
+    };
+    int games = 0;
+    std::array<int, 3> rightByGuess{};
+    std::array<int, 3> madeByGuess{};
+    std::array<int, 4> set{};
+    for (set[0] = 1; set[0] <= 18; ++set[0])
+        for (set[1] = set[0] + 1; set[1] <= 18; ++set[1])
+            for (set[2] = set[1] + 1; set[2] <= 18; ++set[2])
+                for (set[3] = set[2] + 1; set[3] <= 18; ++set[3])
+                    for (const bool descending : {false, true}) {
+                        std::array<int, 4> order = set;
+                        if (descending)
+                            std::reverse(order.begin(), order.end());
+                        Game game;
+                        game.NewGame();
+                        Exact values = Start;
+                        int right = 0;
+                        std::vector<std::string> wrong;
+                        std::array<Direction, 4> guessed{};
+                        std::array<int, 4> expected{};
+                        for (std::size_t i = 0; i < 4; ++i) {
+                            const int n = order[i];
+                            guessed[i] = guesses[std::size_t(games + int(i)) % 3];
+                            const Exact next = Next(values, n, amounts[std::size_t(n - 1)]);
+                            expected[i] = (Rate(next) - Rate(values)).Sign();
+                            const std::string& name = list.Line(NameLine(n)); // Windows-1252
+                            if (static_cast<int>(guessed[i]) == expected[i])
+                                ++right;
+                            else
+                                wrong.push_back("Zu " + Quoted(name) + " hattest du „" +
+                                                word(guessed[i]) + "“ geschätzt. Die Profitrate " +
+                                                (expected[i] > 0   ? "stieg"
+                                                 : expected[i] < 0 ? "sank"
+                                                                   : "blieb gleich") +
+                                                " (" + Percent(Rate(values)) + " → " +
+                                                Percent(Rate(next)) + ")");
+                            game.TakeMeasure(n, list, ',', guessed[i]);
+                            values = next;
+                        }
+                        ++games;
+                        const Verdict verdict = MakeVerdict(game, analysis, list, ',');
+                        SCOPED_TRACE(verdict.Steps[0].Line);
+                        ASSERT_EQ(verdict.Steps.size(), 4u);
+                        for (std::size_t i = 0; i < 4; ++i) {
+                            const bool isRight = static_cast<int>(guessed[i]) == expected[i];
+                            const std::size_t kind = std::size_t(1 - static_cast<int>(guessed[i]));
+                            rightByGuess[kind] += isRight;
+                            ++madeByGuess[kind];
+                            const std::string said =
+                                " Deine Schätzung: „" + word(guessed[i]) +
+                                (isRight ? "“ – richtig." : "“ – nicht richtig.");
+                            const std::string& line = verdict.Steps[i].Line;
+                            ASSERT_TRUE(line.ends_with(said)) << line;
+                        }
+                        ASSERT_EQ(verdict.Predictions.size(), 1 + wrong.size());
+                        EXPECT_EQ(verdict.Predictions[0],
+                                  std::to_string(right) + " von 4 richtig geschätzt.");
+                        for (std::size_t k = 0; k < wrong.size(); ++k)
+                            ASSERT_TRUE(verdict.Predictions[k + 1].starts_with(wrong[k] + ", ") ||
+                                        verdict.Predictions[k + 1].starts_with(wrong[k] + ": ") ||
+                                        verdict.Predictions[k + 1].starts_with(wrong[k] + ". "))
+                                << verdict.Predictions[k + 1] << "\n  wanted " << wrong[k];
+                        // The lines the window shows hold the guesses after the steps.
+                        const auto lines = verdict.Lines();
+                        const auto summary =
+                            std::find(lines.begin(), lines.end(), verdict.Predictions[0]);
+                        ASSERT_NE(summary, lines.end());
+                        EXPECT_EQ(*(summary - 1), verdict.Steps[3].Line);
+                    }
+    // Each of the three guesses is right somewhere and wrong somewhere.
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+        EXPECT_GT(rightByGuess[kind], 0);
+        EXPECT_LT(rightByGuess[kind], madeByGuess[kind]);
+    }
+}
+
+TEST(Verdict, NoGuessesNoGuessLines)
+{
+    const MeasureList list = ReadListFile(SHIPPED_DATA_DIR "/standardliste.txt");
+    Game game;
+    game.NewGame();
+    for (const int n : {1, 2})
+        game.TakeMeasure(n, list, ',');
+    const Verdict verdict = MakeVerdict(game, Analysis(list, ','), list, ',');
+    EXPECT_TRUE(verdict.Predictions.empty());
+    for (const Step& step : verdict.Steps) {
+        EXPECT_FALSE(step.Prediction);
+        EXPECT_EQ(step.Line.find("Schätzung"), std::string::npos) << step.Line;
+    }
+}
+
+// The way of the rate between two states as the game records it for the class file, against
+// exact fractions, for every pick of every measure from the start and after each other measure.
+TEST(RateDirection, MatchesExactFractions)
+{
+    const MeasureList list = ReadListFile(SHIPPED_DATA_DIR "/standardliste.txt");
+    const auto amounts = AmountsOf(list);
+    int each[3] = {};
+    for (int first = 1; first <= 18; ++first)
+        for (int second = 1; second <= 18; ++second) {
+            if (second == first)
+                continue;
+            Game game;
+            game.NewGame();
+            game.TakeMeasure(first, list, ',');
+            game.TakeMeasure(second, list, ',');
+            const Exact one = Next(Start, first, amounts[std::size_t(first - 1)]);
+            const Exact two = Next(one, second, amounts[std::size_t(second - 1)]);
+            const int want = (Rate(two) - Rate(one)).Sign();
+            SCOPED_TRACE(std::to_string(first) + ", " + std::to_string(second));
+            EXPECT_EQ(
+                static_cast<int>(RateDirection(game.History()[0].After, game.History()[1].After)),
+                want);
+            ++each[want + 1];
+            GameLog log;
+            game.TakeMeasure(first == 3 || second == 3 ? 5 : 3, list, ',');
+            game.TakeMeasure(first == 6 || second == 6 ? 7 : 6, list, ',');
+            log.Add(game, "Rot", "16.12.2026 07:01");
+            EXPECT_EQ(static_cast<int>(log.Entries()[0].Effects[1]), want);
+            EXPECT_EQ(static_cast<int>(log.Entries()[0].Effects[0]),
+                      (Rate(one) - Rate(Start)).Sign());
+        }
+    EXPECT_GT(each[0], 0);
+    EXPECT_GT(each[2], 0);
+}

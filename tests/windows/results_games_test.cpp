@@ -111,7 +111,7 @@ TEST_F(AllGames, SortsByAnyColumnNumbersAsNumbers)
     EXPECT_EQ(Column(8), QStringList({"50,00", "41,67", "40,00", "10,00", "9,09", "0,00"}));
 }
 
-TEST_F(AllGames, TheColumnsFitAndTheWindowTakesTheRoomItNeeds)
+TEST_F(AllGames, TheWindowKeepsItsSizeAndTheColumnsFitOrScroll)
 {
     // The shipped list and its longest names.
     program.reset();
@@ -131,9 +131,8 @@ TEST_F(AllGames, TheColumnsFitAndTheWindowTakesTheRoomItNeeds)
 
     results->Tabs->setCurrentWidget(results->GamesTable);
     QTableWidget* table = results->GamesTable;
-    ASSERT_TRUE(QTest::qWaitFor([results, gameTab] { return results->width() > gameTab.width(); }))
-        << "the window stayed " << gameTab.width() << " wide";
     QTest::qWait(50);
+    EXPECT_EQ(results->size(), gameTab.size()) << "the window keeps its size";
     EXPECT_TRUE(room.contains(results->frameGeometry()));
     int columns = 0;
     for (int column = 0; column < table->columnCount(); ++column) {
@@ -144,8 +143,8 @@ TEST_F(AllGames, TheColumnsFitAndTheWindowTakesTheRoomItNeeds)
         }
         columns += table->columnWidth(column);
     }
-    EXPECT_LE(columns, table->viewport()->width());
-    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "scrolls sideways";
+    // Every column can be reached: in sight, or by scrolling sideways.
+    EXPECT_LE(columns, table->viewport()->width() + table->horizontalScrollBar()->maximum());
     // Every name can be read whole: on one line, or wrapped in a row of more lines.
     const QFontMetrics metrics = table->fontMetrics();
     for (int row = 0; row < table->rowCount(); ++row)
@@ -156,7 +155,6 @@ TEST_F(AllGames, TheColumnsFitAndTheWindowTakesTheRoomItNeeds)
             }
         }
 
-    // Back on "Dieses Spiel" the window has its size again.
     results->Tabs->setCurrentIndex(0);
     EXPECT_EQ(results->size(), gameTab.size());
 }
@@ -291,22 +289,27 @@ TEST(PortableFileName, LeavesOutWhatWindowsAndFatRefuse)
     }
 }
 
-TEST(PlaceBeside, CoversTheOtherWindowAsLittleAsTheScreenAllows)
+TEST(PlaceBeside, CoversNothingWhereThereIsRoomElseLeavesThePartToKeepFree)
 {
-    // The 1280 × 1024 screen of the tests; the game window's size and its buttons' column.
-    const QRect keepFree(632, 8, 153, 505);
+    // The 1280 × 1024 screen of the tests; the game window's size, its final rate and the
+    // column of its buttons.
+    const QRect keepFree(464, 8, 321, 505);
     const struct
     {
         const char* what;
         int otherX;
         QSize size;
-        int x; // where the results window goes
+        QRect geometry; // where the results window goes, and how wide it gets
     } cases[] = {
-        {"centred: at the left edge, the buttons free", 242, {760, 640}, 0},
-        {"at the right: at the left edge", 484, {760, 640}, 0},
-        {"at the left: beside where there is room", 0, {400, 300}, 796},
-        {"more room right but the buttons there: the left edge", 100, {400, 300}, 0},
-        {"no room that leaves the buttons free: on the screen all the same", 0, {760, 640}, 0},
+        {"centred: at the left edge, as wide as leaves the rate free",
+         242,
+         {760, 640},
+         {0, 100, 702, 640}},
+        {"at the right: beside it on the left, narrower", 684, {760, 640}, {0, 100, 684, 640}},
+        {"room enough beside it on the right: there, as wide as the room",
+         -40,
+         {760, 640},
+         {756, 100, 524, 640}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
@@ -315,7 +318,14 @@ TEST(PlaceBeside, CoversTheOtherWindowAsLittleAsTheScreenAllows)
         ResultsWindow results;
         results.resize(row.size);
         results.PlaceBeside(&other, keepFree);
-        EXPECT_EQ(results.frameGeometry().x(), row.x);
+        // As high as asked for, unless its contents ask for more.
+        const QRect wanted(
+            row.geometry.topLeft(),
+            QSize(row.geometry.width(),
+                  std::max(row.geometry.height(), results.minimumSizeHint().height())));
+        EXPECT_EQ(results.geometry(), wanted);
         EXPECT_TRUE(other.screen()->availableGeometry().contains(results.frameGeometry()));
+        const QRect free(other.mapToGlobal(keepFree.topLeft()), keepFree.size());
+        EXPECT_FALSE(results.frameGeometry().intersects(free));
     }
 }

@@ -1,0 +1,128 @@
+#include "prediction_switch.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "classroom/class_settings.h"
+#include "shell/class_session.h"
+
+namespace {
+
+const QString PredictionsKey = QStringLiteral("Vorhersage/An");
+
+QSettings UserSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("profitrate"),
+                     QStringLiteral("profitrate"));
+}
+
+bool argumentGiven = false;
+bool classOn = false;
+QString classFolderRead; // the folder classOn was read from
+int readsUnderWay = 0;
+
+} // namespace
+
+bool PredictionsOn()
+{
+    return argumentGiven || UserPredictions() || ClassPredictions();
+}
+
+bool UserPredictions()
+{
+    return UserSettings().value(PredictionsKey, false).toBool();
+}
+
+void SetUserPredictions(bool on)
+{
+    QSettings settings = UserSettings();
+    if (on)
+        settings.setValue(PredictionsKey, true);
+    else
+        settings.remove(PredictionsKey);
+}
+
+void TakePredictionArgument(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (arguments[i] == QStringLiteral("--vorhersage"))
+            argumentGiven = true;
+}
+
+bool PredictionArgument()
+{
+    return argumentGiven;
+}
+
+bool ClassPredictions()
+{
+    // A switch read from a folder the run no longer uses does not count.
+    return classOn && classFolderRead == ClassFolder() && !classFolderRead.isEmpty();
+}
+
+void RefreshClassPredictions()
+{
+    const QString folder = ClassFolder();
+    if (folder.isEmpty()) {
+        classOn = false;
+        classFolderRead.clear();
+        return;
+    }
+    // One read at a time: where the share hangs, no more threads pile up on it.
+    if (readsUnderWay > 0)
+        return;
+    ++readsUnderWay;
+    const std::string path = QFile::encodeName(folder).toStdString();
+    RunOffWindowThread<std::optional<ClassSettings>>(
+        QCoreApplication::instance(),
+        [path]() -> std::optional<ClassSettings> {
+            try {
+                return ReadClassSettings(path);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        },
+        [folder](std::optional<ClassSettings> settings) {
+            --readsUnderWay;
+            classFolderRead = folder;
+            classOn = settings && settings->Predictions;
+        });
+}
+
+void SetClassPredictions(bool on, std::function<void(const QString& error)> done)
+{
+    const QString folder = ClassFolder();
+    if (folder.isEmpty()) {
+        done(QStringLiteral("Kein Klassenordner gewählt."));
+        return;
+    }
+    const std::string path = QFile::encodeName(folder).toStdString();
+    RunOffWindowThread<QString>(
+        QCoreApplication::instance(),
+        [path, on]() -> QString {
+            try {
+                WriteClassSettings(path, ClassSettings{on});
+                return {};
+            } catch (const std::exception& error) {
+                return QString::fromLocal8Bit(error.what());
+            }
+        },
+        [folder, on, done = std::move(done)](QString error) {
+            if (error.isEmpty()) {
+                classFolderRead = folder;
+                classOn = on;
+            }
+            done(error);
+        });
+}
+
+void ForgetPredictionSwitches()
+{
+    argumentGiven = false;
+    classOn = false;
+    classFolderRead.clear();
+}
