@@ -19,15 +19,20 @@
 
 namespace {
 
-constexpr std::size_t ColumnCount = FinishedGameColumns.size() + 1;
+// The games' columns, the list and the computer; files of before have no computer column.
+constexpr std::size_t ColumnCount = FinishedGameColumns.size() + 2;
+constexpr std::size_t ListColumnIndex = ColumnCount - 2;
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-std::string HeaderRow()
+std::string HeaderRow(bool withComputer = true)
 {
     std::string row;
     for (const char* column : FinishedGameColumns)
         row += std::string(column) + ';';
-    return row + ListColumn + "\r\n";
+    row += ListColumn;
+    if (withComputer)
+        row += std::string(";") + ComputerColumn;
+    return row + "\r\n";
 }
 
 // The column holds a text of the player or the list, which the writer guards against formulas.
@@ -180,16 +185,30 @@ bool IsTimeText(std::string_view text)
     return true;
 }
 
-bool GameFromFields(const RowFields& fields, ClassGame& game)
+// Four hexadecimal digits, or nothing.
+bool IsComputerText(std::string_view text)
 {
-    if (fields.Count != ColumnCount)
+    return text.empty() ||
+           (text.size() == 4 && text.find_first_not_of("0123456789abcdef") == std::string::npos);
+}
+
+bool GameFromFields(const RowFields& fields, std::size_t columns, ClassGame& game)
+{
+    if (fields.Count != columns)
         return false;
     const auto& field = fields.Views;
     double ignored = 0;
     if (!ParseAmount(field[5], ignored) || !ParseAmount(field[6], ignored) ||
         !ParseAmount(field[7], ignored) || !ParseAmount(field[8], game.RateValue) ||
-        !IsTimeText(field[11]) || !ParseListText(field[12], game.ListKind, game.ListFingerprint))
+        !IsTimeText(field[11]) ||
+        !ParseListText(field[ListColumnIndex], game.ListKind, game.ListFingerprint) ||
+        (columns == ColumnCount && !IsComputerText(field[ColumnCount - 1])))
         return false;
+    if (columns == ColumnCount)
+        game.Computer.assign(field[ColumnCount - 1]);
+    // The ratios are shown and saved only: where they are no number ("–" for v = 0), empty.
+    game.SurplusRate.assign(ParseAmount(field[9], ignored) ? field[9] : std::string_view());
+    game.Composition.assign(ParseAmount(field[10], ignored) ? field[10] : std::string_view());
     game.Name = Bounded(Unguarded(field[0]));
     for (std::size_t i = 0; i < 4; ++i)
         game.Measures[i] = Bounded(Unguarded(field[1 + i]));
@@ -257,6 +276,18 @@ std::string ListColumnText(const MeasureList& list, bool standard)
     return std::string(standard ? StandardListKind : OwnListKind) + ' ' + ListFingerprint(list);
 }
 
+std::string ComputerLabel(std::string_view hostName)
+{
+    std::uint32_t hash = 2166136261u; // FNV-1a, folded to 16 bits
+    for (const unsigned char byte : hostName) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    char text[5];
+    std::snprintf(text, sizeof text, "%04x", unsigned((hash >> 16) ^ (hash & 0xFFFF)));
+    return text;
+}
+
 std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSeparator)
 {
     std::string csv = std::string(ByteOrderMark) + HeaderRow();
@@ -264,7 +295,8 @@ std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSepara
         const auto cells = FinishedGameCells(record.Game, decimalSeparator);
         for (std::size_t column = 0; column < cells.size(); ++column)
             csv += GuardedField(cells[column], column) + ';';
-        csv += GuardedField(record.List, ColumnCount - 1) + "\r\n";
+        csv += GuardedField(record.List, ListColumnIndex) + ';' +
+               GuardedField(record.Computer, ColumnCount - 1) + "\r\n";
     }
     return csv;
 }
@@ -273,14 +305,14 @@ std::string ClassGamesCsv(const std::vector<ClassGame>& games)
 {
     std::string csv = std::string(ByteOrderMark) + HeaderRow();
     for (const ClassGame& game : games) {
-        const std::array<const std::string*, ColumnCount - 1> cells = {
+        const std::array<const std::string*, ListColumnIndex> cells = {
             &game.Name,        &game.Measures[0], &game.Measures[1], &game.Measures[2],
             &game.Measures[3], &game.m,           &game.c,           &game.v,
-            &game.Rate,        nullptr,           nullptr,           &game.Time};
+            &game.Rate,        &game.SurplusRate, &game.Composition, &game.Time};
         for (std::size_t column = 0; column < cells.size(); ++column)
-            // The two ratios are not kept when a file is read; their cells stay empty.
-            csv += (cells[column] ? GuardedField(*cells[column], column) : "") + ';';
-        csv += GuardedField(game.ListKind + ' ' + game.ListFingerprint, ColumnCount - 1) + "\r\n";
+            csv += GuardedField(*cells[column], column) + ';';
+        csv += GuardedField(game.ListKind + ' ' + game.ListFingerprint, ListColumnIndex) + ';' +
+               GuardedField(game.Computer, ColumnCount - 1) + "\r\n";
     }
     return csv;
 }
@@ -290,9 +322,14 @@ ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
 {
     ClassFileRead read;
     // The header first: nothing is made for a file that is not a class file.
-    const std::string header = std::string(ByteOrderMark) + HeaderRow();
-    if (bytes.substr(0, header.size()) != header)
-        return read;
+    std::size_t columns = ColumnCount;
+    std::string header = std::string(ByteOrderMark) + HeaderRow();
+    if (bytes.substr(0, header.size()) != header) {
+        columns = ColumnCount - 1;
+        header = std::string(ByteOrderMark) + HeaderRow(false);
+        if (bytes.substr(0, header.size()) != header)
+            return read;
+    }
     read.Ours = true;
     std::size_t pos = header.size();
     std::size_t taken = 0;
@@ -303,7 +340,7 @@ ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
             read.Cut = true;
             break;
         }
-        if (SplitRow(bytes, pos, fields) && GameFromFields(fields, game)) {
+        if (SplitRow(bytes, pos, fields) && GameFromFields(fields, columns, game)) {
             game.File = fileName;
             games.push_back(std::move(game));
             game = ClassGame();

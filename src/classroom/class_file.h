@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/game_csv.h"
 #include "core/game_log.h"
 #include "measures/measure_list.h"
-#include "analysis/game_csv.h"
 
 // A finished game with the list it was played with: "Standardliste 1a2b3c4d" or
 // "eigene Liste 1a2b3c4d".
@@ -18,6 +18,7 @@ struct ClassRecord
 {
     FinishedGame Game;
     std::string List;
+    std::string Computer; // ComputerLabel() of the computer it was played on
 };
 
 // A game as read back from a class file. Texts in UTF-8 as written; numbers as texts, as the
@@ -27,16 +28,20 @@ struct ClassGame
     std::string Name;
     std::array<std::string, 4> Measures;
     std::string m, c, v, Rate;
+    std::string SurplusRate, Composition; // m/v in % and c/v; empty where the file has none
     double RateValue = 0;
     std::string Time;
     std::string ListKind;        // "Standardliste" or "eigene Liste"
     std::string ListFingerprint; // eight hexadecimal digits
+    std::string Computer;        // four hexadecimal digits; empty in files of before
     std::string File;            // the file it was read from, without its folder
+    std::string Player;          // the name as the class view shows it; set by SummarizeClass
 
     bool operator==(const ClassGame&) const = default;
 };
 
 inline constexpr const char* ListColumn = "Liste";
+inline constexpr const char* ComputerColumn = "Computer";
 inline constexpr const char* StandardListKind = "Standardliste";
 inline constexpr const char* OwnListKind = "eigene Liste";
 
@@ -46,11 +51,17 @@ std::string ListFingerprint(const MeasureList& list);
 // What the list column says: the kind, a blank and the fingerprint.
 std::string ListColumnText(const MeasureList& list, bool standard);
 
-// The games as a class file: the CSV of "Alle Spiele" with the list column added at the end.
+// A short label of the computer, the same on every run there: four hexadecimal digits of a hash
+// of hostName. It tells two computers apart and names neither.
+std::string ComputerLabel(std::string_view hostName);
+
+// The games as a class file: the CSV of "Alle Spiele" with the list and the computer columns
+// added at the end. Files of before end with the list column; they are read as well.
 // In both files a cell that is text, or not a plain number, gets an apostrophe before a leading
 // "=", "+", "-", "@", tab or CR, so that no spreadsheet takes it for a formula.
 std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSeparator);
-// The games read back as a CSV of the same columns, for the teacher's own copy.
+// The games read back as a CSV of the same columns, for the teacher's own copy; the numbers as
+// the games hold them.
 std::string ClassGamesCsv(const std::vector<ClassGame>& games);
 
 // Bounds on what a folder may cost: memory grows with the games shown, never with the bytes.
@@ -73,6 +84,8 @@ struct ClassFileRead
 };
 // Reads the rows of a class file's bytes into games, at most maxGames of them; a malformed row,
 // a number outside +-MaxClassNumber and a time not of the form "16.12.2026 07:01" are skipped.
+// Numbers are read with either decimal separator, whatever the writer's; an m/v or c/v that is
+// no number is left empty.
 // Names and measures longer than MaxClassTextLength characters are cut and end with "…".
 ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
                             std::vector<ClassGame>& games,

@@ -27,15 +27,52 @@ FinishedGame GameOf(std::string name, std::array<std::string, 4> measures, GameV
 
 const std::string Header = "\xEF\xBB\xBFName;Ma\xC3\x9Fnahme 1;Ma\xC3\x9Fnahme 2;Ma\xC3\x9Fnahme 3;"
                            "Ma\xC3\x9Fnahme 4;m;c;v;Profitrate in %;m/v in %;c/v;Zeit;Liste\r\n";
+// The header of a file as written now, with the computer column after the list.
+const std::string WrittenHeader = Header.substr(0, Header.size() - 2) + ";Computer\r\n";
 const std::string Time = "16.12.2026 07:01";
 const std::string Row = "Eva;A;B;C;D;4,00;8,00;2,00;40,00;200,00;4,00;16.12.2026 07:01;"
                         "Standardliste 0123abcd\r\n";
 
-TEST(ClassFile, IsTheCsvOfAllGamesWithTheListAddedByteForByte)
+TEST(ClassFile, IsTheCsvOfAllGamesWithTheListAndTheComputerAddedByteForByte)
 {
     const std::vector<ClassRecord> records = {
-        {GameOf("Eva", {"A", "B", "C", "D"}, {4, 8, 2, 40, false}), "Standardliste 0123abcd"}};
-    EXPECT_EQ(ClassCsv(records, ','), Header + Row);
+        {GameOf("Eva", {"A", "B", "C", "D"}, {4, 8, 2, 40, false}), "Standardliste 0123abcd",
+         "0f3a"}};
+    EXPECT_EQ(ClassCsv(records, ','), WrittenHeader + Row.substr(0, Row.size() - 2) + ";0f3a\r\n");
+}
+
+TEST(ClassFile, FilesWithAndWithoutTheComputerColumnAreRead)
+{
+    const std::string row = Row.substr(0, Row.size() - 2);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::size_t games;
+        std::string computer;
+    } cases[] = {
+        {"a file of before", Header + Row, 1, ""},
+        {"a computer", WrittenHeader + row + ";0f3a\r\n", 1, "0f3a"},
+        {"no computer", WrittenHeader + row + ";\r\n", 1, ""},
+        {"a computer that is not a label", WrittenHeader + row + ";Max-PC\r\n", 0, ""},
+        {"a row of before in a file of now", WrittenHeader + Row, 0, ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<ClassGame> games;
+        EXPECT_TRUE(ParseClassCsv(test.bytes, "f.csv", games).Ours);
+        ASSERT_EQ(games.size(), test.games);
+        if (!games.empty()) {
+            EXPECT_EQ(games[0].Computer, test.computer);
+            EXPECT_EQ(games[0].SurplusRate, "200,00");
+            EXPECT_EQ(games[0].Composition, "4,00");
+        }
+    }
+    // The label is the same for a computer every time, differs between computers, and is no
+    // part of the name.
+    EXPECT_EQ(ComputerLabel("raum-214-pc07"), ComputerLabel("raum-214-pc07"));
+    EXPECT_NE(ComputerLabel("raum-214-pc07"), ComputerLabel("raum-214-pc08"));
+    EXPECT_EQ(ComputerLabel("raum-214-pc07").size(), 4u);
 }
 
 TEST(ClassFile, RowsComeBackAsWritten)
@@ -57,7 +94,7 @@ TEST(ClassFile, RowsComeBackAsWritten)
     for (std::size_t i = 0; i < names.size(); ++i)
         records.push_back({GameOf(names[i], {names[i], "B;b", "\"C\"", "=D"},
                                   {float(i), 8.5f, 0, 12.25f, i % 2 == 0}),
-                           i % 2 ? "eigene Liste 89abcdef" : "Standardliste 01234567"});
+                           i % 2 ? "eigene Liste 89abcdef" : "Standardliste 01234567", ""});
     std::vector<ClassGame> games;
     const ClassFileRead read = ParseClassCsv(ClassCsv(records, ','), "f.csv", games);
     EXPECT_TRUE(read.Ours);
@@ -96,11 +133,15 @@ TEST(ClassFile, ReadsNumbersWithEitherSeparator)
     std::vector<ClassGame> games;
     ParseClassCsv(
         Header + Row +
-            "Eva;A;B;C;D;4.00;8.00;2.00;1.235E4;;;16.12.2026 07:01;eigene Liste 0123abcd\r\n",
+            "Eva;A;B;C;D;4.00;8.00;2.00;1.235E4;;;16.12.2026 07:01;eigene Liste 0123abcd\r\n" +
+            "Eva;A;B;C;D;4.00;8.00;2.00;83.33;200.00;4.00;16.12.2026 07:01;eigene Liste "
+            "0123abcd\r\n",
         "f.csv", games);
-    ASSERT_EQ(games.size(), 2u);
+    ASSERT_EQ(games.size(), 3u);
     EXPECT_EQ(games[0].RateValue, 40);
     EXPECT_EQ(games[1].RateValue, 12350);
+    EXPECT_EQ(games[2].RateValue, 83.33);
+    EXPECT_EQ(games[2].SurplusRate, "200.00");
     std::setlocale(LC_NUMERIC, previous.c_str());
     if (!german)
         GTEST_SKIP() << "no German locale here: read with the C locale only";
@@ -235,8 +276,20 @@ TEST(ClassFile, LongTextsAreCutAndRowsBounded)
 TEST(ClassFile, EveryColumnIsGuardedAgainstFormulasOnSave)
 {
     // A game read from a file is checked, but the teacher's copy guards every cell all the same.
-    ClassGame game{"=A", {"+B", "-C", "@D", "\tE"},  "=1+1",          "@SUM(A1:A9)", "-5,00", "+x",
-                   0,    "=HYPERLINK(\"http://x\")", "Standardliste", "0123abcd",    "f"};
+    ClassGame game;
+    game.Name = "=A";
+    game.Measures = {"+B", "-C", "@D", "\tE"};
+    game.m = "=1+1";
+    game.c = "@SUM(A1:A9)";
+    game.v = "-5,00";
+    game.Rate = "+x";
+    game.SurplusRate = "=2";
+    game.Composition = "-x";
+    game.Time = "=HYPERLINK(\"http://x\")";
+    game.ListKind = "Standardliste";
+    game.ListFingerprint = "0123abcd";
+    game.Computer = "@x";
+    game.File = "f";
     const std::string csv = ClassGamesCsv({game});
     const std::string row = csv.substr(csv.find("\r\n") + 2);
     std::vector<std::string> cells(1);
@@ -246,7 +299,7 @@ TEST(ClassFile, EveryColumnIsGuardedAgainstFormulasOnSave)
         else
             cells.back() += character;
     }
-    ASSERT_EQ(cells.size(), 13u) << row;
+    ASSERT_EQ(cells.size(), 14u) << row;
     for (std::size_t column = 0; column < cells.size(); ++column) {
         SCOPED_TRACE(column);
         const std::string cell =
