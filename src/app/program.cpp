@@ -83,6 +83,7 @@ int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)>
     IgnoreFileSizeSignal(); // a save beyond a file-size limit fails, the program goes on
     Application application(argc, argv);
     TakeClassFolderArgument(application.arguments());
+    CheckClassFolderAtStart();
     InstallFontSubstitutes();
     CreateForms([&shown] {
         // The start screen is painted before the other two windows are made: they are not
