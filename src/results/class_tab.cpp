@@ -762,6 +762,10 @@ void ClassTab::FitColumns()
                 }
             }
         }
+    } else {
+        // Room to spare on a wide screen: the name's and the measures' columns share it.
+        for (int column = NameColumn; column < FirstMeasureColumn + 4; ++column)
+            widths[std::size_t(column)] += (room - wanted) / 5;
     }
     for (int column = 0; column < ColumnTotal; ++column)
         Table->setColumnWidth(column, widths[std::size_t(column)]);
