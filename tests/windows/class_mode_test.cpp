@@ -294,7 +294,7 @@ TEST_F(ClassGameWindow, AShareThatHangsHoldsNeitherTheGameNorTheEnd)
 ClassRecord Record(const std::string& name, std::array<std::string, 4> measures, float rate,
                    const std::string& list)
 {
-    return {{name, std::move(measures), {2, 8, 2, rate, false}, "16.12.2026 07:01"}, list};
+    return {{name, std::move(measures), {2, 8, 2, rate, false}, "16.12.2026 07:01"}, list, ""};
 }
 
 // Writes records as a run of its own under name.
@@ -858,7 +858,8 @@ TEST_F(ClassOfThirty, FitsTheScreenOfALaptopAndOfADesktop)
         if (look) {
             const auto folder = std::filesystem::path(look);
             WriteBytes(folder / ("ready-" + std::to_string(screen.width())), "");
-            QTest::qWaitFor(
+            // Goes on after a while without the screenshot, too.
+            [[maybe_unused]] const bool taken = QTest::qWaitFor(
                 [&] {
                     return std::filesystem::exists(folder /
                                                    ("next-" + std::to_string(screen.width())));

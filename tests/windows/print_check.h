@@ -66,8 +66,9 @@ inline PrintedLayout PrintAndCheck(const PrintedTable& printout, const std::file
             const QString text = printout.Rows[row].value(column);
             EXPECT_EQ(lines.join(QLatin1Char(' ')), text.simplified())
                 << "row " << row << ", column " << column;
-            if (printout.Numbers[column])
+            if (printout.Numbers[column]) {
                 EXPECT_EQ(lines.size(), 1) << text.toStdString();
+            }
             for (const QString& line : lines)
                 EXPECT_LT(metrics.horizontalAdvance(line), layout.ColumnWidths[column])
                     << line.toStdString();
