@@ -17,11 +17,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "shell/class_session.h"
-#include "results/class_tab.h"
 #include "measures/cp1252.h"
 #include "measures/list_file.h"
+#include "results/class_tab.h"
 #include "shell/application.h"
+#include "shell/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/platform.h"
 
@@ -61,7 +61,7 @@ std::filesystem::path MakeClass(int files, int games)
                     list.Line(NameLine(1 + (file + game * (i + 1) + i * 5) % MeasureCount)));
             finished.Final = {float(game % 17), 8, 2, float((file * 7 + game * 13) % 90), false};
             finished.Time = "16.12.2026 07:01";
-            records.push_back({finished, listText});
+            records.push_back({finished, listText, ""});
         }
         ClassFileState run{"profitrate-" + std::to_string(file) + ".csv"};
         WriteClassFile(folder.string(), run, records, ',');

@@ -99,6 +99,7 @@ int RunProgram(int& argc, char** argv, std::function<void(QWidget* startScreen)>
     Application application(argc, argv);
     TakeClassFolderArgument(application.arguments());
     TakePredictionArgument(application.arguments());
+    CheckClassFolderAtStart();
     InstallFontSubstitutes();
     int result = 0;
     {

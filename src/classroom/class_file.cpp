@@ -16,19 +16,33 @@
 
 namespace {
 
-// The columns of "Alle Spiele" and the list; a file written before the guesses ends there.
-constexpr std::size_t ListColumnCount = FinishedGameColumns.size() + 1;
-// Then per pick the player's guess ("Schätzung 1" …) and the way the rate went ("Wirkung 1" …).
-constexpr std::size_t ColumnCount = ListColumnCount + 8;
+// The columns of "Alle Spiele", then the list, the computer, and per pick the player's guess
+// ("Schätzung 1" …) and the way the rate went ("Wirkung 1" …). Files of before end with the list
+// column, or have only one of the two later groups; they are read as well.
+constexpr std::size_t ListColumnIndex = FinishedGameColumns.size();
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-std::string HeaderRow(bool withPredictions = true)
+struct ColumnLayout
+{
+    bool Computer = true;
+    bool Predictions = true;
+
+    std::size_t ComputerIndex() const { return ListColumnIndex + 1; }
+    std::size_t PredictionIndex() const { return ListColumnIndex + 1 + (Computer ? 1 : 0); }
+    std::size_t Count() const { return PredictionIndex() + (Predictions ? 8 : 0); }
+};
+// The columns of the written files.
+constexpr std::size_t ColumnCount = ListColumnIndex + 2 + 8;
+
+std::string HeaderRow(ColumnLayout layout = {})
 {
     std::string row;
     for (const char* column : FinishedGameColumns)
         row += std::string(column) + ';';
     row += ListColumn;
-    if (withPredictions) {
+    if (layout.Computer)
+        row += std::string(";") + ComputerColumn;
+    if (layout.Predictions) {
         for (const char* column : {PredictionColumn, EffectColumn})
             for (int pick = 1; pick <= 4; ++pick)
                 row += ';' + std::string(column) + ' ' + std::to_string(pick);
@@ -201,16 +215,30 @@ bool IsTimeText(std::string_view text)
     return true;
 }
 
-bool GameFromFields(const RowFields& fields, std::size_t columns, ClassGame& game)
+// Four hexadecimal digits, or nothing.
+bool IsComputerText(std::string_view text)
 {
-    if (fields.Count != columns)
+    return text.empty() ||
+           (text.size() == 4 && text.find_first_not_of("0123456789abcdef") == std::string::npos);
+}
+
+bool GameFromFields(const RowFields& fields, ColumnLayout layout, ClassGame& game)
+{
+    if (fields.Count != layout.Count())
         return false;
     const auto& field = fields.Views;
     double ignored = 0;
     if (!ParseAmount(field[5], ignored) || !ParseAmount(field[6], ignored) ||
         !ParseAmount(field[7], ignored) || !ParseAmount(field[8], game.RateValue) ||
-        !IsTimeText(field[11]) || !ParseListText(field[12], game.ListKind, game.ListFingerprint))
+        !IsTimeText(field[11]) ||
+        !ParseListText(field[ListColumnIndex], game.ListKind, game.ListFingerprint) ||
+        (layout.Computer && !IsComputerText(field[layout.ComputerIndex()])))
         return false;
+    if (layout.Computer)
+        game.Computer.assign(field[layout.ComputerIndex()]);
+    // The ratios are shown and saved only: where they are no number ("–" for v = 0), empty.
+    game.SurplusRate.assign(ParseAmount(field[9], ignored) ? field[9] : std::string_view());
+    game.Composition.assign(ParseAmount(field[10], ignored) ? field[10] : std::string_view());
     game.Name = Bounded(Unguarded(field[0]));
     for (std::size_t i = 0; i < 4; ++i)
         game.Measures[i] = Bounded(Unguarded(field[1 + i]));
@@ -219,9 +247,9 @@ bool GameFromFields(const RowFields& fields, std::size_t columns, ClassGame& gam
     game.v.assign(field[7]);
     game.Rate.assign(field[8]);
     game.Time.assign(field[11]);
-    for (std::size_t i = 0; columns == ColumnCount && i < 4; ++i)
-        if (!ParseDirectionCell(field[ListColumnCount + i], game.Predictions[i]) ||
-            !ParseDirectionCell(field[ListColumnCount + 4 + i], game.Effects[i]))
+    for (std::size_t i = 0; layout.Predictions && i < 4; ++i)
+        if (!ParseDirectionCell(field[layout.PredictionIndex() + i], game.Predictions[i]) ||
+            !ParseDirectionCell(field[layout.PredictionIndex() + 4 + i], game.Effects[i]))
             return false;
     return true;
 }
@@ -282,6 +310,18 @@ std::string ListColumnText(const MeasureList& list, bool standard)
     return std::string(standard ? StandardListKind : OwnListKind) + ' ' + ListFingerprint(list);
 }
 
+std::string ComputerLabel(std::string_view hostName)
+{
+    std::uint32_t hash = 2166136261u; // FNV-1a, folded to 16 bits
+    for (const unsigned char byte : hostName) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    char text[5];
+    std::snprintf(text, sizeof text, "%04x", unsigned((hash >> 16) ^ (hash & 0xFFFF)));
+    return text;
+}
+
 std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSeparator)
 {
     std::string csv = std::string(ByteOrderMark) + HeaderRow();
@@ -289,7 +329,8 @@ std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSepara
         const auto cells = FinishedGameCells(record.Game, decimalSeparator);
         for (std::size_t column = 0; column < cells.size(); ++column)
             csv += GuardedField(cells[column], column) + ';';
-        csv += GuardedField(record.List, ListColumnCount - 1);
+        csv += GuardedField(record.List, ListColumnIndex) + ';' +
+               GuardedField(record.Computer, ListColumnIndex + 1);
         for (const std::optional<Direction> prediction : record.Game.Predictions)
             csv += ';' + DirectionCell(prediction);
         for (const Direction effect : record.Game.Effects)
@@ -303,14 +344,14 @@ std::string ClassGamesCsv(const std::vector<ClassGame>& games)
 {
     std::string csv = std::string(ByteOrderMark) + HeaderRow();
     for (const ClassGame& game : games) {
-        const std::array<const std::string*, ListColumnCount - 1> cells = {
+        const std::array<const std::string*, ListColumnIndex> cells = {
             &game.Name,        &game.Measures[0], &game.Measures[1], &game.Measures[2],
             &game.Measures[3], &game.m,           &game.c,           &game.v,
-            &game.Rate,        nullptr,           nullptr,           &game.Time};
+            &game.Rate,        &game.SurplusRate, &game.Composition, &game.Time};
         for (std::size_t column = 0; column < cells.size(); ++column)
-            // The two ratios are not kept when a file is read; their cells stay empty.
-            csv += (cells[column] ? GuardedField(*cells[column], column) : "") + ';';
-        csv += GuardedField(game.ListKind + ' ' + game.ListFingerprint, ListColumnCount - 1);
+            csv += GuardedField(*cells[column], column) + ';';
+        csv += GuardedField(game.ListKind + ' ' + game.ListFingerprint, ListColumnIndex) + ';' +
+               GuardedField(game.Computer, ListColumnIndex + 1);
         for (const auto& directions : {game.Predictions, game.Effects})
             for (const std::optional<Direction> direction : directions)
                 csv += ';' + DirectionCell(direction);
@@ -323,36 +364,44 @@ ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
                             std::vector<ClassGame>& games, std::size_t maxGames)
 {
     ClassFileRead read;
-    // The header first: nothing is made for a file that is not a class file. A file of a
-    // version before the guesses has no columns for them.
-    std::string header = std::string(ByteOrderMark) + HeaderRow();
-    std::size_t columns = ColumnCount;
-    if (bytes.substr(0, header.size()) != header) {
-        header = std::string(ByteOrderMark) + HeaderRow(false);
-        columns = ListColumnCount;
-        if (bytes.substr(0, header.size()) != header)
-            return read;
-    }
-    read.Ours = true;
-    std::size_t pos = header.size();
-    std::size_t taken = 0;
-    RowFields fields;
-    ClassGame game;
-    while (pos < bytes.size()) {
-        if (taken == maxGames) {
-            read.Cut = true;
+    // The header first: nothing is made for a file that is not a class file.
+    ColumnLayout layout;
+    std::string header;
+    bool known = false;
+    for (const ColumnLayout tried : {ColumnLayout{true, true}, ColumnLayout{true, false},
+                                     ColumnLayout{false, true}, ColumnLayout{false, false}}) {
+        header = std::string(ByteOrderMark) + HeaderRow(tried);
+        if (bytes.substr(0, header.size()) == header) {
+            layout = tried;
+            known = true;
             break;
         }
-        if (SplitRow(bytes, pos, fields) && GameFromFields(fields, columns, game)) {
-            game.File = fileName;
-            games.push_back(std::move(game));
-            game = ClassGame();
-            ++taken;
-        } else {
-            ++read.SkippedRows;
-        }
     }
-    return read;
+    if (!known)
+        return read;
+    if (bytes.substr(0, header.size()) != header)
+        return read;
+}
+read.Ours = true;
+std::size_t pos = header.size();
+std::size_t taken = 0;
+RowFields fields;
+ClassGame game;
+while (pos < bytes.size()) {
+    if (taken == maxGames) {
+        read.Cut = true;
+        break;
+    }
+    if (SplitRow(bytes, pos, fields) && GameFromFields(fields, layout, game)) {
+        game.File = fileName;
+        games.push_back(std::move(game));
+        game = ClassGame();
+        ++taken;
+    } else {
+        ++read.SkippedRows;
+    }
+}
+return read;
 }
 
 std::string NewClassFileName()

@@ -20,6 +20,7 @@ struct ClassRecord
 {
     FinishedGame Game;
     std::string List;
+    std::string Computer; // ComputerLabel() of the computer it was played on
 };
 
 // A game as read back from a class file. Texts in UTF-8 as written; numbers as texts, as the
@@ -29,20 +30,24 @@ struct ClassGame
     std::string Name;
     std::array<std::string, 4> Measures;
     std::string m, c, v, Rate;
+    std::string SurplusRate, Composition; // m/v in % and c/v; empty where the file has none
     double RateValue = 0;
     std::string Time;
     std::string ListKind;        // "Standardliste" or "eigene Liste"
     std::string ListFingerprint; // eight hexadecimal digits
+    std::string Computer;        // four hexadecimal digits; empty in files of before
     std::string File;            // the file it was read from, without its folder
     // Per pick: the guess of the rate's way, where one was asked, and the way it went; nothing
     // in a file written before the guesses were recorded.
     std::array<std::optional<Direction>, 4> Predictions{};
     std::array<std::optional<Direction>, 4> Effects{};
+    std::string Player; // the name as the class view shows it; set by SummarizeClass
 
     bool operator==(const ClassGame&) const = default;
 };
 
 inline constexpr const char* ListColumn = "Liste";
+inline constexpr const char* ComputerColumn = "Computer";
 inline constexpr const char* PredictionColumn = "Schätzung"; // "Schätzung 1" … "Schätzung 4"
 inline constexpr const char* EffectColumn = "Wirkung";       // "Wirkung 1" … "Wirkung 4"
 inline constexpr const char* StandardListKind = "Standardliste";
@@ -54,12 +59,18 @@ std::string ListFingerprint(const MeasureList& list);
 // What the list column says: the kind, a blank and the fingerprint.
 std::string ListColumnText(const MeasureList& list, bool standard);
 
-// The games as a class file: the CSV of "Alle Spiele" with the list column added, then per pick
-// the guess and the way the rate went.
+// A short label of the computer, the same on every run there: four hexadecimal digits of a hash
+// of hostName. It tells two computers apart and names neither.
+std::string ComputerLabel(std::string_view hostName);
+
+// The games as a class file: the CSV of "Alle Spiele" with the list and the computer columns
+// added, then per pick the guess and the way the rate went. Files of before end with the list
+// column; they are read as well.
 // In both files a cell that is text, or not a plain number, gets an apostrophe before a leading
 // "=", "+", "-", "@", tab or CR, so that no spreadsheet takes it for a formula.
 std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSeparator);
-// The games read back as a CSV of the same columns, for the teacher's own copy.
+// The games read back as a CSV of the same columns, for the teacher's own copy; the numbers as
+// the games hold them.
 std::string ClassGamesCsv(const std::vector<ClassGame>& games);
 
 // Bounds on what a folder may cost: memory grows with the games shown, never with the bytes.
@@ -82,6 +93,8 @@ struct ClassFileRead
 };
 // Reads the rows of a class file's bytes into games, at most maxGames of them; a malformed row,
 // a number outside +-MaxClassNumber and a time not of the form "16.12.2026 07:01" are skipped.
+// Numbers are read with either decimal separator, whatever the writer's; an m/v or c/v that is
+// no number is left empty.
 // Names and measures longer than MaxClassTextLength characters are cut and end with "…".
 ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
                             std::vector<ClassGame>& games,

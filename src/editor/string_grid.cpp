@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <limits>
 
 #include "shell/dialogs.h"
@@ -490,4 +492,24 @@ void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
     QTableWidget::closeEditor(editor, hint);
     if (editor == editor_)
         editor_ = nullptr;
+}
+
+bool StringGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    QString text = index.isValid() ? index.data().toString() : QString();
+    // A tooltip lays out its whole text: a text of any length is cut to what a box shows.
+    constexpr qsizetype Longest = 2000;
+    if (text.size() > Longest)
+        text = text.left(Longest) + QChar(0x2026);
+    if (text.trimmed().isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    }
+    return true;
 }

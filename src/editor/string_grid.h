@@ -72,6 +72,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyboardSearch(const QString&) override {}
     bool eventFilter(QObject* object, QEvent* event) override;
+    // A cell's whole text as its tooltip, as it is now: a long comment is shown in part.
+    bool viewportEvent(QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:

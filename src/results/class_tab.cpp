@@ -17,8 +17,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QTextDocument>
 #include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
@@ -99,6 +99,46 @@ QString Counted(int count, const QString& one, const QString& many)
     return count == 1 ? one : many.arg(count);
 }
 
+// The table sorted by a click on a header; games of another list stay below the others.
+class GamesSort : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        const bool leftOther = left.data(ClassGamesModel::OtherListRole).toBool();
+        const bool rightOther = right.data(ClassGamesModel::OtherListRole).toBool();
+        if (leftOther != rightOther) // descending order asks the other way round
+            return sortOrder() == Qt::AscendingOrder ? rightOther : leftOther;
+        const QVariant a = left.data(ClassGamesModel::SortRole);
+        const QVariant b = right.data(ClassGamesModel::SortRole);
+        if (a.typeId() == QMetaType::Double)
+            return a.toDouble() < b.toDouble();
+        return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+    }
+};
+
+// A number of the file, with either separator.
+double NumberOf(const std::string& text)
+{
+    return QString::fromStdString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+// "16.12.2026 07:01" as "202612160701", which sorts in the order of time.
+QString TimeKey(const std::string& time)
+{
+    const QString text = QString::fromStdString(time);
+    return text.mid(6, 4) + text.mid(3, 2) + text.mid(0, 2) + text.mid(11, 2) + text.mid(14, 2);
+}
+
+// "Standardliste" or "eigene Liste", as the list column shows it.
+QString ListText(const ClassGame& game, bool other)
+{
+    return (other ? QStringLiteral("andere Liste: ") : QString()) + Text(game.ListKind);
+}
+
 } // namespace
 
 void ClassGamesModel::SetGames(std::span<const ClassGame> games,
@@ -152,7 +192,7 @@ QVariant ClassGamesModel::data(const QModelIndex& index, int role) const
     const auto text = [&]() -> QString {
         switch (column) {
         case NameColumn:
-            return Text(game.Name);
+            return Text(game.Player.empty() ? game.Name : game.Player);
         case MColumn:
             return Text(game.m);
         case CColumn:
@@ -164,8 +204,7 @@ QVariant ClassGamesModel::data(const QModelIndex& index, int role) const
         case TimeColumn:
             return Text(game.Time);
         case ListColumnIndex:
-            return (other ? QStringLiteral("andere Liste: ") : QString()) + Text(game.ListKind) +
-                   QLatin1Char(' ') + Text(game.ListFingerprint);
+            return ListText(game, other);
         default:
             return Text(game.Measures[std::size_t(column - FirstMeasureColumn)]);
         }
@@ -189,14 +228,41 @@ QVariant ClassGamesModel::data(const QModelIndex& index, int role) const
             return font;
         }
         return {};
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
+        // The whole text, which the column may show cut, and what sets the row apart.
+        QStringList tip;
+        if (!IsNumberColumn(column) && column != TimeColumn)
+            tip << text();
+        if (column == ListColumnIndex)
+            tip << QStringLiteral("Fingerabdruck der Liste: %1").arg(Text(game.ListFingerprint));
         if (other)
-            return QStringLiteral("Mit einer anderen Maßnahmenliste gespielt: nicht mit den "
+            tip << QStringLiteral("Mit einer anderen Maßnahmenliste gespielt: nicht mit den "
                                   "übrigen Spielen vergleichbar");
-        return {};
+        return tip.isEmpty() ? QVariant() : QVariant(tip.join(QLatin1Char('\n')));
+    }
+    case SortRole:
+        switch (column) {
+        case MColumn:
+        case CColumn:
+        case VColumn:
+            return NumberOf(column == MColumn ? game.m : column == CColumn ? game.c : game.v);
+        case RateColumn:
+            return game.RateValue;
+        case TimeColumn:
+            return TimeKey(game.Time);
+        default:
+            return text().toLower();
+        }
+    case OtherListRole:
+        return other;
     default:
         return {};
     }
+}
+
+bool ClassGamesModel::IsNumberColumn(int column)
+{
+    return column >= MColumn && column <= RateColumn;
 }
 
 QVariant ClassGamesModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -204,6 +270,10 @@ QVariant ClassGamesModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < ColumnTotal)
         return Headers()[section];
+    // A first click sorts the highest numbers and the latest times first, names from A.
+    if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)
+        return int(IsNumberColumn(section) || section == TimeColumn ? Qt::DescendingOrder
+                                                                    : Qt::AscendingOrder);
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;
     return QAbstractTableModel::headerData(section, orientation, role);
@@ -271,10 +341,13 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     BestOnly->setObjectName(QStringLiteral("BestOnly"));
 
     Model = new ClassGamesModel(this);
+    Sorted = new GamesSort(this);
+    Sorted->setSourceModel(Model);
+    Sorted->setSortRole(ClassGamesModel::SortRole);
     Table = new QTableView(this);
     Table->setObjectName(QStringLiteral("ClassGames"));
     Table->setAccessibleName(QStringLiteral("Spiele der Klasse"));
-    Table->setModel(Model);
+    Table->setModel(Sorted);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -285,6 +358,14 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     // Columns are fitted to the rows in sight and a few more, not to a school year's games.
     Table->verticalHeader()->setResizeContentsPrecision(50);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    Table->horizontalHeader()->setStretchLastSection(false);
+    Table->setTextElideMode(Qt::ElideRight);
+    // Name and rate first; the model keeps its columns, the header shows them in this order.
+    Table->horizontalHeader()->moveSection(RateColumn, NameColumn + 1);
+    // At first in the order of the rates, as the summary gives them; a click on a header sorts.
+    Table->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
+    Table->setSortingEnabled(true);
+    Table->viewport()->installEventFilter(this);
 
     Sentences = new QLabel(this);
     Sentences->setObjectName(QStringLiteral("ClassSentences"));
@@ -325,9 +406,21 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     PicksChart = makeChart(QStringLiteral("PicksChart"),
                            QStringLiteral("Wie oft jede Maßnahme gewählt wurde (Nummer)"), picks_,
                            picksAxis_, picksCount_);
-    RatesChart =
-        makeChart(QStringLiteral("RatesChart"), QStringLiteral("Spiele je Profitrate in %"), rates_,
-                  ratesAxis_, ratesCount_);
+    PicksLegend = new QLabel(this);
+    PicksLegend->setObjectName(QStringLiteral("PicksLegend"));
+    PicksLegend->setTextFormat(Qt::PlainText);
+    PicksLegend->setWordWrap(true);
+    QFont legendFont = PicksLegend->font();
+    legendFont.setPointSizeF(legendFont.pointSizeF() * 0.85);
+    PicksLegend->setFont(legendFont);
+    RatesChart = makeChart(QStringLiteral("RatesChart"),
+                           QStringLiteral("Wie viele Spiele welche Profitrate erreichten"), rates_,
+                           ratesAxis_, ratesCount_);
+
+    BestButton = new QPushButton(QStringLiteral("Beste Auswahl &zeigen"), this);
+    BestButton->setObjectName(QStringLiteral("ClassBestButton"));
+    BestButton->setToolTip(QStringLiteral("Die beste mögliche Auswahl der Liste nennen"));
+    BestButton->setEnabled(false);
 
     SaveButton = new QPushButton(QStringLiteral("&Klasse speichern…"), this);
     SaveButton->setObjectName(QStringLiteral("SaveClass"));
@@ -341,9 +434,15 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     folderRow->addWidget(FolderLabel, 1);
     folderRow->addWidget(ChooseButton);
     folderRow->addWidget(EndButton);
+    auto* picks = new QVBoxLayout;
+    picks->addWidget(PicksChart, 1);
+    picks->addWidget(PicksLegend);
     auto* charts = new QHBoxLayout;
-    charts->addWidget(PicksChart);
+    charts->addLayout(picks);
     charts->addWidget(RatesChart);
+    auto* sentences = new QHBoxLayout;
+    sentences->addWidget(Sentences, 1);
+    sentences->addWidget(BestButton, 0, Qt::AlignTop);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BestOnly);
     buttons->addStretch(1);
@@ -353,7 +452,7 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     layout->addLayout(folderRow);
     layout->addWidget(Notes);
     layout->addWidget(Table, 1);
-    layout->addWidget(Sentences);
+    layout->addLayout(sentences);
     // --- The class's guesses (see class_predictions_panel.h) ---
     Predictions = new ClassPredictionsPanel(this);
     layout->addWidget(Predictions);
@@ -362,18 +461,24 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     layout->addLayout(buttons);
     setTabOrder(ChooseButton, EndButton);
     setTabOrder(EndButton, Table);
-    setTabOrder(Table, BestOnly);
+    setTabOrder(Table, BestButton);
+    setTabOrder(BestButton, BestOnly);
     setTabOrder(BestOnly, SaveButton);
     setTabOrder(SaveButton, PrintButton);
 
     poll_ = new QTimer(this);
     poll_->setInterval(PollInterval);
     connect(poll_, &QTimer::timeout, this, &ClassTab::Refresh);
+    slow_ = new QTimer(this);
+    slow_->setSingleShot(true);
+    slow_->setInterval(SlowRead);
+    connect(slow_, &QTimer::timeout, this, &ClassTab::ShowNotes);
+    ConnectHandler(BestButton, &QPushButton::clicked, this, &ClassTab::BestClick);
     ConnectHandler(ChooseButton, &QPushButton::clicked, this, &ClassTab::ChooseClick);
     ConnectHandler(EndButton, &QPushButton::clicked, this, &ClassTab::EndClick);
     ConnectHandler(SaveButton, &QPushButton::clicked, this, &ClassTab::SaveClick);
     ConnectHandler(PrintButton, &QPushButton::clicked, this, &ClassTab::PrintClick);
-    connect(BestOnly, &QCheckBox::toggled, this, &ClassTab::FillTable);
+    connect(BestOnly, &QCheckBox::toggled, this, &ClassTab::BestOnlyToggled);
     // Until the first read: the folder, no note, empty charts.
     FolderLabel->setText(QDir::toNativeSeparators(ClassFolder()));
     EndButton->setEnabled(!ClassFolder().isEmpty());
@@ -403,12 +508,14 @@ void ClassTab::Refresh()
         return;
     }
     reading_ = true;
+    slow_->start();
     RunOffWindowThread<ClassFolderLook>(
         this,
         [folder = ClassFolder(), list = list_, separator = decimalSeparator_, layer = ClassFiles(),
          cache = cache_] { return Look(folder, list, separator, layer, *cache); },
         [this](ClassFolderLook look) {
             reading_ = false;
+            slow_->stop();
             ShowLook(std::move(look));
             if (std::exchange(readAgain_, false))
                 Refresh();
@@ -428,32 +535,58 @@ void ClassTab::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
+bool ClassTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Table->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
 void ClassTab::ShowLook(ClassFolderLook found)
 {
-    // The table shows the summary held here: where the games are the same, it stays as it is.
-    const bool sameGames = found.Folder == shown_.Folder && found.Read.State == shown_.Read.State &&
-                           found.Summary.Games == shown_.Summary.Games &&
-                           found.Summary.OtherList == shown_.Summary.OtherList &&
-                           found.Summary.Sentences == shown_.Summary.Sentences &&
-                           Model->rowCount() > 0;
-    if (sameGames) {
+    // A folder that is away for a while, as a share in a network drop: the class view of the
+    // last read stays, to be saved and printed, until the folder is back.
+    const bool hadGames = !shown_.Summary.Games.empty() || !shown_.Summary.OtherList.empty();
+    away_ = !found.Folder.isEmpty() && found.Folder == shown_.Folder &&
+            found.Read.State != ClassFolderRead::Folder::Read && hadGames &&
+            (away_ || shown_.Read.State == ClassFolderRead::Folder::Read);
+    if (away_) {
         found.Summary = std::move(shown_.Summary);
-    } else {
+        found.Read = shown_.Read;
+        found.Read.State = ClassFolderRead::Folder::Missing;
+    }
+    // The table shows the summary held here: where the games are the same, it stays as it is.
+    const bool sameGames =
+        away_ ||
+        (found.Folder == shown_.Folder && found.Read.State == shown_.Read.State &&
+         found.Summary.Games == shown_.Summary.Games &&
+         found.Summary.OtherList == shown_.Summary.OtherList &&
+         found.Summary.All.Sentences == shown_.Summary.All.Sentences && Model->rowCount() > 0);
+    if (sameGames && !away_) {
+        found.Summary = std::move(shown_.Summary);
+    } else if (!sameGames) {
         Model->SetGames({}, {});
     }
     shown_ = std::move(found);
+    if (!away_ && shown_.Read.State == ClassFolderRead::Folder::Read)
+        readAt_ = QDateTime::currentDateTime();
     const ClassFolderLook& look = shown_;
     FolderLabel->setText(look.Folder.isEmpty() ? QStringLiteral("keiner")
                                                : QDir::toNativeSeparators(look.Folder));
     FolderLabel->setToolTip(QDir::toNativeSeparators(look.Folder));
     EndButton->setEnabled(!look.Folder.isEmpty());
 
-    QStringList notes;
+    QStringList& notes = notes_;
+    notes.clear();
     const QString folder = QDir::toNativeSeparators(look.Folder);
     const ClassFolderRead& read = look.Read;
     if (look.Folder.isEmpty())
         notes << QStringLiteral("Noch kein Klassenordner gewählt. Wähle mit \"Ordner wählen…\" "
                                 "einen Ordner, den alle Computer der Klasse erreichen.");
+    else if (away_)
+        notes << QStringLiteral("Stand %1 – Ordner gerade nicht erreichbar. Die Ansicht kommt "
+                                "von selbst auf den neuen Stand, sobald er wieder da ist.")
+                     .arg(readAt_.toString(QStringLiteral("HH:mm")));
     else if (read.State == ClassFolderRead::Folder::Missing)
         notes << QStringLiteral("Der Klassenordner \"%1\" ist nicht erreichbar. Prüfe die "
                                 "Verbindung zum Netzwerk. Deine Spiele gehen nicht verloren: Sie "
@@ -491,13 +624,8 @@ void ClassTab::ShowLook(ClassFolderLook found)
                                         "es steht grau am Ende der Tabelle."),
                          QStringLiteral("%1 Spiele wurden mit einer anderen Maßnahmenliste "
                                         "gespielt; sie stehen grau am Ende der Tabelle."));
-    Notes->setText(notes.join(QLatin1Char(' ')));
-    Notes->setVisible(!notes.isEmpty());
-
-    QStringList sentences;
-    for (const std::string& sentence : look.Summary.Sentences)
-        sentences << Text(sentence);
-    Sentences->setText(look.Folder.isEmpty() ? QString() : sentences.join(QLatin1Char('\n')));
+    ShowNotes();
+    ShowSentences();
     // --- The class's guesses ---
     Predictions->Show(look.Folder, look.Summary.Games, list_);
     // --- end of the class's guesses ---
@@ -510,33 +638,167 @@ void ClassTab::ShowLook(ClassFolderLook found)
     PrintButton->setEnabled(any);
 }
 
+void ClassTab::ShowNotes()
+{
+    QStringList notes = notes_;
+    // A read that takes long: what is shown is of the last one.
+    if (reading_ && !slow_->isActive() && !shown_.Folder.isEmpty())
+        notes.prepend(readAt_.isValid()
+                          ? QStringLiteral("Der Klassenordner antwortet gerade nicht; Stand %1.")
+                                .arg(readAt_.toString(QStringLiteral("HH:mm")))
+                          : QStringLiteral("Der Klassenordner antwortet gerade nicht."));
+    Notes->setText(notes.join(QLatin1Char(' ')));
+    Notes->setVisible(!notes.isEmpty());
+}
+
+const ClassCounts& ClassTab::Counts() const
+{
+    return BestOnly->isChecked() ? shown_.Summary.Best : shown_.Summary.All;
+}
+
+void ClassTab::ShowSentences()
+{
+    QStringList sentences;
+    for (const std::string& sentence : Counts().Sentences)
+        sentences << Text(sentence);
+    const QString bestPossible = Text(Counts().BestPossible);
+    if (bestShown_ && !bestPossible.isEmpty())
+        sentences << bestPossible;
+    Sentences->setText(shown_.Folder.isEmpty() ? QString() : sentences.join(QLatin1Char('\n')));
+    BestButton->setEnabled(!shown_.Folder.isEmpty() && !bestShown_ && !bestPossible.isEmpty());
+}
+
+void ClassTab::BestClick()
+{
+    // The button goes grey: the focus moves on to the text that now holds the names.
+    if (BestButton->hasFocus())
+        Sentences->setFocus();
+    bestShown_ = true;
+    ShowSentences();
+}
+
+void ClassTab::BestOnlyToggled()
+{
+    FillTable();
+    FillCharts();
+    ShowSentences();
+}
+
 void ClassTab::FillTable()
 {
     const ClassSummary& summary = shown_.Summary;
     Model->SetGames(BestOnly->isChecked() ? summary.PlayersBest : summary.Games, summary.OtherList);
-    // Fitted to the first games shown, then left as they are (and as the user dragged them).
-    if (!columnsFitted_ && Model->rowCount() > 0) {
-        Table->resizeColumnsToContents();
-        columnsFitted_ = true;
+    FitColumns();
+}
+
+void ClassTab::FitColumns()
+{
+    if (fitting_)
+        return;
+    fitting_ = true;
+    QHeaderView* header = Table->horizontalHeader();
+    const QFontMetrics metrics = Table->fontMetrics();
+    const int padding = 2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 4;
+    std::array<int, ColumnTotal> full{};
+    for (int column = 0; column < ColumnTotal; ++column)
+        full[std::size_t(column)] = header->sectionSizeHint(column);
+    // Numbers and times at the width of their longest text, found in all rows; the texts from
+    // the rows the view samples.
+    const auto widest = [&](auto&& member) {
+        std::size_t most = 0;
+        const std::string* longest = nullptr;
+        const auto look = [&](std::span<const ClassGame> games) {
+            for (const ClassGame& game : games)
+                if (member(game).size() >= most) {
+                    most = member(game).size();
+                    longest = &member(game);
+                }
+        };
+        look(BestOnly->isChecked() ? std::span<const ClassGame>(shown_.Summary.PlayersBest)
+                                   : std::span<const ClassGame>(shown_.Summary.Games));
+        look(shown_.Summary.OtherList);
+        // Digits are as wide as each other in the usual fonts; a digit more for the others.
+        return longest ? metrics.horizontalAdvance(Text(*longest) + QLatin1Char('0')) + padding : 0;
+    };
+    const auto fit = [&](int column, int width) {
+        full[std::size_t(column)] = std::max(full[std::size_t(column)], width);
+    };
+    fit(MColumn, widest([](const ClassGame& g) -> const std::string& { return g.m; }));
+    fit(CColumn, widest([](const ClassGame& g) -> const std::string& { return g.c; }));
+    fit(VColumn, widest([](const ClassGame& g) -> const std::string& { return g.v; }));
+    fit(RateColumn, widest([](const ClassGame& g) -> const std::string& { return g.Rate; }));
+    fit(TimeColumn, widest([](const ClassGame& g) -> const std::string& { return g.Time; }));
+    const std::array<int, 6> texts = {NameColumn,
+                                      FirstMeasureColumn,
+                                      FirstMeasureColumn + 1,
+                                      FirstMeasureColumn + 2,
+                                      FirstMeasureColumn + 3,
+                                      ListColumnIndex};
+    for (const int column : texts)
+        fit(column, static_cast<QAbstractItemView*>(Table)->sizeHintForColumn(column));
+
+    // The texts share what the numbers leave, each up to its full width; none narrower than a
+    // few letters.
+    int room = Table->viewport()->width();
+    for (int column = 0; column < ColumnTotal; ++column)
+        if (std::find(texts.begin(), texts.end(), column) == texts.end())
+            room -= full[std::size_t(column)];
+    const int least = metrics.horizontalAdvance(QStringLiteral("Ma…")) + padding;
+    std::array<int, ColumnTotal> widths = full;
+    int wanted = 0;
+    for (const int column : texts)
+        wanted += full[std::size_t(column)];
+    if (wanted > room) {
+        for (const int column : texts)
+            widths[std::size_t(column)] = std::min(full[std::size_t(column)], least);
+        int left = room;
+        for (const int column : texts)
+            left -= widths[std::size_t(column)];
+        while (left > 0) {
+            int growing = 0;
+            for (const int column : texts)
+                growing += widths[std::size_t(column)] < full[std::size_t(column)] ? 1 : 0;
+            if (growing == 0)
+                break;
+            const int share = std::max(1, left / growing);
+            for (const int column : texts) {
+                const int more = std::min(
+                    {share, left, full[std::size_t(column)] - widths[std::size_t(column)]});
+                if (more > 0) {
+                    widths[std::size_t(column)] += more;
+                    left -= more;
+                }
+            }
+        }
+    } else {
+        // Room to spare on a wide screen: the name's and the measures' columns share it.
+        for (int column = NameColumn; column < FirstMeasureColumn + 4; ++column)
+            widths[std::size_t(column)] += (room - wanted) / 5;
     }
+    for (int column = 0; column < ColumnTotal; ++column)
+        Table->setColumnWidth(column, widths[std::size_t(column)]);
+    fitting_ = false;
 }
 
 void ClassTab::FillCharts()
 {
     const ClassSummary& summary = shown_.Summary;
+    const ClassCounts& counts = Counts();
     QBarSet* picks = picks_->barSets().constFirst();
     picks->remove(0, picks->count());
     QStringList numbers;
     QStringList spoken;
+    QStringList legend;
     QList<qreal> values;
     int most = 0;
     for (int n = 1; n <= MeasureCount; ++n) {
-        const int count = summary.Picks[std::size_t(n - 1)];
+        const int count = counts.Picks[std::size_t(n - 1)];
         values << count;
         numbers << QString::number(n);
-        spoken << QStringLiteral("%1: %2")
-                      .arg(Text(summary.MeasureNames[std::size_t(n - 1)]))
-                      .arg(count);
+        const QString name = Text(summary.MeasureNames[std::size_t(n - 1)]);
+        spoken << QStringLiteral("%1: %2").arg(name).arg(count);
+        if (!name.isEmpty())
+            legend << QStringLiteral("%1 %2").arg(n).arg(name);
         most = std::max(most, count);
     }
     picks->append(values);
@@ -549,6 +811,8 @@ void ClassTab::FillCharts()
     picksAxis_->setTruncateLabels(false);
     ScaleCounts(picksCount_, most);
     PicksChart->setAccessibleDescription(spoken.join(QStringLiteral(", ")));
+    PicksLegend->setText(legend.join(QStringLiteral(" · ")));
+    PicksLegend->setVisible(!legend.isEmpty());
 
     QBarSet* rates = rates_->barSets().constFirst();
     rates->remove(0, rates->count());
@@ -556,22 +820,27 @@ void ClassTab::FillCharts()
     spoken.clear();
     values.clear();
     most = 0;
-    const std::vector<RateBin> bins = RateBins(summary.Games);
+    const std::vector<RateBin> bins =
+        RateBins(BestOnly->isChecked() ? summary.PlayersBest : summary.Games);
+    const QChar separator = QLatin1Char(decimalSeparator_);
+    const auto number = [separator](double value) {
+        return NumberText(value).replace(QLatin1Char('.'), separator);
+    };
     for (const RateBin& bin : bins) {
         values << bin.Games;
-        ranges << NumberText(bin.From);
+        ranges << QStringLiteral("%1–%2").arg(number(bin.From), number(bin.From + bin.Width));
         spoken << QStringLiteral("%1 bis unter %2 %: %3")
-                      .arg(NumberText(bin.From), NumberText(bin.From + bin.Width))
+                      .arg(number(bin.From), number(bin.From + bin.Width))
                       .arg(bin.Games);
         most = std::max(most, bin.Games);
     }
     rates->append(values);
     ratesAxis_->setCategories(ranges.isEmpty() ? QStringList(QStringLiteral("–")) : ranges);
+    ratesAxis_->setTitleText(QStringLiteral("Profitrate in %"));
+    // Ranges such as "20–25" in full, as the numbers of the other chart.
+    ratesAxis_->setLabelsFont(small);
+    ratesAxis_->setTruncateLabels(false);
     ScaleCounts(ratesCount_, most);
-    RatesChart->chart()->setTitle(
-        bins.empty() ? QStringLiteral("Spiele je Profitrate in %")
-                     : QStringLiteral("Spiele je Profitrate in % (ab dem Wert, je %1)")
-                           .arg(NumberText(bins.front().Width)));
     RatesChart->setAccessibleDescription(spoken.isEmpty() ? QStringLiteral("noch kein Spiel")
                                                           : spoken.join(QStringLiteral(", ")));
 }
@@ -594,74 +863,87 @@ void ClassTab::EndClick()
     Refresh();
 }
 
-void ClassTab::SaveClick()
+std::vector<ClassGame> ClassTab::ShownGames() const
 {
     const ClassSummary& summary = shown_.Summary;
-    std::vector<ClassGame> games = summary.Games;
+    std::vector<ClassGame> games = BestOnly->isChecked() ? summary.PlayersBest : summary.Games;
     games.insert(games.end(), summary.OtherList.begin(), summary.OtherList.end());
+    return games;
+}
+
+QString ClassTab::SaveFileName()
+{
+    return QStringLiteral("Klasse %1.csv")
+        .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void ClassTab::SaveClick()
+{
+    const std::vector<ClassGame> games = ShownGames();
     if (games.empty())
         return;
-    Dialogs::SaveCsv(this, QStringLiteral("Klasse speichern"), QDir::homePath(),
-                     QStringLiteral("klasse.csv"), ClassGamesCsv(games));
+    Dialogs::SaveCsv(this, QStringLiteral("Klasse speichern"), QDir::homePath(), SaveFileName(),
+                     ClassGamesCsv(games));
 }
 
-QString ClassTab::PrintHtml() const
+PrintedTable ClassTab::Printout()
 {
-    QString html = QStringLiteral("<h2>Klasse: %1</h2>")
-                       .arg(QFileInfo(shown_.Folder).fileName().toHtmlEscaped());
-    for (const std::string& sentence : shown_.Summary.Sentences)
-        html += QStringLiteral("<p>%1</p>").arg(Text(sentence).toHtmlEscaped());
-    html += QStringLiteral("<p><img src=\"picks.png\" width=\"300\"> "
-                           "<img src=\"rates.png\" width=\"300\"></p>");
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
-    for (const QString& header : ClassGamesModel::Headers())
-        html += QStringLiteral("<th>%1</th>").arg(header.toHtmlEscaped());
-    html += QStringLiteral("</tr>");
-    const int rows = std::min(Model->rowCount(), MaxPrintedRows);
-    for (int row = 0; row < rows; ++row) {
-        html += QStringLiteral("<tr>");
-        for (int column = 0; column < Model->columnCount(); ++column) {
-            const QModelIndex index = Model->index(row, column);
-            const bool right = column >= MColumn && column <= RateColumn;
-            const bool other = std::size_t(row) >= Model->OtherListFrom();
-            html += QStringLiteral("<td align=\"%1\">%2%3%4</td>")
-                        .arg(right ? QStringLiteral("right") : QStringLiteral("left"),
-                             other ? QStringLiteral("<i>") : QString(),
-                             index.data().toString().toHtmlEscaped(),
-                             other ? QStringLiteral("</i>") : QString());
-        }
-        html += QStringLiteral("</tr>");
+    PrintedTable printout;
+    const QString name = QFileInfo(shown_.Folder).fileName();
+    printout.Title =
+        QStringLiteral("Klasse %1 – Stand %2")
+            .arg(name, readAt_.isValid() ? readAt_.toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+                                         : QStringLiteral("–"));
+    if (BestOnly->isChecked())
+        printout.Paragraphs << QStringLiteral("Nur das beste Spiel je Spieler.");
+    for (const QString& line : Sentences->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        printout.Paragraphs << line;
+    // The columns in the order the header shows them, the rows as sorted there.
+    const QHeaderView* header = Table->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < ColumnTotal; ++visual)
+        columns << header->logicalIndex(visual);
+    for (const int column : columns) {
+        printout.Headers << ClassGamesModel::Headers()[column];
+        printout.Numbers << ClassGamesModel::IsNumberColumn(column);
     }
-    html += QStringLiteral("</table>");
-    if (Model->rowCount() > rows)
-        html += QStringLiteral("<p>… und %1 weitere Spiele, die nicht gedruckt sind. Alle Spiele "
-                               "speichert \"Klasse speichern…\".</p>")
-                    .arg(Model->rowCount() - rows);
-    return html;
-}
-
-void ClassTab::PrintClick()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Klasse"));
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Klasse drucken"));
-    if (Dialogs::Exec(dialog) != QDialog::Accepted)
-        return;
-    QTextDocument document;
-    for (const auto& [chart, name] :
-         {std::pair{PicksChart, "picks.png"}, std::pair{RatesChart, "rates.png"}}) {
+    const int rows = std::min(Sorted->rowCount(), MaxPrintedRows);
+    for (int row = 0; row < rows; ++row) {
+        QStringList cells;
+        for (const int column : columns)
+            cells << Sorted->index(row, column).data().toString();
+        printout.Rows << cells;
+        printout.Grey << Sorted->index(row, 0).data(ClassGamesModel::OtherListRole).toBool();
+    }
+    if (Sorted->rowCount() > rows)
+        printout.Footer = QStringLiteral("… und %1 weitere Spiele, die nicht gedruckt sind. Alle "
+                                         "Spiele speichert \"Klasse speichern…\".")
+                              .arg(Sorted->rowCount() - rows);
+    // The charts as the tab shows them, at twice their size for a sharper print.
+    for (QChartView* chart : {PicksChart, RatesChart}) {
         QImage image(chart->size() * 2, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         chart->render(&painter, QRectF(image.rect()));
         painter.end();
-        document.addResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name)), image);
+        printout.Charts << image;
     }
-    document.setHtml(PrintHtml());
-    document.print(&printer);
-    if (printer.printerState() == QPrinter::Error)
+    printout.ChartNotes << PicksLegend->text() << QString();
+    return printout;
+}
+
+void ClassTab::PrintClick()
+{
+    const PrintedTable printout = Printout();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Klasse"));
+    printer.setPageOrientation(PrintOrientation(printout));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Klasse drucken"));
+    if (Dialogs::Exec(dialog) != QDialog::Accepted)
+        return;
+    if (!PrintTable(printer, printout) || printer.printerState() == QPrinter::Error)
         Dialogs::ShowError(QStringLiteral("Das Drucken ist fehlgeschlagen. Prüfe den Drucker "
                                           "oder wähle eine PDF-Datei"));
 }

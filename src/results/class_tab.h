@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QWidget>
 #include <memory>
 #include <span>
 
 #include "classroom/class_summary.h"
+#include "results/table_print.h"
 
 class ClassPredictionsPanel;
 class QBarSeries;
@@ -16,6 +18,7 @@ class QChartView;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QSortFilterProxyModel;
 class QTableView;
 class QTimer;
 class QValueAxis;
@@ -36,6 +39,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     static const QStringList& Headers();
+    // What a click on a column's header sorts by: numbers as numbers, times in their order,
+    // names without regard to case.
+    static constexpr int SortRole = Qt::UserRole + 1;
+    // True for a game played with another list, which stays below the others in either order.
+    static constexpr int OtherListRole = Qt::UserRole + 2;
+    // Whether the column holds numbers, which are shown in full, never cut.
+    static bool IsNumberColumn(int column);
     const ClassGame& Game(int row) const;
     std::size_t OtherListFrom() const { return games_.size(); }
 
@@ -86,11 +96,15 @@ public:
     QPushButton* ChooseButton; // "Ordner wählen…"
     QPushButton* EndButton;    // "Klassenmodus beenden"
     QLabel* Notes;             // the folder's state and what was skipped
-    QCheckBox* BestOnly;       // "Nur das beste Spiel je Spieler"
-    QTableView* Table;
+    QCheckBox* BestOnly;       // "Nur das beste Spiel je Spieler": table, charts, sentences,
+                               // CSV and print alike
+    QTableView* Table;         // shows Sorted, sorted by a click on a header
     ClassGamesModel* Model;
+    QSortFilterProxyModel* Sorted;
     QLabel* Sentences;
+    QPushButton* BestButton; // "Beste Auswahl zeigen": the best possible set of the list
     QChartView* PicksChart;
+    QLabel* PicksLegend; // the measures' names to the numbers of the pick chart
     QChartView* RatesChart;
     QPushButton* SaveButton;  // "Klasse speichern…"
     QPushButton* PrintButton; // "Drucken…"
@@ -101,23 +115,46 @@ public:
     void EndClick();
     void SaveClick();
     void PrintClick();
-    // Shows what a look at the folder found.
+    void BestClick();
+    // Shows what a look at the folder found. Where the folder is away, what was shown last stays,
+    // with the time it was read.
     void ShowLook(ClassFolderLook look);
     const ClassFolderLook& Shown() const { return shown_; }
+    // What the charts and sentences count: all games or each player's best.
+    const ClassCounts& Counts() const;
+    // The games the table shows, in the order of the summary: for "Klasse speichern…".
+    std::vector<ClassGame> ShownGames() const;
+    // What "Drucken…" prints: the table as shown, sorted and filtered, then the charts.
+    PrintedTable Printout();
+    // "Klasse 2026-12-16.csv", with today's date.
+    static QString SaveFileName();
+    // The name's and measures' columns share the room the numbers leave; numbers and times are
+    // never cut. Called on every new read and every change of the table's width.
+    void FitColumns();
+    // After this long without an answer, the note says that the folder does not answer.
+    static constexpr int SlowRead = 3000; // milliseconds
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FillTable();
     void FillCharts();
-    QString PrintHtml() const;
+    void ShowSentences();
+    void ShowNotes();
+    void BestOnlyToggled();
 
     QTimer* poll_;
+    QTimer* slow_;
     bool reading_ = false;
     bool readAgain_ = false; // the folder or the list changed while a read was under way
-    bool columnsFitted_ = false;
+    bool fitting_ = false;
+    bool bestShown_ = false; // "Beste Auswahl zeigen" was clicked
+    QStringList notes_;      // of the last look
+    QDateTime readAt_;       // when what is shown was read; invalid before
+    bool away_ = false;      // the folder could not be read, what is shown is of before
     // What the last read found in each file, so the next one reads only files that changed;
     // shared with the read under way, which may outlive the tab.
     std::shared_ptr<ClassFolderCache> cache_ = std::make_shared<ClassFolderCache>();

@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -36,6 +37,7 @@
 #include "measures/file_system.h"
 #include "results/class_tab.h"
 #include "shell/application.h"
+#include "shell/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/prediction_switch.h"
 
@@ -191,11 +193,19 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
                                           "Auswahl nennen"));
     BestButton->setEnabled(false);
 
+    ListLabel = new QLabel(gamePage);
+    ListLabel->setObjectName(QStringLiteral("ListLabel"));
+    ListLabel->setTextFormat(Qt::PlainText);
+
     auto* gameLayout = new QVBoxLayout(gamePage);
     gameLayout->addWidget(Table);
     gameLayout->addWidget(Chart, 1);
     gameLayout->addWidget(verdictArea);
-    gameLayout->addWidget(BestButton, 0, Qt::AlignLeft);
+    auto* bestRow = new QHBoxLayout;
+    bestRow->addWidget(BestButton);
+    bestRow->addStretch(1);
+    bestRow->addWidget(ListLabel);
+    gameLayout->addLayout(bestRow);
     Tabs->addTab(gamePage, QStringLiteral("Dieses Spiel"));
 
     GamesTable = MakeTable(Tabs, QStringLiteral("Alle Spiele"), Headers(FinishedGameColumns));
@@ -262,6 +272,12 @@ void ResultsWindow::ShowGame(const Game& game, const MeasureList& measures, cons
             Tabs->setCurrentIndex(0);
     }
     games_ = games.Entries();
+    gameFinished_ = finished && !games_.empty();
+    const bool standard = IsStandardList(measures);
+    ListLabel->setText(standard ? QStringLiteral("Gespielt mit der Standardliste")
+                                : QStringLiteral("Gespielt mit einer eigenen Liste"));
+    ListLabel->setToolTip(QStringLiteral("Fingerabdruck der Liste: %1")
+                              .arg(QString::fromStdString(ListFingerprint(measures))));
     title_ = finished && !games_.empty() ? QStringLiteral("Auswertung: Spiel von %1")
                                                .arg(QString::fromUtf8(games_.back().Name).trimmed())
                                          : QStringLiteral("Auswertung");
@@ -410,7 +426,7 @@ void ResultsWindow::FillGames()
         fittedWidth_ = -1;
         FitGamesColumns();
     }
-    SaveButton->setEnabled(!games_.empty());
+    UpdatePrintButton();
 }
 
 void ResultsWindow::FitGamesColumns()
@@ -529,6 +545,9 @@ void ResultsWindow::UpdatePrintButton()
     SaveButton->setVisible(!classPage);
     PrintButton->setVisible(!classPage);
     const bool allGames = Tabs->currentWidget() == GamesTable;
+    SaveButton->setEnabled(allGames ? !games_.empty() : gameFinished_);
+    SaveButton->setToolTip(allGames ? QStringLiteral("Alle Spiele als CSV-Datei speichern")
+                                    : QStringLiteral("Dieses Spiel als CSV-Datei speichern"));
     PrintButton->setEnabled(allGames ? !games_.empty() : Table->rowCount() > 0);
     PrintButton->setToolTip(allGames ? QStringLiteral("Alle Spiele als Tabelle drucken")
                                      : QStringLiteral("Tabelle, Verlauf und Bewertung dieses "
@@ -587,11 +606,21 @@ void ResultsWindow::PlaceBeside(const QWidget* other, const QRect& keepFree)
 
 void ResultsWindow::SaveClick()
 {
-    if (games_.empty())
+    const bool allGames = Tabs->currentWidget() == GamesTable;
+    if (allGames ? games_.empty() : !gameFinished_)
         return;
+    // "Dieses Spiel": the game shown, the last one played, under its player's name and the date.
     const QString file =
-        Dialogs::SaveCsv(this, QStringLiteral("Alle Spiele speichern"), SaveFolder(),
-                         DefaultFileName, GamesCsv(games_, decimalSeparator_));
+        allGames ? Dialogs::SaveCsv(this, QStringLiteral("Alle Spiele speichern"), SaveFolder(),
+                                    DefaultFileName, GamesCsv(games_, decimalSeparator_))
+                 : Dialogs::SaveCsv(
+                       this, QStringLiteral("Dieses Spiel speichern"), SaveFolder(),
+                       PortableFileName(
+                           QStringLiteral("Spiel %1 %2")
+                               .arg(QString::fromUtf8(games_.back().Name).trimmed(),
+                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))) +
+                           QStringLiteral(".csv"),
+                       GamesCsv({games_.back()}, decimalSeparator_));
     if (file.isEmpty())
         return;
     saveFolder_ = QFileInfo(file).absolutePath();
@@ -605,7 +634,7 @@ QString ResultsWindow::SaveFolder() const
 
 QString ResultsWindow::PrintHtml() const
 {
-    return Tabs->currentWidget() == GamesTable ? GamesPrintHtml() : GamePrintHtml();
+    return GamePrintHtml();
 }
 
 QString ResultsWindow::GamePrintHtml() const
@@ -641,8 +670,9 @@ void ResultsWindow::PrintClick()
     const QString title = allGames ? QStringLiteral("Auswertung: Alle Spiele") : title_;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
-    if (allGames) // twelve columns
-        printer.setPageOrientation(QPageLayout::Landscape);
+    const PrintedTable games = allGames ? GamesPrintout() : PrintedTable();
+    if (allGames)
+        printer.setPageOrientation(PrintOrientation(games));
     // Printed to a file, it goes where the user saved last, under a name that every file system
     // takes. A printer the system has stays the one the dialog offers first.
     const QPrinter::OutputFormat format = printer.outputFormat();
@@ -653,8 +683,18 @@ void ResultsWindow::PrintClick()
     dialog.setWindowTitle(QStringLiteral("Auswertung drucken"));
     if (Dialogs::Exec(dialog) != QDialog::Accepted)
         return;
+    if (allGames) {
+        if (!PrintTable(printer, games) || printer.printerState() == QPrinter::Error) {
+            Dialogs::ShowError(QStringLiteral("Das Drucken ist fehlgeschlagen. Prüfe den Drucker "
+                                              "oder wähle eine PDF-Datei"));
+            return;
+        }
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            saveFolder_ = QFileInfo(printer.outputFileName()).absolutePath();
+        return;
+    }
     QTextDocument document;
-    if (!allGames) {
+    {
         // The chart as the window shows it, at twice its size for a sharper print.
         QImage chart(Chart->size() * 2, QImage::Format_RGB32);
         chart.fill(Qt::white);
@@ -677,28 +717,24 @@ void ResultsWindow::PrintClick()
         saveFolder_ = QFileInfo(printer.outputFileName()).absolutePath();
 }
 
-QString ResultsWindow::GamesPrintHtml() const
+PrintedTable ResultsWindow::GamesPrintout() const
 {
     // The games in the order the table shows them.
-    QString html = QStringLiteral("<h2>%1</h2><table border=\"1\" cellspacing=\"0\" "
-                                  "cellpadding=\"3\"><tr>")
-                       .arg(QStringLiteral("Auswertung: Alle Spiele").toHtmlEscaped());
-    for (int column = 0; column < GamesTable->columnCount(); ++column)
-        html += QStringLiteral("<th>%1</th>")
-                    .arg(GamesTable->horizontalHeaderItem(column)->text().toHtmlEscaped());
-    html += QStringLiteral("</tr>");
+    PrintedTable printout;
+    printout.Title = QStringLiteral("Auswertung: Alle Spiele");
+    for (int column = 0; column < GamesTable->columnCount(); ++column) {
+        printout.Headers << GamesTable->horizontalHeaderItem(column)->text();
+        printout.Numbers << (column >= 5 && column <= 10);
+    }
     for (int row = 0; row < GamesTable->rowCount(); ++row) {
-        html += QStringLiteral("<tr>");
+        QStringList cells;
         for (int column = 0; column < GamesTable->columnCount(); ++column) {
             const QTableWidgetItem* item = GamesTable->item(row, column);
-            const bool number = item && (item->textAlignment() & Qt::AlignRight);
-            html += QStringLiteral("<td align=\"%1\">%2</td>")
-                        .arg(number ? QStringLiteral("right") : QStringLiteral("left"),
-                             item ? item->text().toHtmlEscaped() : QString());
+            cells << (item ? item->text() : QString());
         }
-        html += QStringLiteral("</tr>");
+        printout.Rows << cells;
     }
-    return html + QStringLiteral("</table>");
+    return printout;
 }
 
 QString PortableFileName(const QString& name)

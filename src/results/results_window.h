@@ -7,6 +7,7 @@
 #include "analysis/game_csv.h"
 #include "analysis/verdict.h"
 #include "core/game.h"
+#include "results/table_print.h"
 #include "shell/results_view.h"
 
 class ClassTab;
@@ -40,9 +41,10 @@ public:
     QChartView* Chart;        // the rate over the start and the picks
     QLabel* VerdictLabel;     // the verdict, a paragraph for each of its lines
     QPushButton* BestButton;  // "Beste Auswahl zeigen": the best set's names, after a game
+    QLabel* ListLabel;        // which list the game was played with
     QTableWidget* GamesTable; // "Alle Spiele"
     ClassTab* ClassPage;      // "Klasse": the games of the class folder
-    QPushButton* SaveButton;  // "Speichern…": all games as CSV
+    QPushButton* SaveButton;  // "Speichern…": this game, or all games on "Alle Spiele", as CSV
     QPushButton* PrintButton; // "Drucken…": the tab shown, this game or all games
     QPushButton* CloseButton; // "Schließen"
     QLabel* SaveStatus;       // where the games were saved last
@@ -53,8 +55,10 @@ public:
     void SaveClick();
     void PrintClick();
     void BestButtonClick();
-    // What "Drucken…" prints: the tab shown, this game or all games in the order shown.
+    // What "Drucken…" prints of this game.
     QString PrintHtml() const;
+    // What "Drucken…" prints on "Alle Spiele": the games in the order shown.
+    PrintedTable GamesPrintout() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -77,7 +81,6 @@ private:
     void UpdatePredictionsSwitch();
     QString SaveFolder() const;
     QString GamePrintHtml() const;
-    QString GamesPrintHtml() const;
 
     QLineSeries* course_ = nullptr; // the rate after the start and each pick; owned by the chart
     QValueAxis* rateAxis_ = nullptr;
@@ -87,6 +90,7 @@ private:
     char gamesSeparator_ = ','; // the separator of the rows in GamesTable
     Verdict verdict_;
     bool bestSetShown_ = false; // asked for in the game shown
+    bool gameFinished_ = false; // the game shown has ended: it is the last of games_
     QString saveFolder_;        // where a file was saved last; empty before the first
     int fittedWidth_ = -1;      // the table width the columns were last fitted to
     bool fitting_ = false;

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTimer>
 #include <exception>
 #include <mutex>
@@ -23,16 +25,6 @@ QSettings UserSettings()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("profitrate"),
                      QStringLiteral("profitrate"));
-}
-
-// True where list is the standard list file's as it is now.
-bool IsStandardList(const MeasureList& list)
-{
-    try {
-        return ListFingerprint(ReadListFile(StandardListFile)) == ListFingerprint(list);
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 std::string Path(const QString& folder)
@@ -167,6 +159,15 @@ void WaitForWrite(int wait)
 
 } // namespace
 
+bool IsStandardList(const MeasureList& list)
+{
+    try {
+        return ListFingerprint(ReadListFile(StandardListFile)) == ListFingerprint(list);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 QString ClassFolder()
 {
     if (!runFolder.isEmpty())
@@ -203,9 +204,63 @@ void TakeClassFolderArgument(const QStringList& arguments)
     }
 }
 
+void CheckClassFolderAtStart()
+{
+    const QString folder = ClassFolder();
+    if (folder.isEmpty())
+        return;
+    enum class Found
+    {
+        Waiting,
+        Writable,
+        Missing,
+        ReadOnly,
+        NoAnswer
+    };
+    // Shared by the look, the bound and the answer, whichever comes first on the window's thread.
+    auto found = std::make_shared<Found>(Found::Waiting);
+    const unsigned run = session.Run;
+    const QString shown = QDir::toNativeSeparators(folder);
+    const auto tell = [found, run, shown](Found what) {
+        if (*found != Found::Waiting || run != session.Run)
+            return;
+        *found = what;
+        if (what == Found::Writable)
+            return;
+        // The first write that fails would say it again.
+        session.FailedBefore = true;
+        Dialogs::ShowMessage(
+            what == Found::Missing
+                ? QStringLiteral("Der Klassenordner \"%1\" ist nicht da oder nicht erreichbar. "
+                                 "Prüfe den Ordner nach \"--klasse\" oder wähle im Fenster "
+                                 "\"Auswertung\", Reiter \"Klasse\", einen anderen. Deine Spiele "
+                                 "bleiben im Programm, bis der Ordner da ist.")
+                      .arg(shown)
+            : what == Found::ReadOnly
+                ? QStringLiteral("In den Klassenordner \"%1\" darfst du nicht schreiben. Deine "
+                                 "Spiele bleiben im Programm, bis er beschreibbar ist.")
+                      .arg(shown)
+                : QStringLiteral("Der Klassenordner \"%1\" antwortet nicht. Deine Spiele bleiben "
+                                 "im Programm, bis er wieder erreichbar ist.")
+                      .arg(shown));
+    };
+    QTimer::singleShot(StartCheckWait, QCoreApplication::instance(),
+                       [tell] { tell(Found::NoAnswer); });
+    RunOffWindowThread<Found>(
+        QCoreApplication::instance(),
+        [writable = ClassFiles().Writable, folder] {
+            if (writable(Path(folder)))
+                return Found::Writable;
+            return QFileInfo(folder).isDir() ? Found::ReadOnly : Found::Missing;
+        },
+        tell);
+}
+
 void RecordClassGame(const FinishedGame& game, const MeasureList& list, char decimalSeparator)
 {
-    session.Records.push_back({game, ListColumnText(list, IsStandardList(list))});
+    static const std::string computer =
+        ComputerLabel(QSysInfo::machineHostName().toUtf8().toStdString());
+    session.Records.push_back({game, ListColumnText(list, IsStandardList(list)), computer});
     session.DecimalSeparator = decimalSeparator;
     StartWrite();
 }

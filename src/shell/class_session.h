@@ -29,6 +29,15 @@ void SetClassFolder(const QString& folder);
 // folder is missing after it.
 void TakeClassFolderArgument(const QStringList& arguments);
 
+// At the start: looks off the window's thread whether the class folder of this run is there and
+// writable, and tells the user once, naming the folder, where it is not or where it has not
+// answered within StartCheckWait. Then the first failed write tells nothing more.
+void CheckClassFolderAtStart();
+inline constexpr int StartCheckWait = 3000; // milliseconds
+
+// Whether list is the standard list file's as it is now.
+bool IsStandardList(const MeasureList& list);
+
 // Keeps a game that has just finished, played with list, and, with a class folder, writes all
 // games of this run to its file there on a thread of its own; the caller never waits. Where a
 // write fails, the user is told once until one succeeds, and the games are written again every

@@ -31,26 +31,74 @@ FinishedGame GameOf(std::string name, std::array<std::string, 4> measures, GameV
 
 const std::string Header = "\xEF\xBB\xBFName;Ma\xC3\x9Fnahme 1;Ma\xC3\x9Fnahme 2;Ma\xC3\x9Fnahme 3;"
                            "Ma\xC3\x9Fnahme 4;m;c;v;Profitrate in %;m/v in %;c/v;Zeit;Liste\r\n";
+// The columns after the list: the computer, then per pick the guess and the way the rate went.
+const std::string ComputerHeader = ";Computer";
+const std::string GuessesHeader = ";Sch\xC3\xA4tzung 1;Sch\xC3\xA4tzung 2;Sch\xC3\xA4tzung 3;"
+                                  "Sch\xC3\xA4tzung 4;Wirkung 1;Wirkung 2;Wirkung 3;Wirkung 4";
+// The header of a file as written now.
+const std::string WrittenHeader =
+    Header.substr(0, Header.size() - 2) + ComputerHeader + GuessesHeader + "\r\n";
+const std::string NoGuesses = ";;;;;;;;";
 const std::string Time = "16.12.2026 07:01";
 const std::string Row = "Eva;A;B;C;D;4,00;8,00;2,00;40,00;200,00;4,00;16.12.2026 07:01;"
                         "Standardliste 0123abcd\r\n";
 
-TEST(ClassFile, IsTheCsvOfAllGamesWithTheListAndTheGuessesAddedByteForByte)
+TEST(ClassFile, IsTheCsvOfAllGamesWithTheListTheComputerAndTheGuessesAddedByteForByte)
 {
     std::vector<ClassRecord> records = {
-        {GameOf("Eva", {"A", "B", "C", "D"}, {4, 8, 2, 40, false}), "Standardliste 0123abcd"},
-        {GameOf("Eva", {"A", "B", "C", "D"}, {4, 8, 2, 40, false}), "Standardliste 0123abcd"}};
+        {GameOf("Eva", {"A", "B", "C", "D"}, {4, 8, 2, 40, false}), "Standardliste 0123abcd",
+         "0f3a"},
+        {GameOf("Eva", {"A", "B", "C", "D"}, {4, 8, 2, 40, false}), "Standardliste 0123abcd", ""}};
     records[1].Game.Predictions = {Direction::Rises, Direction::Stays, Direction::Falls,
                                    std::nullopt};
     records[1].Game.Effects = {Direction::Rises, Direction::Falls, Direction::Falls,
                                Direction::Stays};
-    const std::string guesses = ";Sch\xC3\xA4tzung 1;Sch\xC3\xA4tzung 2;Sch\xC3\xA4tzung 3;"
-                                "Sch\xC3\xA4tzung 4;Wirkung 1;Wirkung 2;Wirkung 3;Wirkung 4\r\n";
     const std::string withoutEnd = Row.substr(0, Row.size() - 2);
     EXPECT_EQ(ClassCsv(records, ','),
-              Header.substr(0, Header.size() - 2) + guesses + withoutEnd +
-                  ";;;;;bleibt gleich;bleibt gleich;bleibt gleich;bleibt gleich\r\n" + withoutEnd +
-                  ";steigt;bleibt gleich;sinkt;;steigt;sinkt;sinkt;bleibt gleich\r\n");
+              WrittenHeader + withoutEnd +
+                  ";0f3a;;;;;bleibt gleich;bleibt gleich;bleibt gleich;bleibt gleich\r\n" +
+                  withoutEnd +
+                  ";;steigt;bleibt gleich;sinkt;;steigt;sinkt;sinkt;bleibt gleich\r\n");
+}
+
+TEST(ClassFile, FilesWithAndWithoutTheComputerColumnAreRead)
+{
+    const std::string row = Row.substr(0, Row.size() - 2);
+    const std::string base = Header.substr(0, Header.size() - 2);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::size_t games;
+        std::string computer;
+    } cases[] = {
+        {"a file of before", Header + Row, 1, ""},
+        {"a computer", WrittenHeader + row + ";0f3a" + NoGuesses + "\r\n", 1, "0f3a"},
+        {"no computer", WrittenHeader + row + ";" + NoGuesses + "\r\n", 1, ""},
+        {"a computer that is not a label", WrittenHeader + row + ";Max-PC" + NoGuesses + "\r\n", 0,
+         ""},
+        {"a row of before in a file of now", WrittenHeader + Row, 0, ""},
+        {"the computer without the guesses", base + ComputerHeader + "\r\n" + row + ";0f3a\r\n", 1,
+         "0f3a"},
+        {"the guesses without the computer",
+         base + GuessesHeader + "\r\n" + row + NoGuesses + "\r\n", 1, ""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<ClassGame> games;
+        EXPECT_TRUE(ParseClassCsv(test.bytes, "f.csv", games).Ours);
+        ASSERT_EQ(games.size(), test.games);
+        if (!games.empty()) {
+            EXPECT_EQ(games[0].Computer, test.computer);
+            EXPECT_EQ(games[0].SurplusRate, "200,00");
+            EXPECT_EQ(games[0].Composition, "4,00");
+        }
+    }
+    // The label is the same for a computer every time, differs between computers, and is no
+    // part of the name.
+    EXPECT_EQ(ComputerLabel("raum-214-pc07"), ComputerLabel("raum-214-pc07"));
+    EXPECT_NE(ComputerLabel("raum-214-pc07"), ComputerLabel("raum-214-pc08"));
+    EXPECT_EQ(ComputerLabel("raum-214-pc07").size(), 4u);
 }
 
 TEST(ClassFile, RowsComeBackAsWritten)
@@ -72,7 +120,7 @@ TEST(ClassFile, RowsComeBackAsWritten)
     for (std::size_t i = 0; i < names.size(); ++i)
         records.push_back({GameOf(names[i], {names[i], "B;b", "\"C\"", "=D"},
                                   {float(i), 8.5f, 0, 12.25f, i % 2 == 0}),
-                           i % 2 ? "eigene Liste 89abcdef" : "Standardliste 01234567"});
+                           i % 2 ? "eigene Liste 89abcdef" : "Standardliste 01234567", ""});
     std::vector<ClassGame> games;
     const ClassFileRead read = ParseClassCsv(ClassCsv(records, ','), "f.csv", games);
     EXPECT_TRUE(read.Ours);
@@ -111,11 +159,15 @@ TEST(ClassFile, ReadsNumbersWithEitherSeparator)
     std::vector<ClassGame> games;
     ParseClassCsv(
         Header + Row +
-            "Eva;A;B;C;D;4.00;8.00;2.00;1.235E4;;;16.12.2026 07:01;eigene Liste 0123abcd\r\n",
+            "Eva;A;B;C;D;4.00;8.00;2.00;1.235E4;;;16.12.2026 07:01;eigene Liste 0123abcd\r\n" +
+            "Eva;A;B;C;D;4.00;8.00;2.00;83.33;200.00;4.00;16.12.2026 07:01;eigene Liste "
+            "0123abcd\r\n",
         "f.csv", games);
-    ASSERT_EQ(games.size(), 2u);
+    ASSERT_EQ(games.size(), 3u);
     EXPECT_EQ(games[0].RateValue, 40);
     EXPECT_EQ(games[1].RateValue, 12350);
+    EXPECT_EQ(games[2].RateValue, 83.33);
+    EXPECT_EQ(games[2].SurplusRate, "200.00");
     std::setlocale(LC_NUMERIC, previous.c_str());
     if (!german)
         GTEST_SKIP() << "no German locale here: read with the C locale only";
@@ -255,8 +307,20 @@ TEST(ClassFile, LongTextsAreCutAndRowsBounded)
 TEST(ClassFile, EveryColumnIsGuardedAgainstFormulasOnSave)
 {
     // A game read from a file is checked, but the teacher's copy guards every cell all the same.
-    ClassGame game{"=A", {"+B", "-C", "@D", "\tE"},  "=1+1",          "@SUM(A1:A9)", "-5,00", "+x",
-                   0,    "=HYPERLINK(\"http://x\")", "Standardliste", "0123abcd",    "f"};
+    ClassGame game;
+    game.Name = "=A";
+    game.Measures = {"+B", "-C", "@D", "\tE"};
+    game.m = "=1+1";
+    game.c = "@SUM(A1:A9)";
+    game.v = "-5,00";
+    game.Rate = "+x";
+    game.SurplusRate = "=2";
+    game.Composition = "-x";
+    game.Time = "=HYPERLINK(\"http://x\")";
+    game.ListKind = "Standardliste";
+    game.ListFingerprint = "0123abcd";
+    game.Computer = "@x";
+    game.File = "f";
     const std::string csv = ClassGamesCsv({game});
     const std::string row = csv.substr(csv.find("\r\n") + 2);
     std::vector<std::string> cells(1);
@@ -266,7 +330,11 @@ TEST(ClassFile, EveryColumnIsGuardedAgainstFormulasOnSave)
         else
             cells.back() += character;
     }
+<<<<<<< HEAD
     ASSERT_EQ(cells.size(), 21u) << row;
+=======
+    ASSERT_EQ(cells.size(), 14u) << row;
+>>>>>>> wip-teacher
     for (std::size_t column = 0; column < cells.size(); ++column) {
         SCOPED_TRACE(column);
         const std::string cell =

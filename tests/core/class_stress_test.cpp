@@ -35,7 +35,8 @@ int PlayGames(const std::string& folder, int process)
                                 {"=A", "B\r\nb", "C", "D"},
                                 {float(game), 8, 2, float(game) * 10, false},
                                 "16.12.2026 07:01"},
-                               "Standardliste 0123abcd"});
+                               "Standardliste 0123abcd",
+                               ""});
             WriteClassFile(folder, state, records, ',');
         }
     } catch (...) {

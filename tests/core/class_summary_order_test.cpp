@@ -21,6 +21,7 @@ TEST(ClassSummaryOrder, ManyGamesWithTiesAndTwoLists)
         for (int i = 0; i < count; ++i) {
             ClassGame& game = games[std::size_t(i)];
             game.Name = "Spieler " + std::to_string(i); // tells the games apart
+            game.Player = game.Name;                    // as the summary names them
             game.RateValue = (i * 37) % 11;             // many equal rates, in no order
             game.Rate = std::to_string(int(game.RateValue));
             game.ListKind = "Standardliste";

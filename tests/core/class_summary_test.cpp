@@ -54,9 +54,54 @@ TEST(ClassSummary, SortsCountsAndSetsOtherListsApart)
     EXPECT_EQ(summary.PlayersBest[1].RateValue, 50);
     // Picks of the four games with this list, counted here by hand.
     const std::array<int, MeasureCount> picks = {3, 3, 2, 0, 2, 2, 2, 1, 1};
-    EXPECT_EQ(summary.Picks, picks);
+    EXPECT_EQ(summary.All.Picks, picks);
     EXPECT_EQ(summary.MeasureNames[0], "Name 1");
-    EXPECT_EQ(summary.TriedSets, 3); // {1,2,3,5} twice, {1,2,6,7}, {6,7,8,9}
+    EXPECT_EQ(summary.All.TriedSets, 3); // {1,2,3,5} twice, {1,2,6,7}, {6,7,8,9}
+    // Each player's best only: Ali's {3,2,1,5} and Eva's {5,1,3,2}, one set.
+    const std::array<int, MeasureCount> bestPicks = {2, 2, 2, 0, 2};
+    EXPECT_EQ(summary.Best.Picks, bestPicks);
+    EXPECT_EQ(summary.Best.TriedSets, 1);
+}
+
+TEST(ClassSummary, PlayersByTrimmedNameAndComputer)
+{
+    const MeasureList list = List();
+    const std::string ours = ListFingerprint(list);
+    const auto on = [](ClassGame game, const std::string& computer) {
+        game.Computer = computer;
+        return game;
+    };
+    const ClassSummary summary =
+        SummarizeClass({on(Played("Max", {1, 2, 6, 7}, "40,00", 40, ours), "aaaa"),
+                        on(Played("max ", {1, 2, 6, 8}, "30,00", 30, ours), "aaaa"),
+                        on(Played("Max", {6, 7, 8, 9}, "20,00", 20, ours), "0bbb"),
+                        on(Played(" \xC3\x84rne", {6, 7, 8, 9}, "20,00", 20, ours), "aaaa"),
+                        on(Played("\xC3\xA4rne", {6, 7, 8, 9}, "10,00", 10, ours), "aaaa"),
+                        on(Played("Anna", {6, 7, 8, 9}, "10,00", 10, ours), "")},
+                       list, ',');
+    std::vector<std::string> best;
+    for (const ClassGame& game : summary.PlayersBest)
+        best.push_back(game.Player);
+    // Max on two computers: two players, told apart by the computers in the order of their
+    // labels; "max " is Max on the same computer; "Ärne" and "ärne" are one.
+    EXPECT_EQ(best, (std::vector<std::string>{"Max (Computer B)", "Max (Computer A)", "\xC3\x84rne",
+                                              "Anna"}));
+}
+
+TEST(ClassSummary, NumbersInTheReadersSeparator)
+{
+    const MeasureList list = List();
+    ClassGame game = Played("Eva", {1, 2, 6, 7}, "83.33", 83.33, ListFingerprint(list));
+    game.m = "1.235E4";
+    game.SurplusRate = "150,00";
+    for (const char separator : {',', '.'}) {
+        SCOPED_TRACE(separator);
+        const ClassSummary summary = SummarizeClass({game}, list, separator);
+        ASSERT_EQ(summary.Games.size(), 1u);
+        EXPECT_EQ(summary.Games[0].Rate, separator == ',' ? "83,33" : "83.33");
+        EXPECT_EQ(summary.Games[0].m, separator == ',' ? "1,235E4" : "1.235E4");
+        EXPECT_EQ(summary.Games[0].SurplusRate, separator == ',' ? "150,00" : "150.00");
+    }
 }
 
 TEST(ClassSummary, SentencesAgainstTheArithmetic)
@@ -71,22 +116,39 @@ TEST(ClassSummary, SentencesAgainstTheArithmetic)
     static_assert(400 % 8 == 0 && 400 / 8 == 50);
     // 18 measures, four of them: 18 * 17 * 16 * 15 / 24 sets.
     static_assert(18 * 17 * 16 * 15 / 24 == 3060);
+    // The class found the best rate: its own set is named with everyone who reached it, and
+    // no other set of that rate.
     const std::vector<std::string> expected = {
-        "Bestes Set der Klasse: Name 3, Name 2, Name 1 und Name 5 mit 50,00 % (Ali).",
-        "Bestes mögliches Set der Liste: Name 1, Name 2, Name 3 und Name 5 mit 50,00 %.",
-        "Die Klasse hat 2 der 3.060 möglichen Sets ausprobiert."};
-    EXPECT_EQ(summary.Sentences, expected);
+        "Die Klasse hat die beste Auswahl gefunden (50,00 %, Ali): Name 3, Name 2, Name 1 und "
+        "Name 5.",
+        "Die Klasse hat 2 der 3.060 möglichen Auswahlen ausprobiert."};
+    EXPECT_EQ(summary.All.Sentences, expected);
+    EXPECT_EQ(summary.All.BestPossible, "");
 
+    const ClassSummary tied = SummarizeClass({Played("Eva", {5, 1, 3, 2}, "50,00", 50, ours),
+                                              Played("Ali", {3, 2, 1, 5}, "50,00", 50, ours),
+                                              Played("Eva", {1, 2, 3, 5}, "50,00", 50, ours)},
+                                             list, ',');
+    EXPECT_EQ(tied.All.Sentences[0], "Die Klasse hat die beste Auswahl gefunden (50,00 %, Eva und "
+                                     "Ali): Name 5, Name 1, Name 3 und Name 2.");
+
+    // Short of the best: the best possible set is kept apart, to be shown when asked for.
     const ClassSummary point =
         SummarizeClass({Played("Eva", {1, 2, 6, 7}, "40.00", 40, ours)}, list, '.');
-    EXPECT_EQ(point.Sentences.back(), "Die Klasse hat 1 der 3,060 möglichen Sets ausprobiert.");
+    const std::vector<std::string> short_ = {
+        "Beste Auswahl der Klasse: Name 1, Name 2, Name 6 und Name 7 mit 40.00 % (Eva).",
+        "Die Klasse hat 1 der 3,060 möglichen Auswahlen ausprobiert."};
+    EXPECT_EQ(point.All.Sentences, short_);
+    EXPECT_EQ(point.All.BestPossible,
+              "Beste mögliche Auswahl der Liste: Name 1, Name 2, Name 3 und Name 5 mit 50.00 %.");
 }
 
 TEST(ClassSummary, NoGamesAndListsThatCannotBeCounted)
 {
     const ClassSummary empty = SummarizeClass({}, List(), ',');
-    ASSERT_EQ(empty.Sentences.size(), 2u);
-    EXPECT_EQ(empty.Sentences[0], "Noch kein Spiel der Klasse mit dieser Liste.");
+    ASSERT_EQ(empty.All.Sentences.size(), 1u);
+    EXPECT_EQ(empty.All.Sentences[0], "Noch kein Spiel der Klasse mit dieser Liste.");
+    EXPECT_FALSE(empty.All.BestPossible.empty());
 
     // Two measures of the same name: sets cannot be told apart, so none are counted.
     std::vector<std::string> lines = NamedLines();
@@ -95,7 +157,7 @@ TEST(ClassSummary, NoGamesAndListsThatCannotBeCounted)
     const ClassSummary counted = SummarizeClass(
         {Played("Eva", {1, 3, 4, 5}, "0,00", 0, ListFingerprint(twice))}, twice, ',');
     EXPECT_EQ(counted.Games.size(), 1u);
-    for (const std::string& sentence : counted.Sentences)
+    for (const std::string& sentence : counted.All.Sentences)
         EXPECT_EQ(sentence.find("ausprobiert"), std::string::npos) << sentence;
 
     // A list that is not complete: every game is of another list.

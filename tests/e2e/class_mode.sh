@@ -71,17 +71,18 @@ sleep 3                       # the tab reads the folder within its polling inte
 shot class-tab
 xdotool key alt+k # Klasse speichern…
 DIALOG=$(window 10 "Klasse speichern" "$PID") || fail "Klasse speichern… opened no file dialog"
-# The name offered: klasse.csv in the home folder. Return goes to the dialog once it has the
-# focus; a busy machine may give it the focus late, so the key is sent again until it is saved.
+# The name offered: "Klasse <date>.csv" in the home folder. Return goes to the dialog once it has
+# the focus; a busy machine may give it the focus late, so the key is sent again until it is saved.
+CSV="$HOME/Klasse $(date +%F).csv"
 for _ in $(seq 10); do
     xdotool windowactivate --sync "$DIALOG" 2>/dev/null || true
     xdotool key Return
-    for _ in $(seq 10); do [ -f "$HOME/klasse.csv" ] && break 2; sleep 0.1; done
+    for _ in $(seq 10); do [ -f "$CSV" ] && break 2; sleep 0.1; done
 done
-[ -f "$HOME/klasse.csv" ] || fail "Klasse speichern… wrote no klasse.csv"
-[ "$(wc -l <"$HOME/klasse.csv")" -eq 4 ] || fail "klasse.csv does not hold a header and three games"
+[ -f "$CSV" ] || fail "Klasse speichern… wrote no $CSV"
+[ "$(wc -l <"$CSV")" -eq 4 ] || fail "$CSV does not hold a header and three games"
 for player in Anna Ben Cem; do
-    grep -q "^$player;" "$HOME/klasse.csv" || fail "the tab does not show $player's game"
+    grep -q "^$player;" "$CSV" || fail "the tab does not show $player's game"
 done
 shot saved
 echo "class mode passed; screenshots in $OUT"

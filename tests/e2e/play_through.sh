@@ -64,6 +64,8 @@ xdotool key ctrl+e
 RESULTS=$(window 10 "Auswertung") ||
     fail "Ctrl+E opened no results window"
 shot results
+xdotool key ctrl+Tab # "Alle Spiele": there "Speichern…" saves every game
+sleep 0.5
 xdotool key alt+s # Speichern…
 window 10 "Alle Spiele speichern" >/dev/null ||
     fail "Speichern… opened no file dialog"
@@ -77,6 +79,8 @@ for _ in $(seq 30); do [ -f "$OUT/work/spiele.csv" ] && break; sleep 0.1; done
 grep -q "^Anna;Mehr Pausen;" "$OUT/work/spiele.csv" || fail "the CSV file does not hold Anna's game with the edited name"
 shot saved
 xdotool windowactivate --sync "$RESULTS"
+xdotool key ctrl+shift+Tab # back to "Dieses Spiel"
+sleep 0.5
 xdotool key Escape
 sleep 0.3
 [ -z "$(xdotool search --onlyvisible --name "^Auswertung\$")" ] || fail "Escape did not close the results window"
@@ -103,6 +107,8 @@ sleep 0.5
 above "$RESULTS" "$GAME_WINDOW" || fail "the results window went below the game window"
 shot third-game
 xdotool windowactivate --sync "$RESULTS"
+xdotool key ctrl+Tab # "Alle Spiele"
+sleep 0.5
 xdotool key alt+s # Speichern…
 window 10 "Alle Spiele speichern" >/dev/null || fail "Speichern… opened no file dialog again"
 xdotool key ctrl+a
@@ -112,6 +118,8 @@ for _ in $(seq 30); do [ -f "$OUT/work/alle.csv" ] && break; sleep 0.1; done
 [ "$(wc -l <"$OUT/work/alle.csv")" -eq 4 ] || fail "alle.csv does not hold a header and three games"
 grep -q "^Cem;" "$OUT/work/alle.csv" || fail "the name typed after the fourth pick did not reach the name field"
 shot saved-again
+xdotool key ctrl+shift+Tab # back to "Dieses Spiel", which gives the game window its room again
+sleep 0.5
 
 click "$GAME_WINDOW" 708 496 # Ende
 expect_end "$GAME" "the program"

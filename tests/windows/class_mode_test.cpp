@@ -2,15 +2,20 @@
 // "--klasse" argument, and the tab "Klasse" of the results window on a prepared folder.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
 #include <QCheckBox>
+#include <QDate>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -24,6 +29,8 @@
 #include "app/program.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
+#include "measures/cp1252.h"
+#include "print_check.h"
 #include "results/class_tab.h"
 #include "results/results_window.h"
 #include "shell/class_session.h"
@@ -287,7 +294,7 @@ TEST_F(ClassGameWindow, AShareThatHangsHoldsNeitherTheGameNorTheEnd)
 ClassRecord Record(const std::string& name, std::array<std::string, 4> measures, float rate,
                    const std::string& list)
 {
-    return {{name, std::move(measures), {2, 8, 2, rate, false}, "16.12.2026 07:01"}, list};
+    return {{name, std::move(measures), {2, 8, 2, rate, false}, "16.12.2026 07:01"}, list, ""};
 }
 
 // Writes records as a run of its own under name.
@@ -365,20 +372,25 @@ TEST_F(ClassPage, ShowsEveryGameSortedWithTheOtherListApart)
     EXPECT_EQ(Cell(2, 8), "40,00");
     EXPECT_EQ(Cell(3, 0), "Ida");
     EXPECT_EQ(Cell(4, 0), "Zoe");
-    EXPECT_EQ(Cell(4, 10), "andere Liste: eigene Liste 01234567");
-    EXPECT_FALSE(tab->Model->index(4, 0).data(Qt::ToolTipRole).isNull());
-    EXPECT_TRUE(tab->Model->index(3, 0).data(Qt::ToolTipRole).isNull());
+    // The list by its kind; the fingerprint only in the tooltip.
+    EXPECT_EQ(Cell(4, 10), "andere Liste: eigene Liste");
+    EXPECT_TRUE(Cell(4, 10, Qt::ToolTipRole).contains("Fingerabdruck der Liste: 01234567"));
+    EXPECT_EQ(Cell(0, 10), "Standardliste");
+    EXPECT_TRUE(Cell(4, 0, Qt::ToolTipRole).contains("anderen Maßnahmenliste"));
+    EXPECT_FALSE(Cell(3, 0, Qt::ToolTipRole).contains("anderen Maßnahmenliste"));
     EXPECT_EQ(tab->Model->OtherListFrom(), 4u);
 
     EXPECT_EQ(tab->Notes->text(),
               "1 Datei im Ordner ist keine Spieldatei dieses Programms, ist beschädigt oder zu "
               "groß und wurde übersprungen. 1 unlesbare Zeile wurde übersprungen. 1 Spiel wurde "
               "mit einer anderen Maßnahmenliste gespielt; es steht grau am Ende der Tabelle.");
-    // m 2 + 1 + 1, c 8 - 2, v 2: 400 / 8 = 50 percent at best; three different sets of four.
+    // m 2 + 1 + 1, c 8 - 2, v 2: 400 / 8 = 50 percent at best, reached by Eva and Ali; three
+    // different sets of four.
     EXPECT_EQ(tab->Sentences->text(),
-              "Bestes Set der Klasse: Name 5, Name 1, Name 3 und Name 2 mit 50,00 % (Eva).\n"
-              "Bestes mögliches Set der Liste: Name 1, Name 2, Name 3 und Name 5 mit 50,00 %.\n"
-              "Die Klasse hat 3 der 3.060 möglichen Sets ausprobiert.");
+              "Die Klasse hat die beste Auswahl gefunden (50,00 %, Eva und <b>Ali</b>): Name 5, "
+              "Name 1, Name 3 und Name 2.\n"
+              "Die Klasse hat 3 der 3.060 möglichen Auswahlen ausprobiert.");
+    EXPECT_FALSE(tab->BestButton->isEnabled()) << "nothing better to show";
 
     // Picks of the four games with this list, counted by hand; then the rates 50, 50, 40, 20
     // in bins of 5: 20 to 25 one, 40 to 45 one, 50 to 55 two.
@@ -386,13 +398,24 @@ TEST_F(ClassPage, ShowsEveryGameSortedWithTheOtherListApart)
               (QList<qreal>{3, 3, 2, 0, 2, 2, 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Values(tab->RatesChart), (QList<qreal>{1, 0, 0, 0, 1, 0, 2}));
 
-    // Each player's best only.
-    tab->BestOnly->setChecked(true);
+    // Each player's best only: the table, the charts, the sentences, the CSV and the print.
+    QTest::mouseClick(tab->BestOnly, Qt::LeftButton);
+    ASSERT_TRUE(tab->BestOnly->isChecked());
     ASSERT_EQ(tab->Model->rowCount(), 4);
     EXPECT_EQ(Cell(0, 0), "Eva");
     EXPECT_EQ(Cell(1, 0), "<b>Ali</b>");
     EXPECT_EQ(Cell(2, 0), "Ida");
     EXPECT_EQ(Cell(3, 0), "Zoe");
+    // Eva's {5,1,3,2}, Ali's {3,2,1,5}, Ida's {6,7,8,9}; the rates 50, 50 and 20.
+    EXPECT_EQ(Values(tab->PicksChart),
+              (QList<qreal>{2, 2, 2, 0, 2, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Values(tab->RatesChart), (QList<qreal>{1, 0, 0, 0, 0, 0, 2}));
+    EXPECT_TRUE(tab->Sentences->text().endsWith("Die Klasse hat 2 der 3.060 möglichen Auswahlen "
+                                                "ausprobiert."))
+        << tab->Sentences->text().toStdString();
+    EXPECT_EQ(tab->ShownGames().size(), 4u);
+    EXPECT_EQ(tab->Printout().Rows.size(), 4);
+    EXPECT_TRUE(tab->Printout().Paragraphs.contains("Nur das beste Spiel je Spieler."));
 }
 
 TEST_F(ClassPage, RefreshesByItselfWhenAFileChanges)
@@ -450,6 +473,12 @@ TEST_F(ClassPage, SavesTheWholeClassAsOneCsv)
     ASSERT_EQ(games.size(), 5u);
     EXPECT_EQ(games[1].Name, "<b>Ali</b>");
     EXPECT_EQ(games[4].ListKind, "eigene Liste");
+    // The two ratios as the students' files hold them.
+    EXPECT_EQ(games[0].SurplusRate, "100,00");
+    EXPECT_EQ(games[0].Composition, "4,00");
+    // Proposed under today's date, so that last lesson's file stays.
+    EXPECT_EQ(ClassTab::SaveFileName(),
+              "Klasse " + QDate::currentDate().toString("yyyy-MM-dd") + ".csv");
 }
 
 TEST_F(ClassPage, EndsTheClassModeAndShowsOneNoteForWhatItSkipped)
@@ -485,6 +514,359 @@ TEST_F(ClassPage, AReadThatHangsHoldsNeitherTheTabNorItsEnd)
     EXPECT_EQ(ClassFolder(), "");
     tab.reset();
     share.reset();
+}
+
+TEST_F(ClassPage, TheViewSurvivesADropAndUpdatesWhenTheFolderIsBack)
+{
+    ShowAndWait(5);
+    // The share drops: the view stays, with the time it was read, and can be saved and printed.
+    const std::filesystem::path away = folder.Path() / "weg";
+    std::filesystem::rename(classFolder, away);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tab->Notes->text().contains("Ordner gerade nicht erreichbar"); }, 5000))
+        << tab->Notes->text().toStdString();
+    EXPECT_TRUE(tab->Notes->text().startsWith("Stand ")) << tab->Notes->text().toStdString();
+    EXPECT_EQ(tab->Model->rowCount(), 5);
+    EXPECT_EQ(Cell(0, 0), "Eva");
+    EXPECT_FALSE(tab->Sentences->text().isEmpty());
+    EXPECT_TRUE(tab->SaveButton->isEnabled());
+    EXPECT_TRUE(tab->PrintButton->isEnabled());
+    EXPECT_EQ(tab->ShownGames().size(), 5u);
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty());
+    // Still away at the next reads: nothing changes.
+    QTest::qWait(ClassTab::PollInterval + 500);
+    EXPECT_EQ(tab->Model->rowCount(), 5);
+
+    // Back, with a game more: updated by itself, the note gone.
+    std::filesystem::rename(away, classFolder);
+    WriteAs(
+        classFolder.string(), "profitrate-d.csv",
+        {Record("Max", {"Name 1", "Name 2", "Name 3", "Name 6"}, 50, ListColumnText(list, true))},
+        ',');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->Model->rowCount() == 6; }, 5000));
+    EXPECT_FALSE(tab->Notes->text().contains("nicht erreichbar"));
+}
+
+TEST_F(ClassPage, AReadThatTakesLongSaysSo)
+{
+    ShowAndWait(5);
+    HungShare share;
+    // The next poll hangs: the last view stays, and after a while the note says so.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return tab->Notes->text().contains("antwortet gerade nicht"); },
+                        ClassTab::PollInterval + ClassTab::SlowRead + 2000))
+        << tab->Notes->text().toStdString();
+    EXPECT_EQ(tab->Model->rowCount(), 5);
+    tab.reset();
+}
+
+TEST_F(ClassPage, AClickOnAHeaderSortsNumbersAsNumbers)
+{
+    WriteAs(
+        classFolder.string(), "profitrate-d.csv",
+        {Record("anna", {"Name 1", "Name 2", "Name 3", "Name 6"}, 100, ListColumnText(list, true)),
+         Record("Bert", {"Name 1", "Name 2", "Name 3", "Name 7"}, 9, ListColumnText(list, true))},
+        ',');
+    ShowAndWait(7);
+    QHeaderView* header = tab->Table->horizontalHeader();
+    // Name and rate come first.
+    EXPECT_EQ(header->logicalIndex(0), 0);
+    EXPECT_EQ(header->logicalIndex(1), 8);
+    const auto column = [&](int logical) {
+        QStringList shown;
+        for (int row = 0; row < tab->Sorted->rowCount(); ++row)
+            shown << tab->Sorted->index(row, logical).data().toString();
+        return shown;
+    };
+    const auto click = [&](int logical) {
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(logical) + 4, header->height() / 2));
+    };
+    const struct
+    {
+        const char* name;
+        int column;
+        QStringList wanted;
+    } clicks[] = {
+        {"rate, highest first", 8, {"100,00", "50,00", "50,00", "40,00", "20,00", "9,00", "99,00"}},
+        {"rate again, lowest first",
+         8,
+         {"9,00", "20,00", "40,00", "50,00", "50,00", "100,00", "99,00"}},
+        {"name, ascending and without regard to case",
+         0,
+         {"<b>Ali</b>", "anna", "Bert", "Eva", "Eva", "Ida", "Zoe"}},
+    };
+    for (const auto& test : clicks) {
+        SCOPED_TRACE(test.name);
+        click(test.column);
+        EXPECT_EQ(column(test.column), test.wanted);
+    }
+    // The game of another list stays last: Zoe's 99 in the rate's order above.
+    EXPECT_EQ(tab->Sorted->index(6, 0).data().toString(), "Zoe");
+}
+
+// The texts of a column as the view shows them: none cut where it is a number or a time.
+void ExpectNumbersInFull(ClassTab& tab)
+{
+    const QFontMetrics metrics = tab.Table->fontMetrics();
+    for (const int column : {5, 6, 7, 8, 9})
+        for (int row = 0; row < tab.Model->rowCount(); ++row) {
+            const QString text = tab.Model->index(row, column).data().toString();
+            ASSERT_GE(tab.Table->columnWidth(column), metrics.horizontalAdvance(text) + 6)
+                << "column " << column << ": " << text.toStdString();
+        }
+}
+
+TEST_F(ClassPage, ColumnsAreFittedAtEveryReadAndResizeAndNumbersNeverCut)
+{
+    ShowAndWait(5);
+    ExpectNumbersInFull(*tab);
+    // A later game with longer numbers and a long name: refitted, the numbers in full, and all
+    // columns in sight without scrolling sideways.
+    const std::string longName(60, 'Q');
+    ClassRecord big =
+        Record(longName, {"Arbeitstag verlängern um zwei Stunden", "Name 2", "Name 3", "Name 6"},
+               1234.5f, ListColumnText(list, true));
+    big.Game.Final.m = 10;
+    WriteAs(classFolder.string(), "profitrate-d.csv", {big}, ',');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->Model->rowCount() == 6; }, 5000));
+    ExpectNumbersInFull(*tab);
+    for (const int width : {760, 1366, 1920}) {
+        SCOPED_TRACE(width);
+        tab->resize(width, 560);
+        QApplication::processEvents();
+        ExpectNumbersInFull(*tab);
+        int columns = 0;
+        for (int column = 0; column < tab->Model->columnCount(); ++column)
+            columns += tab->Table->columnWidth(column);
+        EXPECT_LE(columns, tab->Table->viewport()->width());
+        // A cut name shows whole in its tooltip.
+        const QModelIndex name = tab->Model->index(0, 0);
+        EXPECT_EQ(name.data().toString().toStdString(), longName);
+        EXPECT_EQ(name.data(Qt::ToolTipRole).toString().toStdString(), longName);
+    }
+}
+
+TEST_F(ClassPage, NumbersOfAFileOfAnotherLocaleAreShownInOurs)
+{
+    WriteAs(classFolder.string(), "profitrate-d.csv",
+            {Record("Max", {"Name 1", "Name 2", "Name 3", "Name 6"}, 83.33f,
+                    ListColumnText(list, true))},
+            '.');
+    ShowAndWait(6);
+    EXPECT_EQ(Cell(0, 0), "Max");
+    EXPECT_EQ(Cell(0, 8), "83,33");
+    EXPECT_EQ(Cell(0, 5), "2,00");
+    EXPECT_TRUE(tab->Sentences->text().contains("83,33 %")) << tab->Sentences->text().toStdString();
+}
+
+TEST_F(ClassPage, TheBestPossibleSetOnlyWhenAskedFor)
+{
+    // Eva's 40 is the best of this folder: short of the list's 50.
+    SetClassFolder(Q(folder.Path() / "andere"));
+    std::filesystem::create_directory(folder.Path() / "andere");
+    WriteAs(
+        (folder.Path() / "andere").string(), "profitrate-a.csv",
+        {Record("Eva", {"Name 1", "Name 2", "Name 6", "Name 7"}, 40, ListColumnText(list, true))},
+        ',');
+    ShowAndWait(1);
+    EXPECT_FALSE(tab->Sentences->text().contains("Beste mögliche Auswahl"));
+    ASSERT_TRUE(tab->BestButton->isEnabled());
+    QTest::mouseClick(tab->BestButton, Qt::LeftButton);
+    EXPECT_TRUE(tab->Sentences->text().contains(
+        "Beste mögliche Auswahl der Liste: Name 1, Name 2, Name 3 und Name 5 mit 50,00 %."))
+        << tab->Sentences->text().toStdString();
+    EXPECT_FALSE(tab->BestButton->isEnabled());
+}
+
+// A layer whose check of the folder waits until released, and says whether it was asked.
+class CheckedShare
+{
+public:
+    CheckedShare() : saved_(ClassFiles())
+    {
+        ClassFiles().Writable = [this, hung = release_.get_future().share(),
+                                 real = saved_.Writable](const std::string& path) {
+            asked_ = true;
+            if (hang_)
+                hung.wait();
+            return real(path);
+        };
+    }
+    ~CheckedShare()
+    {
+        Release();
+        ClassFiles() = saved_;
+    }
+    void Hang() { hang_ = true; }
+    void Release()
+    {
+        if (!released_)
+            release_.set_value();
+        released_ = true;
+    }
+    bool Asked() const { return asked_; }
+
+private:
+    ClassFileLayer saved_;
+    std::promise<void> release_;
+    std::atomic<bool> hang_ = false, asked_ = false;
+    bool released_ = false;
+};
+
+TEST_F(ClassMode, TheFolderIsCheckedAtTheStartAndTheUserToldOnce)
+{
+    const QString missing = Q(folder.Path() / "7b-tippfehler");
+    const QString there = Q(folder.Path());
+    const struct
+    {
+        const char* name;
+        QString folder;
+        bool hangs;
+        QString told; // the start of the message, empty for none
+    } cases[] = {
+        {"a typo after --klasse", missing, false,
+         "message: Der Klassenordner \"" + missing + "\" ist nicht da oder nicht erreichbar."},
+        {"a folder that is there", there, false, ""},
+        {"a share that does not answer", there, true,
+         "message: Der Klassenordner \"" + there + "\" antwortet nicht."},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Dialogs::Recorded().clear();
+        CheckedShare share;
+        if (test.hangs)
+            share.Hang();
+        TakeClassFolderArgument({"profitrate", "--klasse", test.folder});
+        CheckClassFolderAtStart(); // returns at once, whatever the share does
+        if (test.told.isEmpty()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return share.Asked(); }, 5000));
+            QTest::qWait(100);
+            EXPECT_TRUE(Dialogs::Recorded().isEmpty())
+                << Dialogs::Recorded().join('\n').toStdString();
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([] { return !Dialogs::Recorded().isEmpty(); },
+                                        StartCheckWait + 3000));
+            ASSERT_EQ(Dialogs::Recorded().size(), 1);
+            EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(test.told))
+                << Dialogs::Recorded()[0].toStdString();
+        }
+        // The answer of a share that comes back late tells nothing more.
+        share.Release();
+        QTest::qWait(100);
+        EXPECT_LE(Dialogs::Recorded().size(), 1);
+        ForgetClassGames();
+    }
+}
+
+// A class of 30 with three games each, on a list of long names; two students named Max on two
+// computers.
+class ClassOfThirty : public ClassMode
+{
+protected:
+    void SetUp() override
+    {
+        ClassMode::SetUp();
+        std::vector<std::string> lines = Lines();
+        // In the list file's Windows-1252.
+        const char* names[] = {"Vollautomatisierung",
+                               "Arbeitstag verl\xE4ngern um zwei Stunden",
+                               "Mehrschichtbetrieb",
+                               "L\xF6hne senken",
+                               "\xDC"
+                               "berstunden bezahlen",
+                               "Fair produzieren"};
+        for (int n = 1; n <= 6; ++n)
+            lines[std::size_t(NameLine(n))] = names[n - 1];
+        list = ListOf(lines);
+        const char* students[] = {
+            "Anna", "Ben",  "Cem",  "Dana", "Emil",  "Fatma", "Gero", "Hanna",  "Ilias", "Jana",
+            "Kai",  "Lea",  "Max",  "Mia",  "Noah",  "Ole",   "Pia",  "Quirin", "Rana",  "Sven",
+            "Tara", "Ugur", "Vera", "Wim",  "Xenia", "Yusuf", "Zoe",  "Jonas",  "Max",   "Lina"};
+        classFolder = folder.Path() / "7b";
+        std::filesystem::create_directory(classFolder);
+        const std::string ours = ListColumnText(list, true);
+        for (int s = 0; s < 30; ++s) {
+            std::vector<ClassRecord> records;
+            for (int g = 0; g < 3; ++g) {
+                const int n = s * 3 + g;
+                ClassRecord record = Record(students[s],
+                                            {Cp1252ToUtf8(list.Line(NameLine(1 + n % 6))),
+                                             Cp1252ToUtf8(list.Line(NameLine(1 + (n + 1) % 6))),
+                                             Cp1252ToUtf8(list.Line(NameLine(7 + n % 5))),
+                                             Cp1252ToUtf8(list.Line(NameLine(12 + n % 6)))},
+                                            float(5 + (n * 37) % 80) + 0.33f, ours);
+                record.Game.Final.m = float(n % 13);
+                record.Computer = s == 28 ? "0bbb" : "aaaa";
+                records.push_back(record);
+            }
+            WriteAs(classFolder.string(), "profitrate-" + std::to_string(100 + s) + ".csv", records,
+                    ',');
+        }
+        SetClassFolder(Q(classFolder));
+    }
+
+    MeasureList list;
+    std::filesystem::path classFolder;
+};
+
+TEST_F(ClassOfThirty, PrintsAsAClassTableWithTheChartsOnAPageOfTheirOwn)
+{
+    ClassTab tab;
+    tab.resize(760, 560);
+    tab.SetList(list, ',');
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.Model->rowCount() == 90; }, 5000));
+    const PrintedTable printout = tab.Printout();
+    EXPECT_TRUE(printout.Title.startsWith("Klasse 7b – Stand ")) << printout.Title.toStdString();
+    EXPECT_EQ(printout.Headers.value(1), "Profitrate in %") << "name and rate first";
+    EXPECT_EQ(printout.Rows.size(), 90);
+    EXPECT_EQ(printout.Charts.size(), 2);
+    EXPECT_TRUE(printout.ChartNotes.value(0).contains("1 Vollautomatisierung"));
+    EXPECT_EQ(PrintOrientation(printout), QPageLayout::Landscape);
+    const PrintedLayout layout = PrintAndCheck(printout, folder.Path() / "Klasse.pdf");
+    // The table's pages, then one page for both charts.
+    EXPECT_EQ(layout.Pages, layout.FirstRowOfPage.size() + 1);
+    EXPECT_LE(layout.FirstRowOfPage.size(), 5);
+    // Max on two computers: two players.
+    bool computerA = false, computerB = false;
+    for (const QStringList& row : printout.Rows) {
+        computerA = computerA || row[0] == "Max (Computer A)";
+        computerB = computerB || row[0] == "Max (Computer B)";
+    }
+    EXPECT_TRUE(computerA && computerB);
+}
+
+TEST_F(ClassOfThirty, FitsTheScreenOfALaptopAndOfADesktop)
+{
+    ResultsWindow window;
+    window.ClassPage->SetList(list, ',');
+    window.Tabs->setCurrentWidget(window.ClassPage);
+    const char* look = std::getenv("PROFITRATE_LOOK"); // a folder: wait there for a screenshot
+    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        // The screen less a panel and the window's frame.
+        window.setGeometry(QRect(QPoint(0, 0), screen - QSize(10, 70)));
+        window.show();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window.ClassPage->Model->rowCount() == 90; }, 5000));
+        QApplication::processEvents();
+        ExpectNumbersInFull(*window.ClassPage);
+        EXPECT_FALSE(window.ClassPage->Table->horizontalScrollBar()->isVisible())
+            << "no sideways scrolling";
+        if (look) {
+            const auto folder = std::filesystem::path(look);
+            WriteBytes(folder / ("ready-" + std::to_string(screen.width())), "");
+            // Goes on after a while without the screenshot, too.
+            [[maybe_unused]] const bool taken = QTest::qWaitFor(
+                [&] {
+                    return std::filesystem::exists(folder /
+                                                   ("next-" + std::to_string(screen.width())));
+                },
+                30000);
+        }
+    }
 }
 
 TEST_F(ClassMode, TheResultsWindowHasTheTab)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <optional>
 #include <string>
@@ -263,6 +265,39 @@ TEST_F(EditorWindow, WerteFillsEveryCellWithNumbersAndHeadings)
     EXPECT_EQ(Grid()->Cell(1, 7), QStringLiteral("Löhne & Gehälter"));
     EXPECT_EQ(Grid()->Col(), 1);
     EXPECT_EQ(Grid()->Row(), 1);
+}
+
+TEST_F(EditorWindow, ACellShowsItsWholeTextAsItsTooltip)
+{
+    auto lines = SampleLines(90);
+    const std::string comment = "Ein Kommentar, der l\xE4nger ist als die Spalte breit ist, steht "
+                                "ganz im Tooltip der Zelle.";
+    lines[CommentLine(18)] = comment;
+    OpenWith(lines);
+    const auto tipAt = [](int col, int row) {
+        QHelpEvent help(QEvent::ToolTip, CellCentre(col, row),
+                        Grid()->viewport()->mapToGlobal(CellCentre(col, row)));
+        QApplication::sendEvent(Grid()->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const struct
+    {
+        const char* name;
+        int col, row;
+        QString tip;
+    } cells[] = {
+        {"a long comment", 2, 18, QString::fromLatin1(comment)},
+        {"a name", 1, 3, Grid()->Cell(1, 3)},
+        {"an amount", 3, 3, Grid()->Cell(3, 3)},
+    };
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(cell.name);
+        EXPECT_EQ(tipAt(cell.col, cell.row), cell.tip);
+    }
+    // The tooltip follows the text as it is edited.
+    Grid()->SetCell(2, 18, QStringLiteral("Neu"));
+    EXPECT_EQ(tipAt(2, 18), "Neu");
+    QToolTip::hideText();
 }
 
 TEST_F(EditorWindow, WerteFailsAtTheFirstMissingLineOfAShortList)

@@ -21,6 +21,7 @@
 #include "game_window/tform1.h"
 #include "list_builders.h"
 #include "results/results_window.h"
+#include "results/table_print.h"
 #include "results_fixture.h"
 #include "shell/dialogs.h"
 #include "test_support.h"
@@ -187,15 +188,17 @@ TEST_F(AllGames, PrintsTheTabShownAndOnlyWhatThereIs)
 
     results->Tabs->setCurrentWidget(results->GamesTable);
     ASSERT_TRUE(results->PrintButton->isEnabled());
-    const QString html = results->PrintHtml();
-    EXPECT_FALSE(html.contains("chart.png")) << "the chart of one game";
-    EXPECT_TRUE(html.contains("Alle Spiele"));
+    const PrintedTable printout = results->GamesPrintout();
+    EXPECT_TRUE(printout.Charts.isEmpty()) << "the chart of one game";
+    EXPECT_TRUE(printout.Title.contains("Alle Spiele"));
     for (const char* header : {"Name", "Maßnahme 4", "Profitrate in %", "m/v in %", "Zeit"})
-        EXPECT_TRUE(html.contains(QStringLiteral("<th>%1</th>").arg(QString::fromUtf8(header))))
-            << header;
-    EXPECT_LT(html.indexOf("Anna"), html.indexOf("Ben")) << "in the order shown";
-    EXPECT_TRUE(html.contains("<td align=\"right\">40,00</td>"));
-    EXPECT_TRUE(html.contains("<td align=\"right\">10,00</td>"));
+        EXPECT_TRUE(printout.Headers.contains(QString::fromUtf8(header))) << header;
+    ASSERT_EQ(printout.Rows.size(), 2);
+    EXPECT_EQ(printout.Rows[0][0], "Anna") << "in the order shown";
+    EXPECT_EQ(printout.Rows[1][0], "Ben");
+    EXPECT_TRUE(printout.Rows[0].contains("40,00"));
+    EXPECT_TRUE(printout.Rows[1].contains("10,00"));
+    EXPECT_TRUE(printout.Numbers[8]) << "the rate aligned right";
 
     const auto pdf = folder.Path() / "alle.pdf";
     Dialogs::SetNextDialogAnswer([&pdf](QDialog& dialog) {

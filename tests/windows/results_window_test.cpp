@@ -5,6 +5,7 @@
 #include <QAccessibleInterface>
 #include <QAccessibleTableInterface>
 #include <QApplication>
+#include <QDate>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +113,7 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
         static_cast<QFileDialog&>(dialog).selectFile(QString::fromStdString(file.string()));
         return int(QDialog::Accepted);
     });
+    results->Tabs->setCurrentWidget(results->GamesTable);
     QTest::mouseClick(results->SaveButton, Qt::LeftButton);
     EXPECT_EQ(Dialogs::Recorded(), QStringList({"dialog: Alle Spiele speichern"}));
     EXPECT_EQ(ReadBytes(file),
@@ -125,6 +127,29 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
                   "\u2013;" +
                   secondTime.toStdString() + "\r\n");
     EXPECT_EQ(results->SaveStatus->text(), "Gespeichert: klasse 9b.csv");
+
+    // "Speichern…" on "Dieses Spiel" saves this game, under its player's name and the date.
+    results->Tabs->setCurrentIndex(0);
+    EXPECT_EQ(results->SaveButton->toolTip(), "Dieses Spiel als CSV-Datei speichern");
+    const auto one = folder.Path() / "ben.csv";
+    QString proposed;
+    Dialogs::SetNextDialogAnswer([&one, &proposed](QDialog& dialog) {
+        auto& files = static_cast<QFileDialog&>(dialog);
+        proposed = files.selectedFiles().value(0);
+        files.selectFile(QString::fromStdString(one.string()));
+        return int(QDialog::Accepted);
+    });
+    Dialogs::Recorded().clear();
+    QTest::mouseClick(results->SaveButton, Qt::LeftButton);
+    EXPECT_EQ(Dialogs::Recorded(), QStringList({"dialog: Dieses Spiel speichern"}));
+    EXPECT_TRUE(
+        proposed.endsWith("/Spiel Ben " + QDate::currentDate().toString("yyyy-MM-dd") + ".csv"))
+        << proposed.toStdString();
+    const std::string saved = ReadBytes(one);
+    EXPECT_EQ(saved.find("Anna;"), std::string::npos);
+    EXPECT_NE(saved.find("\r\nBen;Maßnahme 4;"), std::string::npos) << saved;
+    // Which list the game was played with.
+    EXPECT_EQ(results->Find<QLabel>("ListLabel")->text(), "Gespielt mit der Standardliste");
 }
 
 TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
