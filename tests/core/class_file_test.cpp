@@ -330,11 +330,7 @@ TEST(ClassFile, EveryColumnIsGuardedAgainstFormulasOnSave)
         else
             cells.back() += character;
     }
-<<<<<<< HEAD
-    ASSERT_EQ(cells.size(), 21u) << row;
-=======
-    ASSERT_EQ(cells.size(), 14u) << row;
->>>>>>> wip-teacher
+    ASSERT_EQ(cells.size(), 22u) << row;
     for (std::size_t column = 0; column < cells.size(); ++column) {
         SCOPED_TRACE(column);
         const std::string cell =
