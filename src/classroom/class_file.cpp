@@ -379,29 +379,26 @@ ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
     }
     if (!known)
         return read;
-    if (bytes.substr(0, header.size()) != header)
-        return read;
-}
-read.Ours = true;
-std::size_t pos = header.size();
-std::size_t taken = 0;
-RowFields fields;
-ClassGame game;
-while (pos < bytes.size()) {
-    if (taken == maxGames) {
-        read.Cut = true;
-        break;
+    read.Ours = true;
+    std::size_t pos = header.size();
+    std::size_t taken = 0;
+    RowFields fields;
+    ClassGame game;
+    while (pos < bytes.size()) {
+        if (taken == maxGames) {
+            read.Cut = true;
+            break;
+        }
+        if (SplitRow(bytes, pos, fields) && GameFromFields(fields, layout, game)) {
+            game.File = fileName;
+            games.push_back(std::move(game));
+            game = ClassGame();
+            ++taken;
+        } else {
+            ++read.SkippedRows;
+        }
     }
-    if (SplitRow(bytes, pos, fields) && GameFromFields(fields, layout, game)) {
-        game.File = fileName;
-        games.push_back(std::move(game));
-        game = ClassGame();
-        ++taken;
-    } else {
-        ++read.SkippedRows;
-    }
-}
-return read;
+    return read;
 }
 
 std::string NewClassFileName()

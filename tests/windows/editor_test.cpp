@@ -274,7 +274,7 @@ TEST_F(EditorWindow, ACellShowsItsWholeTextAsItsTooltip)
                                 "ganz im Tooltip der Zelle.";
     lines[CommentLine(18)] = comment;
     OpenWith(lines);
-    const auto tipAt = [](int col, int row) {
+    const auto tipAt = [this](int col, int row) {
         QHelpEvent help(QEvent::ToolTip, CellCentre(col, row),
                         Grid()->viewport()->mapToGlobal(CellCentre(col, row)));
         QApplication::sendEvent(Grid()->viewport(), &help);
