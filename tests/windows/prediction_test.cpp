@@ -350,7 +350,7 @@ TEST_F(Prediction, TheResultsWindowCoversNeitherTheRateNorTheRightColumn)
     NewGame("Rot");
     for (const int n : {1, 3, 5, 2})
         Guess(n, Qt::Key_Up);
-    ResultsWindow* results = Game()->Results;
+    ResultsWindow* results = TheResults();
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(results));
     QTest::qWait(50);
