@@ -94,7 +94,8 @@ int main(int argc, char** argv)
         TForm1* const game = program.Game();
         program.SetShowHelps(byPick);
         program.Start()->BitBtn3Click();
-        QTest::qWaitForWindowExposed(game);
+        if (!QTest::qWaitForWindowExposed(game))
+            return 1;
         game->Edit1->setText(QStringLiteral("Bench"));
         game->BitBtn2Click();
         for (int n : {1, 2, 3})

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include "game_window/cp1252_validator.h"
@@ -464,6 +465,15 @@ void TForm1::TakePick(int n, std::optional<Direction> prediction)
         OpenResultsBeside();
     else
         RefreshResults();
+    // The results window is made while the player picks, after this pick is painted, so that
+    // its first opening only fills and shows it.
+    if (game.Picks() == 1 && !Results)
+        QTimer::singleShot(0, this, [this] {
+            if (!Results)
+                Results = PrepareResultsView(this);
+            if (Results)
+                Results->ensurePolished();
+        });
 }
 
 void TForm1::FinishGame()
