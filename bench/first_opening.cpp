@@ -46,7 +46,8 @@ public:
     ~FirstPaint() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched->objectName() == QLatin1String("ResultsWindow")) {
+        if (watched->objectName() == QLatin1String("ResultsWindow") ||
+            watched->objectName() == QLatin1String("BareWindow")) {
             if (event->type() == QEvent::Show && !shown)
                 shown = Clock::now();
             if (event->type() == QEvent::Paint && !painting)
@@ -74,13 +75,15 @@ template <typename Done> bool ProcessUntil(Done done)
 } // namespace
 
 // Arguments: "key" opens the window with Ctrl+E after a finished game, "pick" with the fourth
-// pick of a game with the comments shown. Prints the milliseconds from the trigger to the window
+// pick of a game with the comments shown, "bare" opens an empty window of the same size
+// instead, the baseline. Prints the milliseconds from the trigger to the window
 // shown, to the start of its first paint event and to the end of the event handling that painted
 // it (the whole window, its children and the flush), on one line.
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const bool byPick = argc > 1 && std::string_view(argv[1]) == "pick";
+    const bool bare = argc > 1 && std::string_view(argv[1]) == "bare";
     char pattern[] = "/tmp/profitrate-first-opening-XXXXXX";
     const std::filesystem::path folder = ::mkdtemp(pattern);
     std::filesystem::copy_file(SHIPPED_DATA_DIR "/standardliste.txt", folder / "standardliste.txt");
@@ -107,10 +110,16 @@ int main(int argc, char** argv)
         FirstPaint log;
         const Clock::time_point start = Clock::now();
         CALLGRIND_TOGGLE_COLLECT;
-        if (byPick)
+        if (bare) {
+            auto* window = new QWidget(game, Qt::Window);
+            window->setObjectName(QStringLiteral("BareWindow"));
+            window->resize(760, 640);
+            window->show();
+        } else if (byPick) {
             QTest::mouseClick(game->Tiles[4].Label, Qt::LeftButton);
-        else
+        } else {
             game->actions().value(0)->trigger();
+        }
         const bool painted = ProcessUntil([&log] { return log.painting.has_value(); });
         const Clock::time_point end = Clock::now();
         CALLGRIND_TOGGLE_COLLECT;

@@ -250,14 +250,16 @@ BENCHMARK(BM_OpenResults)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 
 // The first opening of the results window, which happens once per process: each sample runs
 // first_opening anew, from the trigger to the end of the window's first paint. Arg 0: Ctrl+E
-// after a finished game; arg 1: the fourth pick with the comments shown. The counters give the
+// after a finished game; arg 1: the fourth pick with the comments shown; arg 2: the baseline, an
+// empty window of the same size opened in the same place. The counters give the
 // medians of the phases: the window shown (plugin loaded, window made and filled) and its first
 // paint event begun (first layout).
 void BM_FirstOpening(benchmark::State& state)
 {
     const QString program =
         QCoreApplication::applicationDirPath() + QStringLiteral("/first_opening");
-    const QString trigger = state.range(0) == 0 ? QStringLiteral("key") : QStringLiteral("pick");
+    const QString trigger = QStringList{QStringLiteral("key"), QStringLiteral("pick"),
+                                        QStringLiteral("bare")}[state.range(0)];
     std::vector<double> shown;
     std::vector<double> painting;
     std::vector<double> painted;
@@ -284,7 +286,7 @@ void BM_FirstOpening(benchmark::State& state)
     state.counters["paint_begun_ms"] = median(painting);
 }
 BENCHMARK(BM_FirstOpening)
-    ->DenseRange(0, 1)
+    ->DenseRange(0, 2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);

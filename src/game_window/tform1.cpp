@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -466,13 +467,20 @@ void TForm1::TakePick(int n, std::optional<Direction> prediction)
     else
         RefreshResults();
     // The results window is made while the player picks, after this pick is painted, so that
-    // its first opening only fills and shows it.
+    // its first opening only fills and shows it: made in one turn of the event loop, and in the
+    // next filled and painted once off screen, which lays out its chart and loads its fonts.
     if (game.Picks() == 1 && !Results)
         QTimer::singleShot(0, this, [this] {
             if (!Results)
                 Results = PrepareResultsView(this);
             if (Results)
-                Results->ensurePolished();
+                QTimer::singleShot(0, Results, [this] {
+                    if (Results->isVisible())
+                        return;
+                    Results->ShowGame(game, Measures, Games, DecimalSeparator);
+                    QImage image(Results->size(), QImage::Format_ARGB32_Premultiplied);
+                    Results->render(&image);
+                });
         });
 }
 
