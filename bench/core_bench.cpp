@@ -11,10 +11,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "analysis/analysis.h"
 #include "core/number_text.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
-#include "analysis/analysis.h"
 
 namespace {
 

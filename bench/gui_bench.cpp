@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -246,6 +247,49 @@ void BM_OpenResults(benchmark::State& state)
     DeleteWindows(program);
 }
 BENCHMARK(BM_OpenResults)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The first opening of the results window, which happens once per process: each sample runs
+// first_opening anew, from the trigger to the end of the window's first paint. Arg 0: Ctrl+E
+// after a finished game; arg 1: the fourth pick with the comments shown; arg 2: the baseline, an
+// empty window of the same size opened in the same place. The counters give the
+// medians of the phases: the window shown (plugin loaded, window made and filled) and its first
+// paint event begun (first layout).
+void BM_FirstOpening(benchmark::State& state)
+{
+    const QString program =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/first_opening");
+    const QString trigger = QStringList{QStringLiteral("key"), QStringLiteral("pick"),
+                                        QStringLiteral("bare")}[state.range(0)];
+    std::vector<double> shown;
+    std::vector<double> painting;
+    std::vector<double> painted;
+    for (auto _ : state) {
+        QProcess sample;
+        sample.start(program, {trigger});
+        const bool ended = sample.waitForFinished(30000);
+        const QList<QByteArray> fields = sample.readAllStandardOutput().simplified().split(' ');
+        if (!ended || sample.exitCode() != 0 || fields.size() != 6) {
+            state.SkipWithError("first_opening failed");
+            break;
+        }
+        shown.push_back(fields[1].toDouble());
+        painting.push_back(fields[3].toDouble());
+        painted.push_back(fields[5].toDouble());
+        state.SetIterationTime(painted.back() / 1000);
+    }
+    ReportSamples(state, painted);
+    const auto median = [](std::vector<double> samples) {
+        std::sort(samples.begin(), samples.end());
+        return samples.empty() ? 0.0 : samples[samples.size() / 2];
+    };
+    state.counters["shown_ms"] = median(shown);
+    state.counters["paint_begun_ms"] = median(painting);
+}
+BENCHMARK(BM_FirstOpening)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // A table of rows of cells, each cell holding "x", between two paragraphs, at a font size in
 // half points.

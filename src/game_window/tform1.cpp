@@ -7,12 +7,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include "game_window/cp1252_validator.h"
@@ -464,6 +466,22 @@ void TForm1::TakePick(int n, std::optional<Direction> prediction)
         OpenResultsBeside();
     else
         RefreshResults();
+    // The results window is made while the player picks, after this pick is painted, so that
+    // its first opening only fills and shows it: made in one turn of the event loop, and in the
+    // next filled and painted once off screen, which lays out its chart and loads its fonts.
+    if (game.Picks() == 1 && !Results)
+        QTimer::singleShot(0, this, [this] {
+            if (!Results)
+                Results = PrepareResultsView(this);
+            if (Results)
+                QTimer::singleShot(0, Results, [this] {
+                    if (Results->isVisible())
+                        return;
+                    Results->ShowGame(game, Measures, Games, DecimalSeparator);
+                    QImage image(Results->size(), QImage::Format_ARGB32_Premultiplied);
+                    Results->render(&image);
+                });
+        });
 }
 
 void TForm1::FinishGame()

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "analysis/analysis.h"
@@ -107,6 +108,30 @@ public:
     }
 };
 
+// The verdict, sized by the window (FitVerdict) and never by a layout. A selectable label lays
+// its whole text out anew for each size it works out, several times over; this one lays it out
+// once for a width.
+class VerdictText : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {}; }
+    QSize sizeHint() const override { return size(); }
+    int heightForWidth(int width) const override
+    {
+        const QMargins margins = contentsMargins();
+        QTextDocument document;
+        document.setDefaultFont(font());
+        document.setDocumentMargin(0);
+        QTextOption option(alignment());
+        option.setWrapMode(QTextOption::WordWrap);
+        document.setDefaultTextOption(option);
+        document.setPlainText(text());
+        document.setTextWidth(width - margins.left() - margins.right());
+        return int(std::ceil(document.size().height())) + margins.top() + margins.bottom();
+    }
+};
+
 QStringList Headers(const auto& columns)
 {
     QStringList headers;
@@ -167,7 +192,7 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     // A picture, not a control: Tab passes it by (a graphics view would keep Tab for itself).
     Chart->setFocusPolicy(Qt::NoFocus);
 
-    VerdictLabel = new QLabel(gamePage);
+    VerdictLabel = new VerdictText(gamePage);
     VerdictLabel->setObjectName(QStringLiteral("Verdict"));
     VerdictLabel->setTextFormat(Qt::PlainText);
     VerdictLabel->setWordWrap(true);
@@ -176,11 +201,15 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     VerdictLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     VerdictLabel->setFocusPolicy(Qt::StrongFocus);
     // A fixed height, so a verdict of another length does not lay out the chart anew; a longer
-    // one scrolls.
-    auto* verdictArea = new QScrollArea(gamePage);
+    // one scrolls. The label is sized here (FitVerdict), not by the area: a selectable label lays
+    // its whole text out anew for every width it is asked about, and a resizable area asks
+    // dozens of times while the window is first laid out.
+    verdictArea_ = new QScrollArea(gamePage);
+    auto* verdictArea = verdictArea_;
     verdictArea->setObjectName(QStringLiteral("VerdictArea"));
     verdictArea->setWidget(VerdictLabel);
-    verdictArea->setWidgetResizable(true);
+    verdictArea->setWidgetResizable(false);
+    verdictArea->viewport()->installEventFilter(this);
     verdictArea->setFrameShape(QFrame::NoFrame);
     verdictArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The text itself takes the focus; the area is passed by.
@@ -297,6 +326,8 @@ void ResultsWindow::ShowVerdict()
     for (const std::string& line : verdict_.Lines(bestSetShown_))
         lines << QString::fromUtf8(line);
     VerdictLabel->setText(lines.join(QLatin1Char('\n')));
+    verdictWidth_ = -1;
+    FitVerdict();
     VerdictLabel->setAccessibleName(QStringLiteral("Bewertung"));
     VerdictLabel->setAccessibleDescription(lines.join(QLatin1Char(' ')));
     BestButton->setEnabled(!verdict_.BestSet.empty() && !bestSetShown_);
@@ -463,8 +494,26 @@ void ResultsWindow::FitGamesColumns()
     fitting_ = false;
 }
 
+void ResultsWindow::FitVerdict()
+{
+    // Fitted when it is shown, to the width it is shown at.
+    const QWidget* room = verdictArea_->viewport();
+    if (!room->isVisible() || room->width() == verdictWidth_)
+        return;
+    verdictWidth_ = room->width();
+    // The viewport narrows when the scroll bar appears, which fits the label once more.
+    VerdictLabel->resize(room->width(),
+                         std::max(room->height(), VerdictLabel->heightForWidth(room->width())));
+}
+
 bool ResultsWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The verdict's area exists before the table does.
+    if (watched == verdictArea_->viewport()) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            FitVerdict();
+        return ResultsView::eventFilter(watched, event);
+    }
     if (watched == GamesTable->viewport() && event->type() == QEvent::Resize)
         FitGamesColumns();
     return ResultsView::eventFilter(watched, event);

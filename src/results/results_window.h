@@ -18,6 +18,7 @@ class QLineSeries;
 class QValueAxis;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QTableWidget;
 
@@ -71,6 +72,8 @@ private:
     void FillChart(const std::vector<float>& rates);
     void FillGames();
     void ShowVerdict();
+    // The verdict as wide as the room beside the scroll bar, as high as its text then is.
+    void FitVerdict();
     // Columns as wide as their texts where the table has the room, else the measures' names
     // share what is left, wrapped.
     void FitGamesColumns();
@@ -93,6 +96,8 @@ private:
     bool gameFinished_ = false; // the game shown has ended: it is the last of games_
     QString saveFolder_;        // where a file was saved last; empty before the first
     int fittedWidth_ = -1;      // the table width the columns were last fitted to
+    QScrollArea* verdictArea_ = nullptr;
+    int verdictWidth_ = -1; // the width the verdict was last fitted to
     bool fitting_ = false;
     bool settling_ = false; // shown and not yet touched: kept wholly on the screen
 };

@@ -17,6 +17,16 @@ ResultsView* MakeResultsView(QWidget* parent)
     return maker ? maker(parent) : LoadResultsView(ResultsModulePath(), parent);
 }
 
+ResultsView* PrepareResultsView(QWidget* parent)
+{
+    if (maker)
+        return nullptr;
+    QPluginLoader loader(ResultsModulePath());
+    loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    auto* factory = qobject_cast<ResultsViewFactory*>(loader.instance());
+    return factory ? factory->Make(parent) : nullptr;
+}
+
 void SetResultsViewMaker(ResultsViewMaker newMaker)
 {
     maker = newMaker;

@@ -46,6 +46,11 @@ Q_DECLARE_INTERFACE(ResultsViewFactory, PROFITRATE_RESULTS_IID)
 // plugin; where the plugin cannot be loaded the error box tells why and null is returned.
 ResultsView* MakeResultsView(QWidget* parent);
 
+// Makes a hidden results window ahead of its first opening, from the plugin beside the program,
+// without a box: null where the plugin cannot be loaded (the opening tells why) and where a maker
+// is set, which makes its windows when they are opened.
+ResultsView* PrepareResultsView(QWidget* parent);
+
 // Makes every later window with maker instead (the tests load the plugin from the build);
 // null goes back to the plugin beside the program.
 using ResultsViewMaker = ResultsView* (*)(QWidget* parent);

@@ -104,11 +104,15 @@ TEST_F(Debrief, AfterAGameTheBestSetOnlyOnAClickAndTheCountsOfPlayableSets)
                               "spielen."));
     EXPECT_FALSE(text.contains("Am besten"));
     EXPECT_FALSE(text.contains("Du hast die beste Auswahl gefunden"));
-    // Longer than its box, the text scrolls: it is laid out whole, never cut off.
+    // Longer than its box, the text scrolls: it is laid out whole, never cut off, as high as a
+    // plain label of the box's width lays it out.
     QLabel* label = results->VerdictLabel;
-    EXPECT_TRUE(QTest::qWaitFor([label] {
-        return label->isVisible() && label->height() >= label->heightForWidth(label->width());
-    }));
+    const auto laidOutWhole = [label] {
+        const QWidget* box = label->parentWidget();
+        return label->isVisible() && label->width() == box->width() &&
+               label->height() >= label->QLabel::heightForWidth(label->width());
+    };
+    EXPECT_TRUE(QTest::qWaitFor(laidOutWhole));
 
     // The click tells the names; the button has done its work.
     ASSERT_TRUE(results->BestButton->isEnabled());
@@ -120,6 +124,10 @@ TEST_F(Debrief, AfterAGameTheBestSetOnlyOnAClickAndTheCountsOfPlayableSets)
         "„Maßnahme 6“ und „Maßnahme 7“; „Maßnahme 1“, „Maßnahme 2“, „Maßnahme 6“ und "
         "„Maßnahme 8“;"));
     EXPECT_FALSE(results->BestButton->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor(laidOutWhole)) << "the longer text";
+    // A narrower window wraps the text anew.
+    results->window->resize(results->window->width() - 120, results->window->height());
+    EXPECT_TRUE(QTest::qWaitFor(laidOutWhole)) << "a narrower window";
 
     // The table, and the words for its ratios on the headers.
     ASSERT_EQ(results->Table->rowCount(), 5);

@@ -286,6 +286,15 @@ TEST_F(Results, AModuleThatCannotBeLoadedIsToldAndTheGameGoesOn)
             QString::fromStdString(path) + "\" nicht geladen werden kann ("));
     }
 
+    // Made ahead of its opening, while the player picks, it tells nothing: the opening does.
+    // Beside the tests there is no plugin; with a maker set, the maker makes it when opened.
+    Dialogs::Recorded().clear();
+    SetResultsViewMaker(nullptr);
+    EXPECT_EQ(PrepareResultsView(Game()), nullptr);
+    SetResultsViewMaker(LoadTheResultsPlugin);
+    EXPECT_EQ(PrepareResultsView(Game()), nullptr);
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty()) << Dialogs::Recorded().join('\n').toStdString();
+
     // From the game window: the error once per attempt, no window, and the game goes on.
     SetResultsViewMaker([](QWidget* parent) { return LoadResultsView("/fehlt/modul.so", parent); });
     Play("Anna", {1, 2});
