@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 
+#include "analysis/analysis.h"
 #include "core/game.h"
 #include "core/number_text.h"
 #include "list_builders.h"
 #include "measures/list_file.h"
-#include "analysis/analysis.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "measures/file_system.h"
 #include "analysis/game_csv.h"
+#include "measures/file_system.h"
 #include "test_support.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/result_table.h"
 #include "core/game.h"
 #include "list_builders.h"
-#include "analysis/result_table.h"
 
 TEST(ResultTable, RowsShowEachLeversChangeAndTheRatios)
 {

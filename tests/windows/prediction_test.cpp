@@ -78,7 +78,8 @@ protected:
         Click(n);
         ASSERT_NE(Game()->Guess, nullptr);
         ASSERT_TRUE(Game()->Guess->isVisible());
-        QWidget* focus = Game()->Guess->focusWidget() ? Game()->Guess->focusWidget() : Game()->Guess;
+        QWidget* focus =
+            Game()->Guess->focusWidget() ? Game()->Guess->focusWidget() : Game()->Guess;
         QTest::keyClick(focus, key);
     }
 };
@@ -121,7 +122,8 @@ TEST_F(Prediction, TheKeysAnswerAndEscCancelsThePick)
         EXPECT_EQ(Game()->Panel6->text(), rate);
         EXPECT_FALSE(Game()->Tiles[std::size_t(tile - 1)].Label->Used());
 
-        QWidget* focus = Game()->Guess->focusWidget() ? Game()->Guess->focusWidget() : Game()->Guess;
+        QWidget* focus =
+            Game()->Guess->focusWidget() ? Game()->Guess->focusWidget() : Game()->Guess;
         QTest::keyClick(focus, row.key);
         EXPECT_FALSE(Game()->Guess->isVisible());
         if (!row.guess) {
