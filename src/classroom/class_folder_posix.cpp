@@ -12,39 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "measures/file_system.h"
+
 namespace {
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += std::size_t(wrote);
-    }
-    return true;
-}
 
 long long Nanoseconds(const timespec& time)
 {
@@ -116,8 +86,8 @@ FolderEntry OpenClassFolder::Look(const std::string& name) const
 
 bool OpenClassFolder::Read(const std::string& name, std::string& bytes, std::size_t maxBytes) const
 {
-    Descriptor file(::openat(int(native_), name.c_str(),
-                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    FileDescriptor file(::openat(int(native_), name.c_str(),
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info;
     if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         std::size_t(info.st_size) > maxBytes)
@@ -148,9 +118,9 @@ OpenClassFolder::Created OpenClassFolder::WriteNew(const std::string& name,
                                                    const std::string& bytes,
                                                    FolderEntry& made) const
 {
-    Descriptor file(::openat(int(native_), name.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                             0644));
+    FileDescriptor file(::openat(int(native_), name.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                                 0644));
     if (file.Get() < 0)
         return errno == EEXIST ? Created::Exists : Created::CannotCreate;
     struct stat info;
@@ -160,7 +130,7 @@ OpenClassFolder::Created OpenClassFolder::WriteNew(const std::string& name,
     }
     // Readable by the teacher and the class whatever the umask, writable by this user only.
     ::fchmod(file.Get(), 0644);
-    if (!WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0 ||
+    if (!WriteAll(file.Get(), bytes.data(), bytes.size()) || ::fsync(file.Get()) != 0 ||
         ::fstat(file.Get(), &info) != 0 || ::close(file.Release()) != 0) {
         Remove(name);
         return Created::WriteFailed;

@@ -1,29 +1,14 @@
 #include "class_settings.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
-#include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "class_folder.h"
 
 namespace {
 
 constexpr std::string_view PredictionsKey = "Vorhersage=";
-
-// Closes a descriptor when it goes.
-struct Closer
-{
-    int Fd;
-    ~Closer()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-};
 
 [[noreturn]] void Fail(const std::string& path)
 {
@@ -62,61 +47,44 @@ std::optional<ClassSettings> ParseClassSettings(std::string_view bytes)
 
 std::optional<ClassSettings> ReadClassSettings(const std::string& folder)
 {
-    const Closer directory{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (directory.Fd < 0)
+    const OpenClassFolder directory(folder);
+    std::string bytes;
+    // A file bigger than a settings file, or one that grows while it is read, is not ours.
+    if (directory.Opened() != OpenClassFolder::State::Open ||
+        !directory.Read(ClassSettingsFileName, bytes, MaxClassSettingsSize))
         return std::nullopt;
-    const Closer file{::openat(directory.Fd, ClassSettingsFileName,
-                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    struct stat info;
-    if (file.Fd < 0 || ::fstat(file.Fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        std::size_t(info.st_size) > MaxClassSettingsSize)
-        return std::nullopt;
-    // One byte more than allowed tells a file that grew after fstat.
-    char bytes[MaxClassSettingsSize + 1];
-    std::size_t done = 0;
-    while (done < sizeof bytes) {
-        const ssize_t got = ::read(file.Fd, bytes + done, sizeof bytes - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        done += std::size_t(got);
-    }
-    return ParseClassSettings(std::string_view(bytes, done));
+    return ParseClassSettings(bytes);
 }
 
 void WriteClassSettings(const std::string& folder, const ClassSettings& settings)
 {
     const std::string path = folder + '/' + ClassSettingsFileName;
-    const Closer directory{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (directory.Fd < 0)
+    const OpenClassFolder directory(folder);
+    if (directory.Opened() != OpenClassFolder::State::Open)
         Fail(path);
     std::random_device random;
-    char temporary[64];
-    int fd = -1;
-    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
+    const std::string text = ClassSettingsText(settings);
+    FolderEntry made;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        char temporary[64];
         std::snprintf(temporary, sizeof temporary, "%s.tmp-%08x", ClassSettingsFileName,
                       unsigned(random()));
-        fd = ::openat(directory.Fd, temporary,
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        Fail(path);
-    Closer file{fd};
-    // Readable by every run of the class whatever the umask.
-    ::fchmod(file.Fd, 0644);
-    const std::string text = ClassSettingsText(settings);
-    const bool written = ::write(file.Fd, text.data(), text.size()) == ssize_t(text.size()) &&
-                         ::fsync(file.Fd) == 0 && ::close(std::exchange(file.Fd, -1)) == 0;
-    // The rename replaces the name itself, a link standing there included, and never follows it.
-    if (!written || ::renameat(directory.Fd, temporary, directory.Fd, ClassSettingsFileName) != 0) {
-        ::unlinkat(directory.Fd, temporary, 0);
-        if (!written)
+        switch (directory.WriteNew(temporary, text, made)) {
+        case OpenClassFolder::Created::Exists:
+            continue;
+        case OpenClassFolder::Created::CannotCreate:
+            Fail(path);
+        case OpenClassFolder::Created::WriteFailed:
             throw std::runtime_error("Stream write error");
-        Fail(path);
+        case OpenClassFolder::Created::Written:
+            // The rename replaces the name itself, a link standing there included, and never
+            // follows it.
+            if (!directory.Replace(temporary, ClassSettingsFileName)) {
+                directory.Remove(temporary);
+                Fail(path);
+            }
+            return;
+        }
     }
+    Fail(path);
 }

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "classroom/class_file.h"
 #include "classroom/class_predictions.h"
@@ -124,9 +126,11 @@ TEST(ClassSettings, ReadAndWrittenWithoutFollowingLinks)
 
     WriteClassSettings(path, {true});
     EXPECT_EQ(ReadClassSettings(path), ClassSettings{true});
+#ifndef _WIN32
     struct stat info;
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u) << "readable by the class";
+#endif
     WriteClassSettings(path, {false});
     EXPECT_EQ(ReadClassSettings(path), ClassSettings{false});
 
@@ -134,17 +138,22 @@ TEST(ClassSettings, ReadAndWrittenWithoutFollowingLinks)
     const auto target = folder.Path() / "ziel.txt";
     WriteBytes(target, "Vorhersage=an\r\n");
     std::filesystem::remove(file);
-    std::filesystem::create_symlink(target, file);
-    EXPECT_EQ(ReadClassSettings(path), std::nullopt);
-    WriteClassSettings(path, {false});
-    EXPECT_FALSE(std::filesystem::is_symlink(file));
-    EXPECT_EQ(ReadBytes(target), "Vorhersage=an\r\n");
+    std::error_code noLinks; // where no link can be made (MinGW), there is nothing to plant
+    std::filesystem::create_symlink(target, file, noLinks);
+    if (!noLinks) {
+        EXPECT_EQ(ReadClassSettings(path), std::nullopt);
+        WriteClassSettings(path, {false});
+        EXPECT_FALSE(std::filesystem::is_symlink(file));
+        EXPECT_EQ(ReadBytes(target), "Vorhersage=an\r\n");
+        std::filesystem::remove(file);
+    }
 
     // Neither a pipe, which would wait for a writer, nor a file too big is read.
-    std::filesystem::remove(file);
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
     EXPECT_EQ(ReadClassSettings(path), std::nullopt);
     std::filesystem::remove(file);
+#endif
     WriteBytes(file, "Vorhersage=an\r\n" + std::string(MaxClassSettingsSize, '\n'));
     EXPECT_EQ(ReadClassSettings(path), std::nullopt);
     // The temporary files of the writes are gone.
