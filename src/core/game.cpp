@@ -87,7 +87,7 @@ void Game::TakeMeasure(int n, const MeasureList& measures, char decimalSeparator
     const float dm = ParseAmount(measures.Line(MAmountLine(n)), decimalSeparator);
     const float dc = ParseAmount(measures.Line(CAmountLine(n)), decimalSeparator);
     const float dv = ParseAmount(measures.Line(VAmountLine(n)), decimalSeparator);
-    Pick pick{n, Cp1252ToUtf8(measures.Line(NameLine(n))), dm, dc, dv, {}};
+    Pick pick{n, Cp1252ToUtf8(measures.Line(NameLine(n))), dm, dc, dv, {}, {}};
     ApplyMeasure(n, dm, dc, dv, decimalSeparator);
     pick.After = values_;
     pick.Prediction = prediction;

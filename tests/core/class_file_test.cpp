@@ -370,8 +370,8 @@ ClassFileState WriteAs(const std::string& folder, const std::string& name,
 }
 
 const std::vector<ClassRecord> Two = {
-    {GameOf("Eva", {"A", "B", "C", "D"}, {4, 8, 2, 40, false}), "Standardliste 0123abcd"},
-    {GameOf("Eva", {"A", "B", "C", "E"}, {3, 8, 2, 30, false}), "Standardliste 0123abcd"}};
+    {GameOf("Eva", {"A", "B", "C", "D"}, {4, 8, 2, 40, false}), "Standardliste 0123abcd", ""},
+    {GameOf("Eva", {"A", "B", "C", "E"}, {3, 8, 2, 30, false}), "Standardliste 0123abcd", ""}};
 
 TEST_F(ClassFolder, WrittenFilesAreReadBackAndOthersCounted)
 {

@@ -79,7 +79,7 @@ TEST(ClassFileGuesses, GuessesComeBackAsWrittenAndInTheTeachersCopy)
     game.Predictions = {Direction::Rises, std::nullopt, Direction::Falls, Direction::Stays};
     game.Effects = {Direction::Falls, Direction::Stays, Direction::Falls, Direction::Rises};
     std::vector<ClassGame> games;
-    ParseClassCsv(ClassCsv({{game, "Standardliste 0123abcd"}}, ','), "f.csv", games);
+    ParseClassCsv(ClassCsv({{game, "Standardliste 0123abcd", ""}}, ','), "f.csv", games);
     ASSERT_EQ(games.size(), 1u);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(games[0].Predictions[i], game.Predictions[i]) << i;

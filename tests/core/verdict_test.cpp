@@ -613,10 +613,12 @@ TEST(Verdict, EverySetOfTheShippedListInTwoOrdersMatchesExactFractions)
             for (const std::string& line : verdict.Lines(true))
                 for (std::size_t i = 0; i < order.size(); ++i) {
                     const std::string named = Quoted(list.Line(NameLine(order[i])));
-                    if (line.find(named + " senkte die Profitrate") != std::string::npos)
+                    if (line.find(named + " senkte die Profitrate") != std::string::npos) {
                         EXPECT_EQ(steps[i].Rate, Direction::Falls) << line;
-                    if (line.find(named + " hob die Profitrate") != std::string::npos)
+                    }
+                    if (line.find(named + " hob die Profitrate") != std::string::npos) {
                         EXPECT_EQ(steps[i].Rate, Direction::Rises) << line;
+                    }
                 }
 
             // The rate against the start.
@@ -713,11 +715,12 @@ TEST(Verdict, TellsNoBestSetBeforeTheEndAndCountsOnlyPlayableSets)
                                   "Start. 680 weitere Auswahlen lassen sich mit dieser Liste "
                                   "nicht zu Ende spielen.");
         EXPECT_EQ(verdict.Steps.size(), std::size_t(picks));
-        if (picks > 0 && picks < 4)
+        if (picks > 0 && picks < 4) {
             EXPECT_EQ(verdict.Whole.front(),
                       "Bisher: Die Mehrwertrate m/v stieg von 100,00 % auf 200,00 %, die "
                       "organische Zusammensetzung c/v (Euro Kapital für Maschinen und Material je "
                       "Euro Lohn) steht wie zu Beginn bei 4,00.");
+        }
         if (picks < 4) {
             EXPECT_FALSE(Contains(lines, "Am besten")) << "the solution before the end";
             EXPECT_FALSE(Contains(lines, "Platz"));
