@@ -84,7 +84,7 @@ fail() {
 window() { # seconds, title, process id
     timeout "$1" sh -c '
         if [ -n "$1" ]; then
-            xdotool search --sync --onlyvisible --pid "$1" --name "^$0\$"
+            xdotool search --sync --all --onlyvisible --pid "$1" --name "^$0\$"
         else
             xdotool search --sync --onlyvisible --name "^$0\$"
         fi | head -n 1' "$2" "${3:-}"
