@@ -1,5 +1,6 @@
 // The file system through Win32 calls. Paths come in UTF-8 and go to the wide calls as UTF-16.
 #include "file_system.h"
+#include "win32_file.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,40 +22,6 @@ namespace {
     std::snprintf(text, sizeof text, format, argument.c_str());
     throw std::runtime_error(text);
 }
-
-// UTF-8 to UTF-16; empty where the bytes are no UTF-8, which no file is named.
-std::wstring Wide(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                           int(text.size()), nullptr, 0);
-    std::wstring wide(std::size_t(std::max(size, 0)), L'\0');
-    if (size > 0)
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
-                              wide.data(), size);
-    return wide;
-}
-
-// A handle, closed when it goes out of scope.
-class Handle
-{
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle()
-    {
-        if (Valid())
-            ::CloseHandle(handle_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE Get() const { return handle_; }
-    // OpenProcess fails with a null handle, CreateFileW with INVALID_HANDLE_VALUE.
-    bool Valid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
 
 constexpr const wchar_t* TemporaryMark = L".tmp-";
 
@@ -255,4 +222,27 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
 {
     WriteFileAtomically(fileName,
                         [content](int fd) { return WriteAll(fd, content.data(), content.size()); });
+}
+
+std::wstring Wide(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                           int(text.size()), nullptr, 0);
+    std::wstring wide(std::size_t(std::max(size, 0)), L'\0');
+    if (size > 0)
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
+                              wide.data(), size);
+    return wide;
+}
+
+std::string Utf8(const wchar_t* text)
+{
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(std::size_t(std::max(size, 1)), '\0');
+    if (size > 0)
+        ::WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), size, nullptr, nullptr);
+    narrow.pop_back(); // the terminating NUL
+    return narrow;
 }
