@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the tools need, only those missing.
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libxcb1-dev libgtest-dev libgmock-dev googletest
-libbenchmark-dev fonts-liberation fonts-liberation2 fonts-dejavu-core qt6-translations-l10n"
+libbenchmark-dev libxcb-xtest0-dev libxcb-damage0-dev fonts-liberation fonts-liberation2 fonts-dejavu-core qt6-translations-l10n"
 if [ "${1:-}" = "--test" ]; then
     PACKAGES="$PACKAGES xvfb xauth xdotool imagemagick x11-utils clang libclang-rt-14-dev
 desktop-file-utils appstream file hyperfine enscript valgrind locales python3
