@@ -105,8 +105,13 @@ int main(int argc, char** argv)
             QTest::mouseClick(game->Tiles[std::size_t(n - 1)].Label, Qt::LeftButton);
         if (!byPick)
             QTest::mouseClick(game->Tiles[4].Label, Qt::LeftButton);
-        // Whatever the picks left to do is done before the trigger.
+        // Whatever the picks left to do is done before the trigger: the results window made
+        // and painted off screen, which under valgrind takes seconds.
+#ifdef RUNNING_ON_VALGRIND
+        QTest::qWait(RUNNING_ON_VALGRIND ? 10000 : 50);
+#else
         QTest::qWait(50);
+#endif
         FirstPaint log;
         const Clock::time_point start = Clock::now();
         CALLGRIND_TOGGLE_COLLECT;

@@ -468,7 +468,8 @@ void TForm1::TakePick(int n, std::optional<Direction> prediction)
         RefreshResults();
     // The results window is made while the player picks, after this pick is painted, so that
     // its first opening only fills and shows it: made in one turn of the event loop, and in the
-    // next filled and painted once off screen, which lays out its chart and loads its fonts.
+    // next filled, placed and painted once off screen, which lays out its chart at the size it
+    // opens with and loads its fonts.
     if (game.Picks() == 1 && !Results)
         QTimer::singleShot(0, this, [this] {
             if (!Results)
@@ -478,6 +479,7 @@ void TForm1::TakePick(int n, std::optional<Direction> prediction)
                     if (Results->isVisible())
                         return;
                     Results->ShowGame(game, Measures, Games, DecimalSeparator);
+                    PlaceResults();
                     QImage image(Results->size(), QImage::Format_ARGB32_Premultiplied);
                     Results->render(&image);
                 });
@@ -569,10 +571,7 @@ void TForm1::OpenResults(bool activate)
         return;
     Results->ShowGame(game, Measures, Games, DecimalSeparator);
     if (!shown) {
-        // Where it must cover the game window, the final rate, the name field, the buttons and
-        // the highscore stay in sight.
-        Results->PlaceBeside(
-            this, QRect(QPoint(Panel6->x(), BitBtn2->y()), BitBtn3->geometry().bottomRight()));
+        PlaceResults();
         // Opened by the game, it leaves the focus where the player types the next name; where
         // the platform activates a new window all the same, the game window takes it back.
         Results->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
@@ -586,6 +585,12 @@ void TForm1::OpenResults(bool activate)
     Results->raise();
     if (activate)
         Results->activateWindow();
+}
+
+void TForm1::PlaceResults()
+{
+    Results->PlaceBeside(
+        this, QRect(QPoint(Panel6->x(), BitBtn2->y()), BitBtn3->geometry().bottomRight()));
 }
 
 void TForm1::BitBtn3Click()

@@ -115,6 +115,9 @@ private:
     void SetFormula(const QString& m, const QString& cv, const QString& rate);
     void NoteFocusWindow(QWindow* window);
     void OpenResults(bool activate);
+    // Puts the results window where the game opens it: beside this one, or over it with the
+    // final rate, the name field, the buttons and the highscore in sight.
+    void PlaceResults();
 
     bool activatedBefore_ = false;
     bool activating_ = false;         // guards against activations while our own boxes are open

@@ -109,8 +109,9 @@ public:
 };
 
 // The verdict, sized by the window (FitVerdict) and never by a layout. A selectable label lays
-// its whole text out anew for each size it works out, several times over; this one lays it out
-// once for a width.
+// its whole text out anew for each size it works out, several times over, and once more when it
+// is painted; this one lays it out once for a width, and paints that layout until the text is
+// selected or the label has the focus, where the label's own selectable text takes over.
 class VerdictText : public QLabel
 {
 public:
@@ -120,16 +121,52 @@ public:
     int heightForWidth(int width) const override
     {
         const QMargins margins = contentsMargins();
-        QTextDocument document;
-        document.setDefaultFont(font());
-        document.setDocumentMargin(0);
-        QTextOption option(alignment());
-        option.setWrapMode(QTextOption::WordWrap);
-        document.setDefaultTextOption(option);
-        document.setPlainText(text());
-        document.setTextWidth(width - margins.left() - margins.right());
+        const QTextDocument& document = LaidOut(width - margins.left() - margins.right());
         return int(std::ceil(document.size().height())) + margins.top() + margins.bottom();
     }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (hasFocus() || hasSelectedText()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        const QRect area = contentsRect();
+        QPainter painter(this);
+        painter.translate(area.topLeft());
+        painter.setClipRect(QRect(QPoint(), area.size()));
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
+        context.clip = QRectF(event->rect().translated(-area.topLeft()));
+        LaidOut(area.width()).documentLayout()->draw(&painter, context);
+    }
+
+private:
+    const QTextDocument& LaidOut(int width) const
+    {
+        if (width != laidOutWidth_ || text() != laidOutText_ || font() != laidOutFont_) {
+            // The width and the font first, so that the text is laid out once.
+            document_.clear();
+            document_.setDefaultFont(font());
+            document_.setDocumentMargin(0);
+            QTextOption option(alignment());
+            option.setWrapMode(QTextOption::WordWrap);
+            document_.setDefaultTextOption(option);
+            document_.setTextWidth(width);
+            document_.setPlainText(text());
+            laidOutWidth_ = width;
+            laidOutText_ = text();
+            laidOutFont_ = font();
+        }
+        return document_;
+    }
+
+    mutable QTextDocument document_;
+    mutable int laidOutWidth_ = -1;
+    mutable QString laidOutText_;
+    mutable QFont laidOutFont_;
 };
 
 QStringList Headers(const auto& columns)

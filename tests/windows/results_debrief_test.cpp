@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,6 +150,43 @@ TEST_F(Debrief, AfterAGameTheBestSetOnlyOnAClickAndTheCountsOfPlayableSets)
         "Dein Platz: 1 von 2.380, gemeinsam mit 54 anderen Auswahlen. Du hast eine der 55 besten "
         "Auswahlen gefunden."));
     EXPECT_TRUE(results->BestButton->isEnabled());
+}
+
+// The verdict draws its own layout of the text until it is selected or focused; it must look
+// exactly as the selectable label it is would draw it, before and after the text changes.
+TEST_F(Debrief, TheVerdictLooksAsItsSelectableLabelWouldDrawIt)
+{
+    Play("Anna", {1, 6, 7, 8});
+    auto results = Window();
+    ASSERT_NE(results, nullptr);
+    QLabel* verdict = results->VerdictLabel;
+    ASSERT_TRUE(QTest::qWaitFor([verdict] { return verdict->isVisible(); }));
+    const auto drawn = [](QLabel* label, bool ownPainting) {
+        QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        if (ownPainting) {
+            label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        } else {
+            // A plain selectable label with the same text, look and size.
+            QLabel reference;
+            reference.setTextFormat(Qt::PlainText);
+            reference.setWordWrap(true);
+            reference.setAlignment(label->alignment());
+            reference.setTextInteractionFlags(label->textInteractionFlags());
+            reference.setFont(label->font());
+            reference.setPalette(label->palette());
+            reference.setBackgroundRole(label->backgroundRole());
+            reference.setAutoFillBackground(label->autoFillBackground());
+            reference.setText(label->text());
+            reference.resize(label->size());
+            reference.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        return image;
+    };
+    EXPECT_EQ(drawn(verdict, true), drawn(verdict, false));
+    QTest::mouseClick(results->BestButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([verdict] { return verdict->text().contains("Am besten"); }));
+    EXPECT_EQ(drawn(verdict, true), drawn(verdict, false)) << "the longer text";
 }
 
 TEST_F(Debrief, RatiosOfThirdsWithTwoExactDecimals)
