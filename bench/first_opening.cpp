@@ -18,6 +18,7 @@
 #include <valgrind/callgrind.h>
 #else
 #define CALLGRIND_TOGGLE_COLLECT
+#define RUNNING_ON_VALGRIND 0
 #endif
 
 #include "app/program.h"
@@ -107,11 +108,7 @@ int main(int argc, char** argv)
             QTest::mouseClick(game->Tiles[4].Label, Qt::LeftButton);
         // Whatever the picks left to do is done before the trigger: the results window made
         // and painted off screen, which under valgrind takes seconds.
-#ifdef RUNNING_ON_VALGRIND
         QTest::qWait(RUNNING_ON_VALGRIND ? 10000 : 50);
-#else
-        QTest::qWait(50);
-#endif
         FirstPaint log;
         const Clock::time_point start = Clock::now();
         CALLGRIND_TOGGLE_COLLECT;
