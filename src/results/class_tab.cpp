@@ -859,6 +859,9 @@ void ClassTab::ChooseClick()
 
 void ClassTab::EndClick()
 {
+    // The games of this run not yet in the folder are written first; where the folder does not
+    // take them, the student decides, as at the program's end.
+    FinishClassGames();
     SetClassFolder({});
     Refresh();
 }

@@ -255,6 +255,39 @@ TEST_F(ClassGameWindow, EndeWritesTheGamesOnceTheFolderIsBack)
     ASSERT_EQ(Dialogs::Recorded().size(), 1); // the failed write's message only
 }
 
+TEST_F(ClassGameWindow, EndingTheClassModeLosesNoGameWithoutAsking)
+{
+    const std::filesystem::path classFolder = folder.Path() / "klasse";
+    SetClassFolder(Q(classFolder));
+    PlayAndWrite("Eva", {1, 2, 3, 5});
+    ASSERT_EQ(UnwrittenClassGames(), 1);
+    Dialogs::Recorded().clear();
+    ClassTab tab;
+    // The folder is back: the game is written, then the mode ends without a question.
+    std::filesystem::create_directory(classFolder);
+    QTest::mouseClick(tab.EndButton, Qt::LeftButton);
+    EXPECT_EQ(ClassFolder(), "");
+    EXPECT_EQ(ReadClassFolder(classFolder.string()).Games.size(), 1u);
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty()) << Dialogs::Recorded().join('\n').toStdString();
+
+    // Gone: the student is asked, and ends without the game only by saying so.
+    const std::filesystem::path gone = folder.Path() / "weg";
+    SetClassFolder(Q(gone));
+    PlayAndWrite("Ali", {1, 2, 3, 6});
+    ASSERT_EQ(UnwrittenClassGames(), 1);
+    Dialogs::Recorded().clear();
+    Dialogs::SetNextAnswer(QStringLiteral("Ohne sie beenden"));
+    ClassTab again;
+    ASSERT_TRUE(again.EndButton->isEnabled());
+    QTest::mouseClick(again.EndButton, Qt::LeftButton);
+    Dialogs::SetNextAnswer({});
+    ASSERT_FALSE(Dialogs::Recorded().isEmpty());
+    EXPECT_TRUE(Dialogs::Recorded().last().startsWith(
+        QStringLiteral("question: 1 Spiel von dir ist noch nicht im Klassenordner")))
+        << Dialogs::Recorded().last().toStdString();
+    EXPECT_EQ(ClassFolder(), "");
+}
+
 TEST_F(ClassGameWindow, AShareThatHangsHoldsNeitherTheGameNorTheEnd)
 {
     SetClassFolder(Q(folder.Path()));
