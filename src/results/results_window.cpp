@@ -400,8 +400,8 @@ void ResultsWindow::MakeChart()
     auto* start = new QLineSeries(chart);
     start->setName(QStringLiteral("Start: 20 %"));
     start->setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DashLine));
-    start->append(0, Game::Start.Rate);
-    start->append(4, Game::Start.Rate);
+    start->append(-0.5, Game::Start.Rate);
+    start->append(4.5, Game::Start.Rate);
     course_ = new QLineSeries(chart);
     course_->setName(QStringLiteral("Profitrate"));
     course_->setPointsVisible(true);
@@ -409,12 +409,16 @@ void ResultsWindow::MakeChart()
     chart->addSeries(start);
     chart->addSeries(course_);
 
+    // Each point in the middle of its own stretch of the axis, which its label may fill.
     auto* picks = new QCategoryAxis(chart);
-    picks->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    picks->append(QStringLiteral("Start"), 0);
+    picks->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    picks->setStartValue(-0.5);
+    picks->append(QStringLiteral("Start"), 0.5);
+    // Numbers under a title: "1. Maßnahme" four times over does not fit a narrow window.
     for (int pick = 1; pick <= 4; ++pick)
-        picks->append(QStringLiteral("%1. Maßnahme").arg(pick), pick);
-    picks->setRange(0, 4);
+        picks->append(QStringLiteral("%1.").arg(pick), pick + 0.5);
+    picks->setRange(-0.5, 4.5);
+    picks->setTitleText(QStringLiteral("Maßnahme"));
     rateAxis_ = new QValueAxis(chart);
     rateAxis_->setTitleText(QStringLiteral("Profitrate in %"));
     rateAxis_->setLabelFormat(QStringLiteral("%.0f"));
