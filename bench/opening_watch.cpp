@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,7 +36,7 @@ class Coverage
 public:
     static constexpr int Cell = 4;
 
-    // visible: the window's rectangle on the screen, in the window's own coordinates.
+    // The part of the window on the screen, in the window's own coordinates.
     void Reset(int x, int y, int width, int height)
     {
         x_ = x;
@@ -74,7 +74,7 @@ struct Watch
     int screenWidth, screenHeight;
     std::string title;
     xcb_atom_t netWmName, utf8String;
-    std::map<xcb_window_t, bool> matches; // each window looked at: has it the title?
+    std::set<xcb_window_t> titled; // the windows seen with the title
     xcb_window_t target = XCB_WINDOW_NONE;
     Coverage coverage;
 };
@@ -103,15 +103,14 @@ std::string Property(Watch& watch, xcb_window_t window, xcb_atom_t property, xcb
 
 bool HasTitle(Watch& watch, xcb_window_t window)
 {
-    auto known = watch.matches.find(window);
-    if (known != watch.matches.end())
-        return known->second;
-    const bool match = Property(watch, window, watch.netWmName, watch.utf8String) == watch.title ||
-                       Property(watch, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) == watch.title;
-    // A window without a name yet may get it later; only a match is remembered for good.
-    if (match)
-        watch.matches[window] = true;
-    return match;
+    // A window without its title yet may get it later: only a match is remembered.
+    if (watch.titled.count(window))
+        return true;
+    if (Property(watch, window, watch.netWmName, watch.utf8String) != watch.title &&
+        Property(watch, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) != watch.title)
+        return false;
+    watch.titled.insert(window);
+    return true;
 }
 
 // Damage is reported for every window of the screen, drawn by anyone; only the new window with

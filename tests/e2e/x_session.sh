@@ -1,8 +1,9 @@
 # Shell functions for the end-to-end tests: an X server (Xvfb) with a window manager, the program
 # started on it, input from outside (xdotool) and screenshots. Sourced by the scripts beside it
-# after they have set PROGRAM, DATA and OUT; everything started here ends when the script exits.
+# after they have set PROGRAM, DATA and OUT (and E2E_HELPERS, this folder, from elsewhere);
+# everything started here ends when the script exits.
 
-. "$(dirname "$0")/window_manager.sh"
+. "${E2E_HELPERS:-$(dirname "$0")}/window_manager.sh"
 
 XVFB=""
 WM=""
@@ -97,8 +98,11 @@ type_text() {
     xdotool type --delay 40 "$1"
     sleep 0.2
 }
-tile() { # the centre of tile n in GAME_WINDOW: six rows, three columns
+tile_centre() { # "x y" of the centre of tile n in the game window: six rows, three columns
     column=$((($1 - 1) / 6))
     row=$((($1 - 1) % 6))
-    click "$GAME_WINDOW" $((8 + 204 * column + 100)) $((8 + 52 * row + 24))
+    echo $((8 + 204 * column + 100)) $((8 + 52 * row + 24))
+}
+tile() { # clicks tile n in GAME_WINDOW
+    click "$GAME_WINDOW" $(tile_centre "$1")
 }
