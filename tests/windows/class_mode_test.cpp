@@ -286,6 +286,18 @@ TEST_F(ClassGameWindow, EndingTheClassModeLosesNoGameWithoutAsking)
         QStringLiteral("question: 1 Spiel von dir ist noch nicht im Klassenordner")))
         << Dialogs::Recorded().last().toStdString();
     EXPECT_EQ(ClassFolder(), "");
+
+    // A share that hangs holds the end for the bound only, then asks.
+    SetClassFolder(Q(folder.Path()));
+    HungShare share;
+    Play("Ida", {1, 2, 3, 7});
+    ASSERT_TRUE(ClassWriteUnderWay());
+    Dialogs::Recorded().clear();
+    ClassTab hung;
+    QTest::mouseClick(hung.EndButton, Qt::LeftButton);
+    ASSERT_EQ(Dialogs::Recorded().size(), 1);
+    EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(QStringLiteral("question: ")));
+    EXPECT_EQ(ClassFolder(), "");
 }
 
 TEST_F(ClassGameWindow, AShareThatHangsHoldsNeitherTheGameNorTheEnd)
