@@ -35,6 +35,7 @@
 #include "analysis/ratios.h"
 #include "analysis/result_table.h"
 #include "analysis/verdict.h"
+#include "editor/list_check_window.h"
 #include "measures/file_system.h"
 #include "results/class_tab.h"
 #include "shell/application.h"
@@ -262,6 +263,10 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     ListLabel = new QLabel(gamePage);
     ListLabel->setObjectName(QStringLiteral("ListLabel"));
     ListLabel->setTextFormat(Qt::PlainText);
+    ListCheckButton = new QPushButton(QStringLiteral("Liste &prüfen"), gamePage);
+    ListCheckButton->setObjectName(QStringLiteral("ListCheckButton"));
+    ListCheckButton->setToolTip(QStringLiteral("Zeigen, was diese Liste in allen Spielen bewirkt"));
+    ListCheckButton->hide();
 
     auto* gameLayout = new QVBoxLayout(gamePage);
     gameLayout->addWidget(Table);
@@ -271,6 +276,7 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     bestRow->addWidget(BestButton);
     bestRow->addStretch(1);
     bestRow->addWidget(ListLabel);
+    bestRow->addWidget(ListCheckButton);
     gameLayout->addLayout(bestRow);
     Tabs->addTab(gamePage, QStringLiteral("Dieses Spiel"));
 
@@ -314,6 +320,8 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     ConnectHandler(SaveButton, &QPushButton::clicked, this, &ResultsWindow::SaveClick);
     ConnectHandler(PrintButton, &QPushButton::clicked, this, &ResultsWindow::PrintClick);
     ConnectHandler(BestButton, &QPushButton::clicked, this, &ResultsWindow::BestButtonClick);
+    ConnectHandler(ListCheckButton, &QPushButton::clicked, this,
+                   &ResultsWindow::ListCheckButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     connect(Tabs, &QTabWidget::currentChanged, this, &ResultsWindow::TabChanged);
     connect(PredictionsSwitch, &QCheckBox::clicked, this, [this](bool on) {
@@ -344,6 +352,8 @@ void ResultsWindow::ShowGame(const Game& game, const MeasureList& measures, cons
                                 : QStringLiteral("Gespielt mit einer eigenen Liste"));
     ListLabel->setToolTip(QStringLiteral("Fingerabdruck der Liste: %1")
                               .arg(QString::fromStdString(ListFingerprint(measures))));
+    playedList_ = measures;
+    ListCheckButton->setVisible(!standard);
     title_ = finished && !games_.empty() ? QStringLiteral("Auswertung: Spiel von %1")
                                                .arg(QString::fromUtf8(games_.back().Name).trimmed())
                                          : QStringLiteral("Auswertung");
@@ -379,6 +389,13 @@ void ResultsWindow::BestButtonClick()
         VerdictLabel->setFocus();
     bestSetShown_ = true;
     ShowVerdict();
+}
+
+void ResultsWindow::ListCheckButtonClick()
+{
+    if (!listCheck_)
+        listCheck_ = new ListCheckWindow(this);
+    listCheck_->ShowCheck(playedList_, MeasureNames(playedList_), decimalSeparator_);
 }
 
 void ResultsWindow::FillTable(const Game& game)

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,6 +151,46 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
     EXPECT_NE(saved.find("\r\nBen;Maßnahme 4;"), std::string::npos) << saved;
     // Which list the game was played with.
     EXPECT_EQ(results->Find<QLabel>("ListLabel")->text(), "Gespielt mit der Standardliste");
+    EXPECT_FALSE(results->Find<QPushButton>("ListCheckButton")->isVisible());
+}
+
+// An own list beside the standard one: measure 1 takes 2 from v, measure 7 takes 8 from c.
+class ResultsOfAnOwnList : public Results
+{
+protected:
+    void PrepareFolder() override
+    {
+        Results::PrepareFolder();
+        WriteBytes(folder.Path() / "eigenliste.txt",
+                   ListBytes(WithAmounts(NamedLines("Ma\xDFnahme "),
+                                         {{1, {"0", "0", "-2"}}, {7, {"0", "-8", "0"}}})));
+    }
+};
+
+TEST_F(ResultsOfAnOwnList, OffersTheCheckOfTheListTheGameWasPlayedWith)
+{
+    Play("Anna", {2, 3, 5, 6});
+    const auto results = Window();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(results->window));
+    EXPECT_EQ(results->Find<QLabel>("ListLabel")->text(), "Gespielt mit einer eigenen Liste");
+    auto* button = results->Find<QPushButton>("ListCheckButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* report = results->Find<QTextBrowser>("CheckReport");
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->window()->isVisible());
+    const QString text = report->toPlainText();
+    // 1 or 4 (which sets v to 0) together with 7 stop a game; see the list check's own tests.
+    for (const char* part :
+         {"5.400 von 73.440 Spielen bleiben stehen.",
+          "\u201EMa\u00DFnahme 1\u201C und danach \u201EMa\u00DFnahme 7\u201C (2.700 Spiele mit "
+          "diesen Ma\u00DFnahmen)",
+          // The standard list here is the hand-worked one of these tests.
+          "Zum Vergleich die Standardliste: beste Auswahl 50,00 %, schlechteste 0,00 %, 833 "
+          "Auswahlen \u00FCber 20 %, 0 Spiele bleiben stehen."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
 }
 
 TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
