@@ -241,7 +241,7 @@ ListCheckWindow::ListCheckWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ListCheckWindow"));
     setWindowTitle(QStringLiteral("Prüfung der Liste"));
-    resize(620, 600);
+    resize(700, 640);
 
     Report = new QTextBrowser(this);
     Report->setObjectName(QStringLiteral("CheckReport"));
