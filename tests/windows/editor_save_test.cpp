@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -649,6 +651,38 @@ TEST_F(EditorSaving, ClosingTheStartScreenWithUnsavedEditsAsksAsZurueckDoes)
         EXPECT_EQ(std::filesystem::exists(OwnListFile), c.saves);
         Editor()->hide();
     }
+}
+
+TEST(ListCheckReport, TellsACleanListInFewWordsAndShowsNamesAsWritten)
+{
+    // Measure n adds n to m; measure 3's name looks like markup. No game stops, every measure
+    // moves the rate, none equals another.
+    std::map<int, Amounts> amounts;
+    std::vector<std::string> numbers;
+    for (int n = 1; n <= MeasureCount; ++n)
+        numbers.push_back(std::to_string(n));
+    for (int n = 1; n <= MeasureCount; ++n)
+        amounts[n] = {numbers[std::size_t(n - 1)].c_str(), "0", "0"};
+    const ListCheck check = CheckList(ListWith(amounts), ',');
+    QStringList names = MeasureNames(ListWith(amounts));
+    names[2] = QStringLiteral("<b>Drei</b> & mehr");
+    QTextDocument document;
+    document.setHtml(ListCheckReport(check, names, ',', nullptr, false));
+    const QString text = document.toPlainText();
+    for (const char* part : {
+             "Kein Spiel bleibt stehen: Jede Auswahl lässt sich in jeder Reihenfolge zu Ende "
+             "spielen.",
+             "Kein Spiel endet mit m \u2264 0, v \u2264 0 oder c + v \u2264 0.",
+             "Jede Maßnahme verändert die Profitrate sichtbar, und keine zwei haben dieselben "
+             "Beträge.",
+             // 15 + 16 + 17 + 18 added to m = 2 over c + v = 10.
+             "Beste Auswahl: \u201EName 15\u201C, \u201EName 16\u201C, \u201EName 17\u201C und "
+             "\u201EName 18\u201C mit 680,00 %.",
+             "Schlechteste Auswahl: \u201EName 1\u201C, \u201EName 2\u201C, \u201E<b>Drei</b> & "
+             "mehr\u201C und \u201EName 4\u201C mit 0,00 %.",
+             "Die Standardliste ist nicht zu finden, darum fehlt der Vergleich mit ihr.",
+         })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
 }
 
 } // namespace
