@@ -3,10 +3,12 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -281,7 +283,17 @@ void ListCheckWindow::ShowCheck(const MeasureList& measures, const QStringList& 
                                     sameAmounts));
     if (!placed_ && parentWidget()) {
         placed_ = true;
-        move(parentWidget()->geometry().center() - rect().center());
+        // Over the middle of the window it was opened from, wholly on that window's screen.
+        QRect place = rect();
+        place.moveCenter(parentWidget()->geometry().center());
+        if (const QScreen* screen = parentWidget()->screen()) {
+            const QRect free = screen->availableGeometry();
+            place.moveRight(std::min(place.right(), free.right()));
+            place.moveBottom(std::min(place.bottom(), free.bottom() - 32)); // the title bar
+            place.moveLeft(std::max(place.left(), free.left()));
+            place.moveTop(std::max(place.top(), free.top()));
+        }
+        move(place.topLeft());
     }
     show();
     raise();

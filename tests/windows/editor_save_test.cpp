@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -530,6 +531,7 @@ TEST_F(EditorSaving, ListePruefenShowsTheCheckOfTheGridAsItStands)
     auto* window = Editor()->findChild<ListCheckWindow*>();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->geometry()));
     const QString report = window->Report->toPlainText();
     EXPECT_TRUE(report.contains(QStringLiteral("480 von 73.440 Spielen bleiben stehen.")))
         << report.toStdString();
