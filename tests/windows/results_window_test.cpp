@@ -123,10 +123,13 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
               "Anna;Maßnahme 1;Maßnahme 6;Maßnahme 7;Maßnahme 8;4,00;8,00;2,00;40,00;200,00;4,00;" +
                   firstTime.toStdString() +
                   "\r\n"
-                  "Ben;Maßnahme 4;Maßnahme 1;Maßnahme 2;Maßnahme 3;0,00;18,00;0,00;0,00;\u2013;"
-                  "\u2013;" +
+                  // v = 0: the ratios, "–" in the table, are empty cells, as in the class files.
+                  "Ben;Maßnahme 4;Maßnahme 1;Maßnahme 2;Maßnahme 3;0,00;18,00;0,00;0,00;;;" +
                   secondTime.toStdString() + "\r\n");
     EXPECT_EQ(results->SaveStatus->text(), "Gespeichert: klasse 9b.csv");
+    // Told on the tab it was saved from, until another tab is shown.
+    results->Tabs->setCurrentIndex(0);
+    EXPECT_EQ(results->SaveStatus->text(), "");
 
     // "Speichern…" on "Dieses Spiel" saves this game, under its player's name and the date.
     results->Tabs->setCurrentIndex(0);
@@ -248,7 +251,7 @@ TEST_F(Results, PrintsToPdfAndSavesNothingUnasked)
     Dialogs::Recorded().clear();
     QTest::mouseClick(results->SaveButton, Qt::LeftButton);
     ASSERT_EQ(Dialogs::Recorded().size(), 2);
-    EXPECT_TRUE(Dialogs::Recorded()[1].startsWith("error: Die Datei \""));
+    EXPECT_TRUE(Dialogs::Recorded()[1].startsWith("error: Die Datei „"));
     EXPECT_TRUE(Dialogs::Recorded()[1].endsWith("konnte nicht gespeichert werden. Wähle einen "
                                                 "anderen Ordner oder Namen."));
     int files = 0;
@@ -282,8 +285,8 @@ TEST_F(Results, AModuleThatCannotBeLoadedIsToldAndTheGameGoesOn)
         EXPECT_EQ(LoadResultsView(QString::fromStdString(path), Game()), nullptr);
         ASSERT_EQ(Dialogs::Recorded().size(), 1);
         EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(
-            "error: Die Auswertung kann nicht geöffnet werden, weil \"" +
-            QString::fromStdString(path) + "\" nicht geladen werden kann ("));
+            "error: Die Auswertung kann nicht geöffnet werden, weil „" +
+            QString::fromStdString(path) + "“ nicht geladen werden kann ("));
     }
 
     // Made ahead of its opening, while the player picks, it tells nothing: the opening does.
