@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "app/program.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
+#include "measures/list_file.h"
 #include "results/results_window.h"
 #include "results_controls.h"
 #include "results_fixture.h"
@@ -308,4 +310,31 @@ TEST_F(Results, AModuleThatCannotBeLoadedIsToldAndTheGameGoesOn)
     EXPECT_TRUE(Dialogs::Recorded()[0].startsWith("error: Die Auswertung kann nicht"));
     QTest::mouseClick(Game()->Tiles[2].Label, Qt::LeftButton);
     EXPECT_EQ(Game()->game.History().size(), 3u);
+}
+
+// Where the screen has room for the size the window asks for, every name of the shipped list is
+// whole in the table of the game.
+TEST(ResultsWindowSize, TheShippedNamesAreWholeAtTheSizeItAsksFor)
+{
+    TemporaryWorkingDirectory folder;
+    const MeasureList shipped =
+        ReadListFile((std::filesystem::path(SHIPPED_DATA_DIR) / "standardliste.txt").string());
+    ResultsWindow window;
+    window.resize(window.sizeHint());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int first = 1; first <= MeasureCount; first += 4) {
+        Game game;
+        game.NewGame();
+        for (int pick = 0; pick < 4; ++pick)
+            game.TakeMeasure((first - 1 + pick) % MeasureCount + 1, shipped, ',', std::nullopt);
+        window.ShowGame(game, shipped, GameLog(), ',');
+        QApplication::processEvents();
+        const QFontMetrics metrics = window.Table->fontMetrics();
+        for (int row = 1; row < window.Table->rowCount(); ++row) {
+            const QString name = window.Table->item(row, 0)->text();
+            EXPECT_GE(window.Table->columnWidth(0), metrics.horizontalAdvance(name) + 6)
+                << name.toStdString();
+        }
+    }
 }
