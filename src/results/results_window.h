@@ -37,6 +37,8 @@ public:
     // the other one at the screen's edge, no wider than keeps keepFree (in the other's
     // coordinates) in sight.
     void PlaceBeside(const QWidget* other, const QRect& keepFree) override;
+    // The size it takes where the screen has room: wide enough for the names of a list.
+    QSize sizeHint() const override;
 
     QTabWidget* Tabs;
     QTableWidget* Table;          // the start and one row per pick
@@ -86,6 +88,8 @@ private:
     void UpdatePrintButton();
     void UpdatePredictionsSwitch();
     QString SaveFolder() const;
+    // Where a file was saved: the next save of any tab offers this folder.
+    void NoteSaveFolder(const QString& folder);
     QString GamePrintHtml() const;
 
     QLineSeries* course_ = nullptr; // the rate after the start and each pick; owned by the chart

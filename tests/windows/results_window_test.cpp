@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "app/program.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
+#include "measures/list_file.h"
 #include "results/results_window.h"
 #include "results_controls.h"
 #include "results_fixture.h"
@@ -124,10 +126,13 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
               "Anna;Maßnahme 1;Maßnahme 6;Maßnahme 7;Maßnahme 8;4,00;8,00;2,00;40,00;200,00;4,00;" +
                   firstTime.toStdString() +
                   "\r\n"
-                  "Ben;Maßnahme 4;Maßnahme 1;Maßnahme 2;Maßnahme 3;0,00;18,00;0,00;0,00;\u2013;"
-                  "\u2013;" +
+                  // v = 0: the ratios, "–" in the table, are empty cells, as in the class files.
+                  "Ben;Maßnahme 4;Maßnahme 1;Maßnahme 2;Maßnahme 3;0,00;18,00;0,00;0,00;;;" +
                   secondTime.toStdString() + "\r\n");
     EXPECT_EQ(results->SaveStatus->text(), "Gespeichert: klasse 9b.csv");
+    // Told on the tab it was saved from, until another tab is shown.
+    results->Tabs->setCurrentIndex(0);
+    EXPECT_EQ(results->SaveStatus->text(), "");
 
     // "Speichern…" on "Dieses Spiel" saves this game, under its player's name and the date.
     results->Tabs->setCurrentIndex(0);
@@ -289,7 +294,7 @@ TEST_F(Results, PrintsToPdfAndSavesNothingUnasked)
     Dialogs::Recorded().clear();
     QTest::mouseClick(results->SaveButton, Qt::LeftButton);
     ASSERT_EQ(Dialogs::Recorded().size(), 2);
-    EXPECT_TRUE(Dialogs::Recorded()[1].startsWith("error: Die Datei \""));
+    EXPECT_TRUE(Dialogs::Recorded()[1].startsWith("error: Die Datei „"));
     EXPECT_TRUE(Dialogs::Recorded()[1].endsWith("konnte nicht gespeichert werden. Wähle einen "
                                                 "anderen Ordner oder Namen."));
     int files = 0;
@@ -323,8 +328,8 @@ TEST_F(Results, AModuleThatCannotBeLoadedIsToldAndTheGameGoesOn)
         EXPECT_EQ(LoadResultsView(QString::fromStdString(path), Game()), nullptr);
         ASSERT_EQ(Dialogs::Recorded().size(), 1);
         EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(
-            "error: Die Auswertung kann nicht geöffnet werden, weil \"" +
-            QString::fromStdString(path) + "\" nicht geladen werden kann ("));
+            "error: Die Auswertung kann nicht geöffnet werden, weil „" +
+            QString::fromStdString(path) + "“ nicht geladen werden kann ("));
     }
 
     // Made ahead of its opening, while the player picks, it tells nothing: the opening does.
@@ -346,4 +351,31 @@ TEST_F(Results, AModuleThatCannotBeLoadedIsToldAndTheGameGoesOn)
     EXPECT_TRUE(Dialogs::Recorded()[0].startsWith("error: Die Auswertung kann nicht"));
     QTest::mouseClick(Game()->Tiles[2].Label, Qt::LeftButton);
     EXPECT_EQ(Game()->game.History().size(), 3u);
+}
+
+// Where the screen has room for the size the window asks for, every name of the shipped list is
+// whole in the table of the game.
+TEST(ResultsWindowSize, TheShippedNamesAreWholeAtTheSizeItAsksFor)
+{
+    TemporaryWorkingDirectory folder;
+    const MeasureList shipped =
+        ReadListFile((std::filesystem::path(SHIPPED_DATA_DIR) / "standardliste.txt").string());
+    ResultsWindow window;
+    window.resize(window.sizeHint());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int first = 1; first <= MeasureCount; first += 4) {
+        Game game;
+        game.NewGame();
+        for (int pick = 0; pick < 4; ++pick)
+            game.TakeMeasure((first - 1 + pick) % MeasureCount + 1, shipped, ',', std::nullopt);
+        window.ShowGame(game, shipped, GameLog(), ',');
+        QApplication::processEvents();
+        const QFontMetrics metrics = window.Table->fontMetrics();
+        for (int row = 1; row < window.Table->rowCount(); ++row) {
+            const QString name = window.Table->item(row, 0)->text();
+            EXPECT_GE(window.Table->columnWidth(0), metrics.horizontalAdvance(name) + 6)
+                << name.toStdString();
+        }
+    }
 }
