@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -168,6 +169,14 @@ private:
     mutable QString laidOutText_;
     mutable QFont laidOutFont_;
 };
+
+// A line of the verdict as the window shows it: "m/v" and "c/v" kept whole where the line wraps,
+// with a word joiner after the slash.
+QString Unbroken(const std::string& line)
+{
+    static const QRegularExpression ratio(QStringLiteral("\\b([mcv])/([mcv])\\b"));
+    return QString::fromUtf8(line).replace(ratio, QStringLiteral("\\1/\u2060\\2"));
+}
 
 QStringList Headers(const auto& columns)
 {
@@ -371,7 +380,7 @@ void ResultsWindow::ShowVerdict()
 {
     QStringList lines;
     for (const std::string& line : verdict_.Lines(bestSetShown_, reasonsShown_))
-        lines << QString::fromUtf8(line);
+        lines << Unbroken(line);
     VerdictLabel->setText(lines.join(QLatin1Char('\n')));
     verdictWidth_ = -1;
     FitVerdict();

@@ -227,7 +227,8 @@ TEST_F(Prediction, TheDebriefSetsEachGuessBesideItsStep)
         QStringLiteral("Warum? Die Maßnahme ändert c um +10. Rechne nach: m : (c + v) war 4 : 10 "
                        "= 40,00 %, jetzt 4 : 20 = 20,00 %.")))
         << withReasons[wrong + 1].toStdString();
-    EXPECT_TRUE(withReasons[wrong + 1].contains(QStringLiteral("c/v stieg")));
+    // "c/v" kept whole where the line wraps.
+    EXPECT_TRUE(withReasons[wrong + 1].contains(QStringLiteral("c/\u2060v stieg")));
     EXPECT_EQ(TheResults()->ReasonsButton->text(), QStringLiteral("&Gründe ausblenden"));
     QTest::mouseClick(TheResults()->ReasonsButton, Qt::LeftButton);
     EXPECT_EQ(TheResults()->VerdictLabel->text().split(QLatin1Char('\n')), lines);

@@ -58,9 +58,12 @@ protected:
     {
         const Verdict verdict =
             MakeVerdict(Game()->game, Analysis(Game()->Measures, ','), Game()->Measures, ',');
+        // As the window shows them: "m/v" and "c/v" joined, so that no line breaks them.
         QStringList lines;
         for (const std::string& line : verdict.Lines(withBestSet))
-            lines << QString::fromStdString(line);
+            lines << QString::fromStdString(line)
+                         .replace(QStringLiteral("m/v"), QStringLiteral("m/\u2060v"))
+                         .replace(QStringLiteral("c/v"), QStringLiteral("c/\u2060v"));
         return lines.join('\n');
     }
 };
