@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -41,16 +40,41 @@ std::optional<float> Play(const std::array<int, 4>& order,
     return values.Rate;
 }
 
+// The exact end of the four measures, which no order changes: the sums commute, and measure 4
+// sets m and v to 0 whenever it comes while c keeps every amount. Nothing where an amount is not
+// exact or c + v ends at 0.
+std::optional<Fraction>
+ExactEnd(const std::array<int, 4>& set,
+         const std::array<std::optional<ExactAmounts>, MeasureCount>& amounts)
+{
+    ExactValues values = ExactStart;
+    for (const int n : set) {
+        const auto& a = amounts[std::size_t(n - 1)];
+        if (!a)
+            return std::nullopt;
+        values = ExactNext(values, n, *a);
+    }
+    return ExactRate(values);
+}
+
+bool Higher(const Fraction& a, const Fraction& b)
+{
+    return Compare(a, b) > 0;
+}
+
 } // namespace
 
 Analysis::Analysis(const MeasureList& measures, char decimalSeparator)
 {
     std::array<std::optional<Amounts>, MeasureCount> amounts;
-    for (int n = 1; n <= MeasureCount; ++n)
+    std::array<std::optional<ExactAmounts>, MeasureCount> exactAmounts;
+    for (int n = 1; n <= MeasureCount; ++n) {
         amounts[std::size_t(n - 1)] = ReadAmounts(measures, n, decimalSeparator);
+        exactAmounts[std::size_t(n - 1)] = ReadExactAmounts(measures, n, decimalSeparator);
+    }
 
+    exact_ = true;
     sets_.reserve(SetCount);
-    ratesDescending_.reserve(SetCount);
     std::array<int, 4> set{};
     for (set[0] = 1; set[0] <= MeasureCount; ++set[0])
         for (set[1] = set[0] + 1; set[1] <= MeasureCount; ++set[1])
@@ -66,37 +90,50 @@ Analysis::Analysis(const MeasureList& measures, char decimalSeparator)
                         rate = Play(order, amounts);
                     if (!rate)
                         continue;
-                    if (ratesDescending_.empty() || *rate > best_.Rate)
-                        best_ = {set, *rate};
-                    if (ratesDescending_.empty() || *rate < worst_.Rate)
-                        worst_ = {set, *rate};
-                    if (*rate > Game::Start.Rate)
-                        ++beatingStart_;
-                    sets_.push_back({set, *rate});
-                    ratesDescending_.push_back(*rate);
+                    const std::optional<Fraction> exact = ExactEnd(set, exactAmounts);
+                    exact_ = exact_ && exact;
+                    sets_.push_back({set, *rate, exact.value_or(Fraction{})});
                 }
-    std::sort(ratesDescending_.begin(), ratesDescending_.end(), std::greater<float>());
+    if (sets_.empty())
+        return;
+    best_ = worst_ = sets_.front();
+    for (const MeasureSet& played : sets_) {
+        if (exact_ ? Higher(played.ExactRate, best_.ExactRate) : played.Rate > best_.Rate)
+            best_ = played;
+        if (exact_ ? Higher(worst_.ExactRate, played.ExactRate) : played.Rate < worst_.Rate)
+            worst_ = played;
+        if (exact_ ? Higher(played.ExactRate, *ExactRate(ExactStart))
+                   : played.Rate > Game::Start.Rate)
+            ++beatingStart_;
+    }
+    if (!exact_)
+        return;
+    ratesDescending_.reserve(sets_.size());
+    for (const MeasureSet& played : sets_)
+        ratesDescending_.push_back(played.ExactRate);
+    std::sort(ratesDescending_.begin(), ratesDescending_.end(), Higher);
 }
 
-int Analysis::PlaceOf(float rate) const
+int Analysis::PlaceOf(const Fraction& rate) const
 {
     // The first rate not above the given one: before it stand the higher ones.
-    const auto higher = std::lower_bound(ratesDescending_.begin(), ratesDescending_.end(), rate,
-                                         std::greater<float>());
+    const auto higher =
+        std::lower_bound(ratesDescending_.begin(), ratesDescending_.end(), rate, Higher);
     return static_cast<int>(higher - ratesDescending_.begin()) + 1;
 }
 
-std::vector<MeasureSet> Analysis::SetsWithRate(float rate) const
+std::vector<MeasureSet> Analysis::SetsWithRate(const Fraction& rate) const
 {
     std::vector<MeasureSet> sets;
-    std::copy_if(sets_.begin(), sets_.end(), std::back_inserter(sets),
-                 [rate](const MeasureSet& set) { return set.Rate == rate; });
+    if (exact_)
+        std::copy_if(sets_.begin(), sets_.end(), std::back_inserter(sets),
+                     [&rate](const MeasureSet& set) { return Compare(set.ExactRate, rate) == 0; });
     return sets;
 }
 
-int Analysis::CountWithRate(float rate) const
+int Analysis::CountWithRate(const Fraction& rate) const
 {
-    const auto [first, last] = std::equal_range(ratesDescending_.begin(), ratesDescending_.end(),
-                                                rate, std::greater<float>());
+    const auto [first, last] =
+        std::equal_range(ratesDescending_.begin(), ratesDescending_.end(), rate, Higher);
     return static_cast<int>(last - first);
 }

@@ -1,6 +1,5 @@
 #include "ratios.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "core/number_text.h"
@@ -10,60 +9,86 @@ namespace {
 
 const char* const NoValue = "\u2013";
 
-std::optional<long double> Quotient(long double numerator, float v)
+// x = mantissa · 2^exponent with a whole mantissa of 24 bits (2^23 <= |mantissa| < 2^24).
+long long Mantissa(float x, int& exponent)
 {
-    if (v == 0)
-        return std::nullopt;
-    const long double quotient = numerator / v;
-    if (!std::isfinite(static_cast<float>(quotient)))
-        return std::nullopt;
-    return quotient;
+    const float fraction = std::frexp(x, &exponent);
+    exponent -= 24;
+    return static_cast<long long>(std::ldexp(fraction, 24));
 }
 
-// Two decimals from the exact quotient; beyond what hundredths hold, the game's number text.
-std::string QuotientText(std::optional<long double> quotient, char decimalSeparator)
+// scale · a / b in hundredths, rounded half away from zero, exactly for the two floats as they
+// are; b is not 0 and the quotient below 10^15 in size.
+long long QuotientHundredths(int scale, float a, float b)
 {
-    if (!quotient)
+    if (a == 0)
+        return 0;
+    int ea = 0;
+    int eb = 0;
+    const long long ma = Mantissa(a, ea);
+    const long long mb = Mantissa(b, eb);
+    const bool negative = (ma < 0) != (mb < 0);
+    __int128 numerator = __int128(scale) * 100 * (ma < 0 ? -ma : ma);
+    __int128 denominator = mb < 0 ? -mb : mb;
+    const int shift = ea - eb;
+    if (shift >= 0) {
+        numerator <<= shift; // below 2^110: the quotient is below 10^15
+    } else if (shift < -64) {
+        return 0; // below a hundredth by far: the numerator stays below 2^38
+    } else {
+        denominator <<= -shift;
+    }
+    long long whole = static_cast<long long>(numerator / denominator);
+    if ((numerator % denominator) * 2 >= denominator)
+        ++whole;
+    return negative ? -whole : whole;
+}
+
+// scale · a / b to two decimals, exactly; beyond what hundredths hold, the game's number text;
+// "–" where b is 0 or the quotient leaves the float range.
+std::string QuotientText(int scale, float a, float b, char decimalSeparator)
+{
+    if (b == 0)
         return NoValue;
-    if (std::fabs(*quotient) >= 1e15L)
-        return FormatNumberUtf8(static_cast<float>(*quotient), decimalSeparator);
-    return HundredthsText(Hundredths(*quotient), decimalSeparator);
+    const long double quotient = static_cast<long double>(a) * scale / b;
+    if (!std::isfinite(static_cast<float>(quotient)))
+        return NoValue;
+    if (std::fabs(quotient) >= 1e15L)
+        return FormatNumberUtf8(static_cast<float>(quotient), decimalSeparator);
+    return HundredthsText(QuotientHundredths(scale, a, b), decimalSeparator);
+}
+
+std::optional<float> Quotient(int scale, float a, float b)
+{
+    if (b == 0)
+        return std::nullopt;
+    const float quotient = static_cast<float>(static_cast<long double>(a) * scale / b);
+    if (!std::isfinite(quotient))
+        return std::nullopt;
+    return quotient;
 }
 
 } // namespace
 
 std::optional<float> SurplusValueRate(float m, float v)
 {
-    const auto quotient = Quotient(static_cast<long double>(m) * 100, v);
-    return quotient ? std::optional<float>(static_cast<float>(*quotient)) : std::nullopt;
+    return Quotient(100, m, v);
 }
 
 std::optional<float> OrganicComposition(float c, float v)
 {
-    const auto quotient = Quotient(c, v);
-    return quotient ? std::optional<float>(static_cast<float>(*quotient)) : std::nullopt;
+    return Quotient(1, c, v);
 }
 
 std::string SurplusValueRateText(float m, float v, char decimalSeparator, bool percentSign)
 {
-    const std::string text =
-        QuotientText(Quotient(static_cast<long double>(m) * 100, v), decimalSeparator);
+    const std::string text = QuotientText(100, m, v, decimalSeparator);
     return text == NoValue || !percentSign ? text : text + " %";
 }
 
 std::string OrganicCompositionText(float c, float v, char decimalSeparator)
 {
-    return QuotientText(Quotient(c, v), decimalSeparator);
-}
-
-long long Hundredths(long double x)
-{
-    const long double scaled = x * 100;
-    const long double below = std::floor(scaled);
-    const long double tolerance = 1e-9L * std::max(1.0L, std::fabs(scaled));
-    if (std::fabs(scaled - below - 0.5L) < tolerance)
-        return static_cast<long long>(scaled > 0 ? below + 1 : below);
-    return std::llround(scaled);
+    return QuotientText(1, c, v, decimalSeparator);
 }
 
 std::string HundredthsText(long long hundredths, char decimalSeparator)

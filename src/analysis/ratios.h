@@ -1,5 +1,5 @@
-// The two ratios of the profit rate: the rate of surplus value m/v and the organic composition
-// c/v, as numbers and texts.
+// The two ratios of the profit rate: the rate of surplus value m/v and the value composition c/v,
+// as numbers and texts.
 #pragma once
 
 #include <optional>
@@ -9,13 +9,11 @@
 std::optional<float> SurplusValueRate(float m, float v);
 std::optional<float> OrganicComposition(float c, float v);
 
-// Their texts in UTF-8, rounded to two decimals from the exact quotient: "133,33 %" for 4/3 and
-// "4,00"; "–" without a value. m/v without the percent sign where a column names the unit.
+// Their texts in UTF-8, rounded half away from zero to two decimals from the exact quotient of the
+// two floats: "133,33 %" for 4/3 and "4,00"; "–" without a value. m/v without the percent sign
+// where a column names the unit.
 std::string SurplusValueRateText(float m, float v, char decimalSeparator, bool percentSign = true);
 std::string OrganicCompositionText(float c, float v, char decimalSeparator);
 
-// A value in hundredths, rounded half away from zero; a value within a relative 1e-9 of a half
-// counts as the half, so that a result exact in fractions rounds the same way.
-long long Hundredths(long double x);
 // Hundredths as a text with two decimals in UTF-8: "-12,35"; never "-0,00".
 std::string HundredthsText(long long hundredths, char decimalSeparator);

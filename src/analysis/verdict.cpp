@@ -2,18 +2,98 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <optional>
 
 #include "core/number_text.h"
+#include "exact.h"
 #include "measures/cp1252.h"
-#include "ratios.h"
 
 namespace {
 
-std::string Percent(float rate, char decimalSeparator)
+using Int128 = __int128;
+
+Int128 Abs(Int128 x)
 {
-    return FormatNumberUtf8(rate, decimalSeparator) + " %";
+    return x < 0 ? -x : x;
+}
+
+std::string Digits(Int128 magnitude)
+{
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude > 0);
+    return digits;
+}
+
+std::string Separator(char decimalSeparator)
+{
+    return Cp1252ToUtf8(std::string(1, decimalSeparator));
+}
+
+// x in hundredths, rounded half away from zero, in 128 bits: a rate can pass what 64 hold.
+Int128 Hundredths(const Fraction& x)
+{
+    const Int128 scaled = Abs(x.Numerator) * 100;
+    Int128 whole = scaled / x.Denominator;
+    if ((scaled % x.Denominator) * 2 >= x.Denominator)
+        ++whole;
+    return x.Numerator < 0 ? -whole : whole;
+}
+
+// "-12,35"; never "-0,00".
+std::string HundredthsText(Int128 hundredths, char sep)
+{
+    const Int128 magnitude = Abs(hundredths);
+    std::string cents = Digits(magnitude % 100);
+    if (cents.size() < 2)
+        cents.insert(0, 1, '0');
+    return (hundredths < 0 ? "-" : "") + Digits(magnitude / 100) + Separator(sep) + cents;
+}
+
+std::string DecimalText(const Fraction& x, char sep)
+{
+    return HundredthsText(Hundredths(x), sep);
+}
+
+std::string Percent(const Fraction& rate, char sep)
+{
+    return DecimalText(rate, sep) + " %";
+}
+
+// The two decimals show x exactly.
+bool ShownExactly(const Fraction& x)
+{
+    return Abs(x.Numerator) * 100 % x.Denominator == 0;
+}
+
+// Both round to the same two decimals, though they differ.
+bool DiffersBelowDisplay(const Fraction& a, const Fraction& b)
+{
+    return Compare(a, b) != 0 && Hundredths(a) == Hundredths(b);
+}
+
+// A value in millionths as the list writes such numbers: "3", "-0,3", "10,0001".
+std::string MicroText(Micro x, char sep)
+{
+    const Int128 magnitude = Abs(x);
+    std::string text = (x < 0 ? "-" : "") + Digits(magnitude / 1'000'000);
+    std::string places = Digits(magnitude % 1'000'000);
+    places.insert(0, std::size_t(ExactDecimals) - places.size(), '0');
+    while (!places.empty() && places.back() == '0')
+        places.pop_back();
+    return places.empty() ? text : text + Separator(sep) + places;
+}
+
+std::string SignedMicroText(Micro x, char sep)
+{
+    return (x > 0 ? "+" : "") + MicroText(x, sep);
+}
+
+// A rate as the game computed it, where the amounts are not exact.
+std::string GamePercent(float rate, char sep)
+{
+    return FormatNumberUtf8(rate, sep) + " %";
 }
 
 std::string Quoted(const std::string& utf8)
@@ -21,151 +101,132 @@ std::string Quoted(const std::string& utf8)
     return "„" + utf8 + "“";
 }
 
-// "„A“", "„A“ und „B“", "„A“, „B“ und „C“"
-std::string NameList(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == names.size() ? " und " : ", ";
-        text += Quoted(names[i]);
-    }
-    return text;
-}
-
 std::string SetNames(const MeasureSet& set, const MeasureList& measures)
 {
-    std::vector<std::string> names;
-    for (const int n : set.Measures)
-        names.push_back(Cp1252ToUtf8(measures.Line(NameLine(n))));
-    return NameList(names);
-}
-
-int Sign(long double x)
-{
-    return (x > 0) - (x < 0);
-}
-
-Direction DirectionOf(int sign)
-{
-    return static_cast<Direction>(sign);
-}
-
-// The sign of n1 / d1 - n0 / d0 for d0, d1 not 0, from cross products: exact in extended
-// precision for values with few digits, as the amounts of a list have.
-int QuotientChange(long double n0, long double d0, long double n1, long double d1)
-{
-    return Sign(n1 * d0 - n0 * d1) * Sign(d0) * Sign(d1);
-}
-
-long double Capital(const GameValues& values)
-{
-    return static_cast<long double>(values.c) + values.v;
-}
-
-int RateChange(const GameValues& from, const GameValues& to)
-{
-    return QuotientChange(from.m, Capital(from), to.m, Capital(to));
-}
-
-// How a step from one state to another moved the two ratios, and which way each pushed the rate.
-// With e = m/v, q = c/v and r(e, q) = 100 e / (q + 1), the step's change of the rate splits into
-// the mean over both orders of the two ratios: m/v's part (e1 - e0) (1/(q0+1) + 1/(q1+1)) 50 and
-// c/v's part (e0 + e1) (1/(q1+1) - 1/(q0+1)) 50. They add up to the change, so where they push
-// against each other the one that pushes the way the rate went weighs more.
-struct RatioEffects
-{
-    int surplus, composition;         // the sign of each ratio's change
-    int surplusPush, compositionPush; // the sign of each ratio's part of the rate's change
-};
-
-RatioEffects EffectsOf(const GameValues& from, const GameValues& to)
-{
-    const long double v0 = from.v, v1 = to.v, d0 = Capital(from), d1 = Capital(to);
-    // 1/(q+1) = v / (c + v)
-    const int inverseSum = Sign(v0 * d1 + v1 * d0) * Sign(d0) * Sign(d1);
-    const int surplusSum =
-        Sign(static_cast<long double>(from.m) * v1 + to.m * v0) * Sign(v0) * Sign(v1);
-    const int surplus = QuotientChange(from.m, v0, to.m, v1);
-    return {surplus, QuotientChange(from.c, v0, to.c, v1), surplus * inverseSum,
-            surplusSum * QuotientChange(v0, d0, v1, d1)};
-}
-
-const char* Course(int sign)
-{
-    return sign > 0 ? "stieg" : sign < 0 ? "sank" : "gleich blieb";
-}
-
-const char* Push(int sign)
-{
-    return sign > 0 ? "hob" : "senkte";
-}
-
-// "+2", "-1", "+0,50": whole amounts without decimals, as the list holds them.
-std::string ChangeText(long double change, char decimalSeparator)
-{
-    const std::string sign = change > 0 ? "+" : "";
-    if (change == std::trunc(change) && std::fabs(change) < 1e15L)
-        return sign + std::to_string(static_cast<long long>(change));
-    return sign + FormatNumberUtf8(static_cast<float>(change), decimalSeparator);
-}
-
-// What the pick did to m, c and v, the measure-4 rule included: "m +2, c +2".
-std::string ChangesText(const GameValues& from, const GameValues& to, char sep)
-{
-    std::vector<std::string> parts;
-    const auto add = [&](const char* name, float before, float after) {
-        const long double change = static_cast<long double>(after) - before;
-        if (change != 0)
-            parts.push_back(name + (" " + ChangeText(change, sep)));
-    };
-    add("m", from.m, to.m);
-    add("c", from.c, to.c);
-    add("v", from.v, to.v);
-    if (parts.empty())
-        return "m, c und v bleiben gleich";
     std::string text;
-    for (const std::string& part : parts)
-        text += (text.empty() ? "" : ", ") + part;
+    for (std::size_t i = 0; i < set.Measures.size(); ++i)
+        text += (i == 0                         ? ""
+                 : i + 1 == set.Measures.size() ? " und "
+                                                : ", ") +
+                Quoted(Cp1252ToUtf8(measures.Line(NameLine(set.Measures[i]))));
     return text;
 }
 
-const char* const SurplusName = "die Mehrwertrate m/v";
-const char* const CompositionName = "die organische Zusammensetzung c/v";
-
-// Why the rate went the way it went, in the step's own two ratios.
-std::string Why(const RatioEffects& e, int rate)
+// "m, c und v" of those that hold.
+std::string Letters(const std::vector<const char*>& letters)
 {
-    // Verb last, as in the clauses after "weil" and "obwohl".
-    const std::string surplus = std::string(SurplusName) + " " + Course(e.surplus);
-    const std::string composition = std::string(CompositionName) + " " + Course(e.composition);
-    if (e.surplus == 0 && e.composition == 0)
-        return ", weil " + std::string(SurplusName) + " und " + CompositionName +
-               " gleich blieben.";
-    // One ratio moved alone: its part is the whole change.
-    if (e.surplus == 0 || e.composition == 0) {
-        const std::string& moved = e.surplus != 0 ? surplus : composition;
-        const std::string& kept = e.surplus != 0 ? composition : surplus;
-        if (rate == 0)
-            return ", obwohl " + moved + ": Das wirkte in diesem Schritt nicht auf die Rate.";
-        return ", weil " + moved + " und " + kept + ".";
+    std::string text;
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == letters.size() ? " und " : ", ") + std::string(letters[i]);
+    return text;
+}
+
+// The game's picks played exactly for the amounts as written: the start and the values after
+// each pick, or nothing where an amount is not exact or c + v is 0 on the way.
+std::optional<std::vector<ExactValues>> ExactStates(const Game& game, const MeasureList& measures,
+                                                    char sep)
+{
+    std::vector<ExactValues> states{ExactStart};
+    for (const Pick& pick : game.History()) {
+        const std::optional<ExactAmounts> amounts = ReadExactAmounts(measures, pick.Measure, sep);
+        if (!amounts)
+            return std::nullopt;
+        states.push_back(ExactNext(states.back(), pick.Measure, *amounts));
+        if (!ExactRate(states.back()))
+            return std::nullopt;
     }
-    if (e.surplusPush == e.compositionPush && e.surplusPush != 0)
-        return ", weil " + surplus + " und " + composition + ": Beides " + Push(e.surplusPush) +
-               " die Rate.";
-    if (e.surplusPush != 0 && e.compositionPush != 0) {
-        const std::string both = ": " + surplus + " und " + Push(e.surplusPush) + " die Rate, " +
-                                 composition + " und " + Push(e.compositionPush) + " sie";
-        if (rate == 0)
-            return both + "; beides hob sich in diesem Schritt genau auf.";
-        return both + "; in diesem Schritt wog " +
-               (e.surplusPush == rate ? "die Mehrwertrate" : "die organische Zusammensetzung") +
-               " mehr.";
+    return states;
+}
+
+Fraction RateOf(const ExactValues& values)
+{
+    return *ExactRate(values);
+}
+
+bool AllAboveZero(const ExactValues& values)
+{
+    return values.m > 0 && values.c > 0 && values.v > 0;
+}
+
+// "m um +1 und v um -1"; nothing where nothing changed.
+std::string ChangesText(const ExactValues& from, const ExactValues& to, char sep)
+{
+    std::vector<std::string> parts;
+    for (const auto& [letter, change] :
+         {std::pair{"m", to.m - from.m}, {"c", to.c - from.c}, {"v", to.v - from.v}})
+        if (change != 0)
+            parts.push_back(std::string(letter) + " um " + SignedMicroText(change, sep));
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == parts.size() ? " und " : ", ") + parts[i];
+    return text;
+}
+
+// "Rechne nach: m : (c + v) war 2 : 10 = 20,00 %, jetzt 3 : 9 ≈ 33,33 %."
+std::string Check(const ExactValues& from, const ExactValues& to, char sep)
+{
+    const auto sum = [sep](const ExactValues& values) {
+        const Fraction rate = RateOf(values);
+        return MicroText(values.m, sep) + " : " + MicroText(values.c + values.v, sep) +
+               (ShownExactly(rate) ? " = " : " ≈ ") + Percent(rate, sep);
+    };
+    return "Rechne nach: m : (c + v) war " + sum(from) + ", jetzt " + sum(to) + ".";
+}
+
+const char* Went(Direction direction)
+{
+    return direction == Direction::Rises ? "stieg" : direction == Direction::Falls ? "sank" : "";
+}
+
+// "m/v stieg von 100,00 % auf 150,00 %: Das hebt die Rate."
+std::string RatioSentence(const char* name, const Fraction& from, const Fraction& to,
+                          const std::string& unit, bool raises, char sep)
+{
+    const Direction direction = Change(from, to);
+    if (direction == Direction::Stays)
+        return std::string(name) + " blieb gleich.";
+    const bool up = direction == Direction::Rises;
+    const std::string how =
+        DiffersBelowDisplay(from, to)
+            ? " ganz wenig"
+            : " von " + DecimalText(from, sep) + unit + " auf " + DecimalText(to, sep) + unit;
+    return std::string(name) + " " + Went(direction) + how + ": Das " +
+           (up == raises ? "hebt" : "senkt") + " die Rate.";
+}
+
+// Why a step of a free game (no measure 4 yet) went as it went, in its two ratios where they
+// explain it; else why they do not.
+std::string RatioReason(const ExactValues& from, const ExactValues& to, Step& step, char sep)
+{
+    if (from.v != 0 && to.v != 0) {
+        step.SurplusRate = Change(*ExactSurplusValueRate(from), *ExactSurplusValueRate(to));
+        step.Composition = Change(*ExactComposition(from), *ExactComposition(to));
     }
-    // Both moved, but one of them did not act on the rate (no surplus value on either side).
-    if (e.surplusPush != 0)
-        return ", weil " + surplus + "; " + composition + ", wirkte aber nicht auf die Rate.";
-    return ": " + surplus + " und " + composition + ", beides wirkte nicht auf die Rate.";
+    if (from.v == 0 || to.v == 0)
+        return std::string(to.v == 0 ? " Jetzt ist v = 0: Es gibt keinen Lohn."
+                                     : " Vorher war v = 0: Es gab keinen Lohn.") +
+               " Dann lassen sich m/v und c/v nicht berechnen.";
+    if (!AllAboveZero(from) || !AllAboveZero(to)) {
+        std::vector<const char*> low;
+        if (from.m <= 0 || to.m <= 0)
+            low.push_back("m");
+        if (from.c <= 0 || to.c <= 0)
+            low.push_back("c");
+        if (from.v <= 0 || to.v <= 0)
+            low.push_back("v");
+        return " Hier " + std::string(low.size() == 1 ? "liegt " : "liegen ") + Letters(low) +
+               " nicht über 0. Die Regel mit m/v und c/v gilt aber nur, solange m, c und v über "
+               "0 liegen.";
+    }
+    std::string text =
+        " " +
+        RatioSentence("m/v", *ExactSurplusValueRate(from), *ExactSurplusValueRate(to), " %", true,
+                      sep) +
+        " " + RatioSentence("c/v", *ExactComposition(from), *ExactComposition(to), "", false, sep);
+    // m/v and c/v up together, or down together: they pull the rate apart.
+    if (*step.SurplusRate != Direction::Stays && *step.SurplusRate == *step.Composition)
+        text += " Beides wirkt gegeneinander: Die Rechnung oben zeigt, was überwiegt.";
+    return text;
 }
 
 // The name of the pick that took measure 4, or empty.
@@ -177,164 +238,171 @@ std::string Measure4Name(const Game& game)
     return {};
 }
 
-// The guess beside the step's line, and, for a wrong one, a line on why the rate went as it did.
-// reasonFrom is where the line's reason starts, after "sie stieg".
-void AddPrediction(Step& step, const Pick& pick, const GameValues& from, std::size_t reasonFrom,
-                   char sep, std::vector<std::string>& wrong)
+// The reason of a step decided exactly.
+std::string ReasonOf(const Game& game, std::size_t i, const ExactValues& from,
+                     const ExactValues& to, Step& step, bool shippedList, char sep)
 {
-    step.Prediction = pick.Prediction;
-    if (!step.Prediction)
-        return;
-    const bool right = *step.Prediction == step.Rate;
-    // The reason reads as well after "die Profitrate stieg" as after "sie stieg".
-    const std::string course =
-        step.Rate == Direction::Stays ? "blieb gleich" : Course(static_cast<int>(step.Rate));
-    const std::string reason = step.Line.substr(reasonFrom);
-    step.Line += std::string(" Deine Schätzung: ") + Quoted(PredictionWord(*step.Prediction)) +
-                 (right ? " – richtig." : " – nicht richtig.");
-    if (!right)
-        wrong.push_back("Zu " + Quoted(pick.Name) + " hattest du " +
-                        Quoted(PredictionWord(*step.Prediction)) + " geschätzt. Die Profitrate " +
-                        course + " (" + Percent(from.Rate, sep) + " → " +
-                        Percent(pick.After.Rate, sep) + ")" + reason);
+    const Pick& pick = game.History()[i];
+    if (to.Measure4Taken && !from.Measure4Taken) {
+        if (shippedList)
+            return "Nach Marx schafft nur die Arbeit von Menschen Mehrwert. Ohne Arbeiter "
+                   "bleiben m und v darum ab jetzt 0, die Profitrate ist 0 %. Andere Ökonomen "
+                   "sehen das anders.";
+        return "Im Spiel gilt für Maßnahme 4 eine feste Regel: Ab ihr bleiben m und v 0. Die "
+               "Profitrate ist dann 0 %.";
+    }
+    if (from.Measure4Taken) {
+        std::string text =
+            "Seit " + Quoted(Measure4Name(game)) + " bleiben m und v 0, die Profitrate bleibt 0 %.";
+        text += to.c != from.c
+                    ? " Nur c ändert sich, um " + SignedMicroText(to.c - from.c, sep) + "."
+                    : " Auch c bleibt gleich: Dieser Schritt ändert nichts.";
+        if (pick.dm != 0 || pick.dv != 0)
+            text += " Die Beträge für m und v zählen nicht mehr.";
+        return text;
+    }
+    const std::string changes = ChangesText(from, to, sep);
+    return (changes.empty() ? std::string("Die Maßnahme ändert m, c und v nicht.")
+                            : "Die Maßnahme ändert " + changes + ".") +
+           " " + Check(from, to, sep) + RatioReason(from, to, step, sep);
 }
 
-Step StepOf(const Game& game, std::size_t i, char sep, std::vector<std::string>& wrong)
+Step ExactStep(const Game& game, std::size_t i, const ExactValues& from, const ExactValues& to,
+               bool shippedList, char sep)
 {
-    const GameValues& from = i == 0 ? Game::Start : game.History()[i - 1].After;
     const Pick& pick = game.History()[i];
-    const GameValues& to = pick.After;
     Step step;
     step.Measure = pick.Measure;
-    const int rate = RateChange(from, to);
-    step.Rate = DirectionOf(rate);
-    step.Line = std::to_string(i + 1) + ". " + Quoted(pick.Name) + ": " +
-                ChangesText(from, to, sep) + " → Profitrate " + Percent(from.Rate, sep) + " → " +
-                Percent(to.Rate, sep) + ", sie " + (rate == 0 ? "blieb gleich" : Course(rate));
-    const std::size_t reasonFrom = step.Line.size();
-    if (to.Measure4Taken && !from.Measure4Taken) {
-        step.Line += ". Nach Marx entsteht Mehrwert nur durch lebendige Arbeit: Ohne Arbeiter "
-                     "bleiben m und v von jetzt an 0, Mehrwertrate und organische "
-                     "Zusammensetzung sind nicht mehr definiert.";
-    } else if (from.Measure4Taken) {
-        step.Line += ". Seit " + Quoted(Measure4Name(game)) +
-                     " bleiben m und v 0, nur c ändert sich; m/v und c/v sind nicht definiert.";
-    } else if (to.v == 0) {
-        step.Line += ". Jetzt wird kein Lohn gezahlt (v = 0): m/v und c/v sind nicht definiert, "
-                     "solange v = 0 ist.";
-    } else if (from.v == 0) {
-        step.Line += ". Vorher war v = 0, darum lässt sich dieser Schritt nicht nach m/v und c/v "
-                     "aufteilen.";
-    } else {
-        const RatioEffects effects = EffectsOf(from, to);
-        step.SurplusRate = DirectionOf(effects.surplus);
-        step.Composition = DirectionOf(effects.composition);
-        step.Line += Why(effects, rate);
+    const Fraction before = RateOf(from);
+    const Fraction after = RateOf(to);
+    step.Rate = Change(before, after);
+    step.BelowDisplay = DiffersBelowDisplay(before, after);
+    step.Line = std::to_string(i + 1) + ". " + Quoted(pick.Name) + ": Profitrate " +
+                Percent(before, sep) + " → " + Percent(after, sep) + ", sie " +
+                (step.BelowDisplay ? std::string(Went(*step.Rate)) +
+                                         " nur ganz wenig, um weniger als 0,01 Prozentpunkte."
+                 : *step.Rate == Direction::Stays ? std::string("blieb gleich.")
+                                                  : std::string(Went(*step.Rate)) + ".");
+    step.Prediction = pick.Prediction;
+    if (step.Prediction) {
+        step.Right = *step.Prediction == *step.Rate ||
+                     (step.BelowDisplay && *step.Prediction == Direction::Stays);
+        step.Line += " Geschätzt: " + Quoted(PredictionWord(*step.Prediction)) +
+                     (*step.Right ? " – richtig." : " – nicht richtig.");
     }
-    AddPrediction(step, pick, from, reasonFrom, sep, wrong);
+    step.Reason = "Warum? " + ReasonOf(game, i, from, to, step, shippedList, sep);
     return step;
 }
 
-// "stieg von 100,00 % auf 450,00 %", or where the end equals the start "steht wie zu Beginn bei".
-std::string WholeCourse(int sign, const std::string& from, const std::string& to)
+// A step of a list whose amounts are not exact: what the game showed, no direction.
+Step GameStep(const Game& game, std::size_t i, char sep)
 {
-    if (sign == 0)
-        return "steht wie zu Beginn bei " + from;
-    return std::string(sign > 0 ? "stieg" : "sank") + " von " + from + " auf " + to;
+    const GameValues& from = i == 0 ? Game::Start : game.History()[i - 1].After;
+    const Pick& pick = game.History()[i];
+    Step step;
+    step.Measure = pick.Measure;
+    step.Line = std::to_string(i + 1) + ". " + Quoted(pick.Name) + ": Profitrate " +
+                GamePercent(from.Rate, sep) + " → " + GamePercent(pick.After.Rate, sep) + ".";
+    step.Prediction = pick.Prediction;
+    if (step.Prediction)
+        step.Line += " Geschätzt: " + Quoted(PredictionWord(*step.Prediction)) + ".";
+    return step;
 }
 
-// The two ratios at the start and now, or why they cannot be told, and the rule that ties them.
-std::vector<std::string> WholeLines(const Game& game, const GameValues& now, bool finished,
+// "stieg von 100,00 % auf 150,00 %", "blieb bei 4,00".
+std::string WholeCourse(const Fraction& from, const Fraction& to, const std::string& unit, char sep)
+{
+    const Direction direction = Change(from, to);
+    if (direction == Direction::Stays)
+        return "blieb bei " + DecimalText(from, sep) + unit;
+    if (DiffersBelowDisplay(from, to))
+        return std::string(Went(direction)) + " ganz wenig, von " + DecimalText(from, sep) + unit;
+    return std::string(Went(direction)) + " von " + DecimalText(from, sep) + unit + " auf " +
+           DecimalText(to, sep) + unit;
+}
+
+const char* const Theory = "Die Begriffe m, c und v stammen aus der Theorie von Karl Marx. Andere "
+                           "Ökonomen erklären Profit anders.";
+
+// The two ratios at the start and now, or why they cannot be told, the rule where it holds, and
+// whose theory it is.
+std::vector<std::string> WholeLines(const Game& game, const ExactValues& now, bool finished,
                                     char sep)
 {
-    const GameValues& start = Game::Start;
     std::vector<std::string> lines;
+    const std::string when = finished ? "Am Ende" : "Jetzt";
     if (now.v == 0) {
-        const std::string when = finished ? "Am Ende" : "Jetzt";
-        lines.push_back(
-            now.Measure4Taken
-                ? when + " sind m und v seit " + Quoted(Measure4Name(game)) +
-                      " 0: Mehrwertrate und organische Zusammensetzung lassen sich nicht "
-                      "berechnen."
-                : when + " wird kein Lohn gezahlt (v = 0): Mehrwertrate m/v und organische "
-                         "Zusammensetzung c/v lassen sich nicht berechnen.");
+        lines.push_back(now.Measure4Taken
+                            ? when + " sind m und v seit " + Quoted(Measure4Name(game)) +
+                                  " 0. Darum lassen sich m/v und c/v nicht berechnen."
+                            : when + " wird kein Lohn gezahlt (v = 0). Darum lassen sich m/v "
+                                     "und c/v nicht berechnen.");
     } else {
         lines.push_back(
             std::string(finished ? "Im ganzen Spiel" : "Bisher") + ": Die Mehrwertrate m/v " +
-            WholeCourse(QuotientChange(start.m, start.v, now.m, now.v),
-                        SurplusValueRateText(start.m, start.v, sep),
-                        SurplusValueRateText(now.m, now.v, sep)) +
-            ", die organische Zusammensetzung c/v (Euro Kapital für Maschinen und Material je "
-            "Euro Lohn) " +
-            WholeCourse(QuotientChange(start.c, start.v, now.c, now.v),
-                        OrganicCompositionText(start.c, start.v, sep),
-                        OrganicCompositionText(now.c, now.v, sep)) +
-            ".");
+            WholeCourse(*ExactSurplusValueRate(ExactStart), *ExactSurplusValueRate(now), " %",
+                        sep) +
+            ". Die Wertzusammensetzung c/v " +
+            WholeCourse(*ExactComposition(ExactStart), *ExactComposition(now), "", sep) + ".");
     }
-    lines.push_back("Die Regel: Profitrate = Mehrwertrate : (c/v + 1). Sie steigt mit der "
-                    "Mehrwertrate und sinkt mit der organischen Zusammensetzung, solange m, c "
-                    "und v über 0 liegen.");
+    if (AllAboveZero(now))
+        lines.push_back("Die Regel: Profitrate = m/v : (c/v + 1), am Start 100 % : (4 + 1) = "
+                        "20 %. Die Rate steigt mit m/v und sinkt mit c/v, solange m, c und v "
+                        "über 0 liegen.");
+    else if (now.v != 0)
+        lines.push_back("Die Regel mit m/v und c/v gilt nur, solange m, c und v über 0 liegen. " +
+                        when + " ist das nicht so.");
+    lines.push_back(Theory);
     return lines;
 }
 
 // Questions that fit a finished game, found from the amounts of its picks and its own steps.
-std::vector<std::string> FittedQuestions(const Game& game, char sep)
+std::vector<std::string> FittedQuestions(const Game& game, const std::vector<ExactValues>& states,
+                                         const std::vector<Step>& steps,
+                                         const MeasureList& measures, char sep)
 {
     std::vector<std::string> questions;
     const std::vector<Pick>& picks = game.History();
     // Two picks with the same amounts, not all zero, move m, c and v alike, unless measure 4
     // rules.
-    const auto movesFreely = [&picks](std::size_t i) {
-        return picks[i].Measure != 4 && (i == 0 || !picks[i - 1].After.Measure4Taken) &&
-               (picks[i].dm != 0 || picks[i].dc != 0 || picks[i].dv != 0);
+    std::vector<std::optional<ExactAmounts>> amounts;
+    for (const Pick& pick : picks)
+        amounts.push_back(ReadExactAmounts(measures, pick.Measure, sep));
+    const auto movesFreely = [&](std::size_t i) {
+        return picks[i].Measure != 4 && !states[i].Measure4Taken && amounts[i] &&
+               *amounts[i] != ExactAmounts{};
     };
     for (std::size_t i = 0; i < picks.size() && questions.empty(); ++i)
         for (std::size_t j = i + 1; j < picks.size() && questions.empty(); ++j)
-            if (movesFreely(i) && movesFreely(j) && picks[i].dm == picks[j].dm &&
-                picks[i].dc == picks[j].dc && picks[i].dv == picks[j].dv)
+            if (movesFreely(i) && movesFreely(j) && *amounts[i] == *amounts[j])
                 questions.push_back(Quoted(picks[i].Name) + " und " + Quoted(picks[j].Name) +
-                                    " ändern m, c und v um dieselben Beträge – ist es für die "
+                                    " ändern m, c und v um dieselben Beträge. Ist es für die "
                                     "Beschäftigten dasselbe?");
-    // The first pick whose own step lowered the rate and raised the mass of surplus value.
+    // The first pick whose own step lowered the rate visibly and raised the surplus value.
     for (std::size_t i = 0; i < picks.size(); ++i) {
-        const GameValues& from = i == 0 ? Game::Start : picks[i - 1].After;
-        const GameValues& to = picks[i].After;
-        if (RateChange(from, to) < 0 && to.m > from.m) {
-            questions.push_back(
-                Quoted(picks[i].Name) + " senkte die Profitrate von " + Percent(from.Rate, sep) +
-                " auf " + Percent(to.Rate, sep) +
-                ", hob aber die Profitmasse m (den Mehrwert in "
-                "Euro) von " +
-                FormatNumberUtf8(from.m, sep) + " auf " + FormatNumberUtf8(to.m, sep) +
-                ". Warum wählen Firmen so etwas trotzdem? Vergleiche m mit der Profitrate.");
+        const ExactValues& from = states[i];
+        const ExactValues& to = states[i + 1];
+        if (steps[i].Rate == Direction::Falls && !steps[i].BelowDisplay && to.m > from.m) {
+            questions.push_back(Quoted(picks[i].Name) + " senkte die Profitrate von " +
+                                Percent(RateOf(from), sep) + " auf " + Percent(RateOf(to), sep) +
+                                ". Dabei stieg m, der Mehrwert in Euro, von " +
+                                MicroText(from.m, sep) + " auf " + MicroText(to.m, sep) +
+                                ". Könnte eine Firma das trotzdem wollen? Vergleiche m mit der "
+                                "Profitrate.");
             break;
         }
     }
     return questions;
 }
 
-// At most this many sets are named in one sentence; the rest are counted.
-constexpr std::size_t NamedSets = 5;
-
-// "„A“, „B“, „C“ und „D“; „A“, „E“, „F“ und „G“ und 3 weitere"
-std::string SetList(const std::vector<MeasureSet>& sets, const MeasureList& measures, char sep)
+// The best sets, the player's among them or not, and the worst, each with one example.
+std::string BestSetText(const Game& game, const Fraction& rate, const Analysis& analysis,
+                        const MeasureList& measures, char sep)
 {
-    std::string text;
-    for (std::size_t i = 0; i < sets.size() && i < NamedSets; ++i)
-        text += (i == 0 ? "" : "; ") + SetNames(sets[i], measures);
-    if (sets.size() > NamedSets)
-        text += " und " + CountText(int(sets.size() - NamedSets), sep) + " weitere";
-    return text;
-}
-
-// The best sets, the player's among them or not, and the worst.
-std::string BestSetText(const Game& game, const Analysis& analysis, const MeasureList& measures,
-                        char sep)
-{
-    const float best = analysis.Best().Rate;
+    const Fraction& best = analysis.Best().ExactRate;
     std::vector<MeasureSet> bests = analysis.SetsWithRate(best);
     std::string text;
-    if (game.Rate() >= best) {
+    if (Compare(rate, best) >= 0) {
         std::array<int, 4> own{};
         for (std::size_t i = 0; i < own.size(); ++i)
             own[i] = game.History()[i].Measure;
@@ -342,42 +410,89 @@ std::string BestSetText(const Game& game, const Analysis& analysis, const Measur
         bests.erase(std::remove_if(bests.begin(), bests.end(),
                                    [&own](const MeasureSet& set) { return set.Measures == own; }),
                     bests.end());
-        text =
-            bests.empty()
-                ? "Deine Auswahl ist die beste: Keine andere erreicht " + Percent(best, sep) + "."
-                : "Deine Auswahl ist eine der besten; ebenso " + Percent(best, sep) + " erreich" +
-                      (bests.size() == 1 ? "t " : "en ") + SetList(bests, measures, sep) + ".";
+        text = bests.empty() ? "Deine Auswahl ist die beste: Keine andere erreicht " +
+                                   Percent(best, sep) + "."
+               : bests.size() == 1
+                   ? "Deine Auswahl ist eine der besten. Ebenso " + Percent(best, sep) +
+                         " erreicht " + SetNames(bests.front(), measures) + "."
+                   : "Deine Auswahl ist eine der besten. Ebenso " + Percent(best, sep) +
+                         " erreichen " + CountText(int(bests.size()), sep) +
+                         " andere, zum Beispiel " + SetNames(bests.front(), measures) + ".";
     } else {
         text = bests.size() == 1 ? "Am besten wäre " + SetNames(bests.front(), measures) + " mit " +
                                        Percent(best, sep) + "."
-                                 : "Am besten wären diese " + CountText(int(bests.size()), sep) +
-                                       " Auswahlen mit je " + Percent(best, sep) + ": " +
-                                       SetList(bests, measures, sep) + ".";
+                                 : "Am besten wären " + CountText(int(bests.size()), sep) +
+                                       " Auswahlen mit je " + Percent(best, sep) +
+                                       ", zum Beispiel " + SetNames(bests.front(), measures) + ".";
     }
     const MeasureSet& worst = analysis.Worst();
-    const int worstCount = analysis.CountWithRate(worst.Rate);
+    const int worstCount = analysis.CountWithRate(worst.ExactRate);
     text += worstCount == 1 ? " Am schlechtesten wäre " + SetNames(worst, measures) + " mit " +
-                                  Percent(worst.Rate, sep) + "."
+                                  Percent(worst.ExactRate, sep) + "."
                             : " Am schlechtesten enden " + CountText(worstCount, sep) +
-                                  " Auswahlen mit je " + Percent(worst.Rate, sep) +
+                                  " Auswahlen mit je " + Percent(worst.ExactRate, sep) +
                                   ", zum Beispiel " + SetNames(worst, measures) + ".";
     return text;
 }
 
+// "Dein Platz: 92 von 3.060, gemeinsam mit 285 anderen Auswahlen. Die beste erreicht 50,00 %."
+std::string PlaceText(const Fraction& rate, const Analysis& analysis, char sep)
+{
+    const int playable = analysis.PlayableCount();
+    std::string text = "Dein Platz: " + CountText(analysis.PlaceOf(rate), sep) + " von " +
+                       CountText(playable, sep) +
+                       (playable < Analysis::SetCount ? " spielbaren Auswahlen" : "");
+    const int others = analysis.CountWithRate(rate) - 1;
+    if (others == 1)
+        text += ", gemeinsam mit einer anderen Auswahl";
+    else if (others > 1)
+        text += ", gemeinsam mit " + CountText(others, sep) + " anderen Auswahlen";
+    text += ".";
+    const Fraction& best = analysis.Best().ExactRate;
+    if (Compare(rate, best) >= 0) {
+        const int bests = analysis.CountWithRate(best);
+        text += bests > 1
+                    ? " Du hast eine der " + CountText(bests, sep) + " besten Auswahlen gefunden."
+                    : " Du hast die beste Auswahl gefunden.";
+    } else {
+        text += " Die beste Auswahl erreicht " + Percent(best, sep) + ".";
+        if (DiffersBelowDisplay(rate, best))
+            text += " Das ist nur ganz wenig mehr als bei dir.";
+    }
+    return text;
+}
+
+const char* const NotExactGame = "Manche Beträge dieser Liste haben mehr als sechs Stellen nach "
+                                 "dem Komma oder sind größer als eine Milliarde. Darum sagt die "
+                                 "Auswertung hier weniger.";
+const char* const NotExactList = "Manche Auswahlen dieser Liste lassen sich nicht genau "
+                                 "vergleichen. Darum fehlen hier Platz und Vergleich.";
+
 } // namespace
 
-std::vector<std::string> Verdict::Lines(bool withBestSet) const
+std::vector<std::string> Verdict::Lines(bool withBestSet, bool withReasons) const
 {
     std::vector<std::string> lines;
-    for (const std::string* part : {&Result, &Best, withBestSet ? &BestSet : nullptr, &Counts})
+    for (const std::string* part : {&Result, &Place, &Guesses})
+        if (!part->empty())
+            lines.push_back(*part);
+    for (const Step& step : Steps) {
+        lines.push_back(step.Line);
+        if (withReasons && !step.Reason.empty())
+            lines.push_back(step.Reason);
+    }
+    for (const std::string* part : {withBestSet ? &BestSet : nullptr, &Counts})
         if (part && !part->empty())
             lines.push_back(*part);
-    for (const Step& step : Steps)
-        lines.push_back(step.Line);
-    lines.insert(lines.end(), Predictions.begin(), Predictions.end());
     lines.insert(lines.end(), Whole.begin(), Whole.end());
     lines.insert(lines.end(), Questions.begin(), Questions.end());
     return lines;
+}
+
+std::size_t Verdict::HeadlineCount() const
+{
+    return std::size_t(!Result.empty()) + std::size_t(!Place.empty()) +
+           std::size_t(!Guesses.empty()) + Steps.size();
 }
 
 const char* PredictionWord(Direction direction)
@@ -397,30 +512,43 @@ std::string CountText(int count, char decimalSeparator)
 }
 
 Verdict MakeVerdict(const Game& game, const Analysis& analysis, const MeasureList& measures,
-                    char decimalSeparator)
+                    char decimalSeparator, bool shippedList)
 {
     Verdict verdict;
     const char sep = decimalSeparator;
-    const std::string start = Percent(Game::Start.Rate, sep);
+    const Fraction startRate = *ExactRate(ExactStart);
+    const std::string start = Percent(startRate, sep);
     const int picks = static_cast<int>(game.History().size());
-    const GameValues now = picks ? game.History().back().After : Game::Start;
     const bool finished = picks == 4 && game.Finished();
+    const std::optional<std::vector<ExactValues>> states = ExactStates(game, measures, sep);
+    const bool listExact = analysis.Exact() && states;
 
     if (!game.Running() && picks == 0) {
-        verdict.Result = "Noch kein Spiel: gib deinen Namen ein und klicke auf „Neues Spiel“.";
+        verdict.Result = "Noch kein Spiel: Gib deinen Namen ein und klicke auf „Neues Spiel“.";
+    } else if (!states) {
+        const float now = picks ? game.History().back().After.Rate : Game::Start.Rate;
+        verdict.Result = (finished ? "Deine Profitrate am Ende: " + GamePercent(now, sep) + "."
+                                   : "Das Spiel läuft: " + std::to_string(picks) +
+                                         " von 4 Maßnahmen gewählt. Profitrate bisher: " +
+                                         GamePercent(now, sep) + ".") +
+                         " Am Start waren es " + start + ". " + NotExactGame;
     } else if (!finished) {
-        verdict.Result = "Das Spiel läuft: " + std::to_string(picks) +
-                         " von 4 Maßnahmen gewählt, Profitrate bisher " + Percent(now.Rate, sep) +
-                         " (Start: " + start + ").";
+        verdict.Result =
+            "Das Spiel läuft: " + std::to_string(picks) +
+            " von 4 Maßnahmen gewählt. Profitrate bisher: " + Percent(RateOf(states->back()), sep) +
+            " (Start: " + start + ").";
     } else {
-        const float difference =
-            static_cast<float>(static_cast<double>(now.Rate) - Game::Start.Rate);
-        const std::string points = FormatNumberUtf8(std::fabs(difference), sep);
-        verdict.Result = "Deine Profitrate: " + Percent(now.Rate, sep) + " – " +
-                         (points == FormatNumberUtf8(0, sep)
-                              ? "genauso hoch wie zu Beginn (" + start + ")."
-                              : points + " Prozentpunkte " + (difference > 0 ? "mehr" : "weniger") +
-                                    " als zu Beginn (" + start + ").");
+        const Fraction rate = RateOf(states->back());
+        const Fraction difference{rate.Numerator - 20 * rate.Denominator, rate.Denominator};
+        const Direction direction = Change(startRate, rate);
+        const std::string more = direction == Direction::Rises ? "mehr" : "weniger";
+        verdict.Result = "Deine Profitrate am Ende: " + Percent(rate, sep) + ". " +
+                         (direction == Direction::Stays ? "Das ist genauso viel wie am Start."
+                          : DiffersBelowDisplay(startRate, rate)
+                              ? "Das ist nur ganz wenig " + more + " als am Start (" + start +
+                                    "): weniger als 0,01 Prozentpunkte."
+                              : "Das sind " + HundredthsText(Abs(Hundredths(difference)), sep) +
+                                    " Prozentpunkte " + more + " als am Start (" + start + ").");
     }
 
     const int playable = analysis.PlayableCount();
@@ -429,60 +557,56 @@ Verdict MakeVerdict(const Game& game, const Analysis& analysis, const MeasureLis
         verdict.Counts = "Mit dieser Liste lässt sich keine Auswahl von vier Maßnahmen zu Ende "
                          "spielen.";
     } else {
-        const int beating = analysis.BeatingStart();
-        verdict.Counts = CountText(beating, sep) + " der " + CountText(playable, sep) +
-                         (unplayable ? " spielbaren" : " möglichen") + " Auswahlen " +
-                         (beating == 1 ? "schlägt" : "schlagen") + " die " + start + " vom Start.";
+        if (analysis.Exact()) {
+            const int beating = analysis.BeatingStart();
+            verdict.Counts = CountText(beating, sep) + " der " + CountText(playable, sep) +
+                             (unplayable ? " spielbaren" : "") + " Auswahlen " +
+                             (beating == 1 ? "schlägt" : "schlagen") + " die " + start +
+                             " vom Start.";
+        }
+        const std::string space = verdict.Counts.empty() ? "" : " ";
         if (unplayable == 1)
-            verdict.Counts += " 1 weitere Auswahl lässt sich mit dieser Liste nicht zu Ende "
-                              "spielen.";
+            verdict.Counts += space + "1 weitere Auswahl lässt sich mit dieser Liste nicht zu "
+                                      "Ende spielen.";
         else if (unplayable > 1)
-            verdict.Counts += " " + CountText(unplayable, sep) +
+            verdict.Counts += space + CountText(unplayable, sep) +
                               " weitere Auswahlen lassen sich mit dieser Liste nicht zu Ende "
                               "spielen.";
-        if (finished) {
-            const float best = analysis.Best().Rate;
-            verdict.Best = "Die beste Auswahl dieser Liste erreicht " + Percent(best, sep) +
-                           ". Dein Platz: " + CountText(analysis.PlaceOf(now.Rate), sep) + " von " +
-                           CountText(playable, sep);
-            const int others = analysis.CountWithRate(now.Rate) - 1;
-            if (others == 1)
-                verdict.Best += ", gemeinsam mit einer anderen Auswahl";
-            else if (others > 1)
-                verdict.Best += ", gemeinsam mit " + CountText(others, sep) + " anderen Auswahlen";
-            verdict.Best += ".";
-            if (now.Rate >= best) {
-                const int bests = analysis.CountWithRate(best);
-                verdict.Best += bests > 1 ? " Du hast eine der " + CountText(bests, sep) +
-                                                " besten Auswahlen gefunden."
-                                          : " Du hast die beste Auswahl gefunden.";
-            }
-            verdict.BestSet = BestSetText(game, analysis, measures, sep);
+        if (finished && listExact) {
+            const Fraction rate = RateOf(states->back());
+            verdict.Place = PlaceText(rate, analysis, sep);
+            verdict.BestSet = BestSetText(game, rate, analysis, measures, sep);
+        } else if (finished && states) {
+            verdict.Place = NotExactList;
         }
     }
 
-    std::vector<std::string> wrong;
-    int guessed = 0;
     int right = 0;
+    int guessed = 0;
     for (std::size_t i = 0; i < std::size_t(picks); ++i) {
-        verdict.Steps.push_back(StepOf(game, i, sep, wrong));
+        verdict.Steps.push_back(
+            states ? ExactStep(game, i, (*states)[i], (*states)[i + 1], shippedList, sep)
+                   : GameStep(game, i, sep));
         const Step& step = verdict.Steps.back();
-        if (step.Prediction) {
+        if (step.Right) {
             ++guessed;
-            right += *step.Prediction == step.Rate;
+            right += *step.Right;
         }
     }
-    if (guessed > 0) {
-        verdict.Predictions.push_back(std::to_string(right) + " von " + std::to_string(guessed) +
-                                      " richtig geschätzt.");
-        verdict.Predictions.insert(verdict.Predictions.end(), wrong.begin(), wrong.end());
+    if (guessed > 0)
+        verdict.Guesses =
+            std::to_string(right) + " von " + std::to_string(guessed) + " richtig geschätzt.";
+    if (picks > 0) {
+        if (states)
+            verdict.Whole = WholeLines(game, states->back(), finished, sep);
+        else
+            verdict.Whole = {Theory};
     }
-    if (picks > 0)
-        verdict.Whole = WholeLines(game, now, finished, sep);
-    if (picks > 0 && RateChange(Game::Start, now) > 0)
-        verdict.Questions.push_back("Zum Nachdenken: Wer bezahlt eine höhere Profitrate?");
-    if (finished)
-        for (std::string& question : FittedQuestions(game, sep))
+    if (picks > 0 && states && Change(startRate, RateOf(states->back())) == Direction::Rises)
+        verdict.Questions.push_back("Zum Nachdenken: Was bedeutet eine höhere Profitrate für die "
+                                    "Firma? Und was für die Beschäftigten?");
+    if (finished && states)
+        for (std::string& question : FittedQuestions(game, *states, verdict.Steps, measures, sep))
             verdict.Questions.push_back(std::move(question));
     return verdict;
 }

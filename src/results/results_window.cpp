@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -172,6 +173,14 @@ private:
     mutable QFont laidOutFont_;
 };
 
+// A line of the verdict as the window shows it: "m/v" and "c/v" kept whole where the line wraps,
+// with a word joiner after the slash.
+QString Unbroken(const std::string& line)
+{
+    static const QRegularExpression ratio(QStringLiteral("\\b([mcv])/([mcv])\\b"));
+    return QString::fromUtf8(line).replace(ratio, QStringLiteral("\\1/\u2060\\2"));
+}
+
 QStringList Headers(const auto& columns)
 {
     QStringList headers;
@@ -190,8 +199,8 @@ void ExplainRatios(QTableWidget* table)
                 QStringLiteral("Mehrwertrate m/v: der Mehrwert in Prozent des Lohns"));
         else if (header->text().startsWith(QStringLiteral("c/v")))
             header->setToolTip(
-                QStringLiteral("Organische Zusammensetzung c/v: Euro Kapital für Maschinen und "
-                               "Material je Euro Lohn"));
+                QStringLiteral("Wertzusammensetzung c/v: Euro für Maschinen und Material je Euro "
+                               "Lohn"));
     }
 }
 
@@ -261,6 +270,12 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     BestButton->setToolTip(QStringLiteral("Die Maßnahmen der besten und der schlechtesten "
                                           "Auswahl nennen"));
     BestButton->setEnabled(false);
+    // The reasons behind the picks only for whoever asks: the short lines stay in sight.
+    ReasonsButton = new QPushButton(QStringLiteral("&Gründe zeigen"), gamePage);
+    ReasonsButton->setObjectName(QStringLiteral("ReasonsButton"));
+    ReasonsButton->setToolTip(
+        QStringLiteral("Unter jeder Maßnahme zeigen, warum die Profitrate so ging"));
+    ReasonsButton->setEnabled(false);
 
     ListLabel = new QLabel(gamePage);
     ListLabel->setObjectName(QStringLiteral("ListLabel"));
@@ -276,6 +291,7 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     gameLayout->addWidget(verdictArea);
     auto* bestRow = new QHBoxLayout;
     bestRow->addWidget(BestButton);
+    bestRow->addWidget(ReasonsButton);
     bestRow->addStretch(1);
     bestRow->addWidget(ListLabel);
     bestRow->addWidget(ListCheckButton);
@@ -324,6 +340,7 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     ConnectHandler(BestButton, &QPushButton::clicked, this, &ResultsWindow::BestButtonClick);
     ConnectHandler(ListCheckButton, &QPushButton::clicked, this,
                    &ResultsWindow::ListCheckButtonClick);
+    ConnectHandler(ReasonsButton, &QPushButton::clicked, this, &ResultsWindow::ReasonsButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     connect(Tabs, &QTabWidget::currentChanged, this, &ResultsWindow::TabChanged);
     connect(PredictionsSwitch, &QCheckBox::clicked, this, [this](bool on) {
@@ -370,7 +387,9 @@ void ResultsWindow::ShowGame(const Game& game, const MeasureList& measures, cons
 
     FillTable(game);
     FillChart(RateCourse(game));
-    verdict_ = MakeVerdict(game, Analysis(measures, decimalSeparator), measures, decimalSeparator);
+    // Measure 4 is explained by Marx's theory only in the list this program ships.
+    verdict_ = MakeVerdict(game, Analysis(measures, decimalSeparator), measures, decimalSeparator,
+                           ListFingerprint(measures) == ShippedListFingerprint);
     ShowVerdict();
     FillGames();
     ClassPage->SetList(measures, decimalSeparator);
@@ -380,14 +399,25 @@ void ResultsWindow::ShowGame(const Game& game, const MeasureList& measures, cons
 void ResultsWindow::ShowVerdict()
 {
     QStringList lines;
-    for (const std::string& line : verdict_.Lines(bestSetShown_))
-        lines << QString::fromUtf8(line);
+    for (const std::string& line : verdict_.Lines(bestSetShown_, reasonsShown_))
+        lines << Unbroken(line);
     VerdictLabel->setText(lines.join(QLatin1Char('\n')));
     verdictWidth_ = -1;
     FitVerdict();
     VerdictLabel->setAccessibleName(QStringLiteral("Bewertung"));
     VerdictLabel->setAccessibleDescription(lines.join(QLatin1Char(' ')));
     BestButton->setEnabled(!verdict_.BestSet.empty() && !bestSetShown_);
+    const bool reasons = std::any_of(verdict_.Steps.begin(), verdict_.Steps.end(),
+                                     [](const Step& step) { return !step.Reason.empty(); });
+    ReasonsButton->setEnabled(reasons);
+    ReasonsButton->setText(reasonsShown_ ? QStringLiteral("&Gründe ausblenden")
+                                         : QStringLiteral("&Gründe zeigen"));
+}
+
+void ResultsWindow::ReasonsButtonClick()
+{
+    reasonsShown_ = !reasonsShown_;
+    ShowVerdict();
 }
 
 void ResultsWindow::BestButtonClick()

@@ -53,6 +53,8 @@ public:
     QPushButton* PrintButton; // "Drucken…": the tab shown, this game or all games
     QPushButton* CloseButton; // "Schließen"
     QLabel* SaveStatus;       // where the games were saved last
+    // "Gründe zeigen" beside BestButton: why each pick went as it went, under it; and back.
+    QPushButton* ReasonsButton;
     // "Vorhersage vor jeder Maßnahme", the user's switch; shown on and greyed where
     // "--vorhersage" or the class switched it on.
     QCheckBox* PredictionsSwitch;
@@ -61,6 +63,7 @@ public:
     void PrintClick();
     void BestButtonClick();
     void ListCheckButtonClick();
+    void ReasonsButtonClick();
     // What "Drucken…" prints of this game.
     QString PrintHtml() const;
     // What "Drucken…" prints on "Alle Spiele": the games in the order shown.
@@ -100,6 +103,7 @@ private:
     char gamesSeparator_ = ','; // the separator of the rows in GamesTable
     Verdict verdict_;
     bool bestSetShown_ = false; // asked for in the game shown
+    bool reasonsShown_ = false; // asked for; kept for the next games
     bool gameFinished_ = false; // the game shown has ended: it is the last of games_
     QString saveFolder_;        // where a file was saved last; empty before the first
     int fittedWidth_ = -1;      // the table width the columns were last fitted to

@@ -53,18 +53,23 @@ TEST(Analysis, FindsTheHandComputedBestWorstAndPlaces)
     EXPECT_EQ(analysis.Worst().Rate, 0);
     EXPECT_EQ(analysis.BeatingStart(), 833);
 
+    EXPECT_TRUE(analysis.Exact());
     const struct
     {
-        float rate;
+        Fraction rate;
         int place;
-    } places[] = {{50, 1}, {41.6666679f, 79}, {40, 92}, {55, 1}, {45, 79}, {-1, 3061}};
+        int count;
+    } places[] = {
+        {{50, 1}, 1, 78}, {{500, 12}, 79, 13}, {{40, 1}, 92, 286},  {{55, 1}, 1, 0},
+        {{45, 1}, 79, 0}, {{-1, 1}, 3061, 0},  {{4166, 100}, 92, 0}}; // just below 5/12 of 100
     for (const auto& p : places) {
-        SCOPED_TRACE(p.rate);
+        SCOPED_TRACE(p.place);
         EXPECT_EQ(analysis.PlaceOf(p.rate), p.place);
+        EXPECT_EQ(analysis.CountWithRate(p.rate), p.count);
     }
     // Every set with measure 4 shares the last place of the playable sets.
-    EXPECT_EQ(analysis.PlaceOf(0), 3060 - 680 + 1);
-    EXPECT_EQ(analysis.PlaceOf(Played({6, 1, 7, 8}, HandList())), 92);
+    EXPECT_EQ(analysis.PlaceOf({0, 1}), 3060 - 680 + 1);
+    EXPECT_EQ(Played({6, 1, 7, 8}, HandList()), 40);
 }
 
 TEST(Analysis, AmountsThatDoNotParseMakeTheirSetsNotPlayable)
@@ -84,7 +89,7 @@ TEST(Analysis, AmountsThatDoNotParseMakeTheirSetsNotPlayable)
     for (int i = 0; i < ListLineCount; ++i)
         hostile.Append(i < 36 ? "Name" : "\xFF\xFE;=1");
     EXPECT_EQ(Analysis(hostile, ',').PlayableCount(), 0);
-    EXPECT_EQ(Analysis(hostile, ',').PlaceOf(20), 1);
+    EXPECT_EQ(Analysis(hostile, ',').PlaceOf({20, 1}), 1);
 
     MeasureList shortList; // the amounts of the later measures are missing
     for (int i = 0; i < 80; ++i)

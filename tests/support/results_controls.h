@@ -29,4 +29,5 @@ struct ResultsControls
     QPushButton* CloseButton = Find<QPushButton>("CloseButton");
     QLabel* SaveStatus = Find<QLabel>("SaveStatus");
     QPushButton* BestButton = Find<QPushButton>("BestButton");
+    QPushButton* ReasonsButton = Find<QPushButton>("ReasonsButton");
 };

@@ -2,6 +2,7 @@
 // step, the switches, the class's guesses in the tab "Klasse", and where the results window goes.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -9,12 +10,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QWindow>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -184,41 +189,53 @@ TEST_F(Prediction, TheDebriefSetsEachGuessBesideItsStep)
     Guess(1, Qt::Key_Up);    // 20 % → 40 %: right
     Guess(3, Qt::Key_2);     // 40 % → 20 %: wrong, it fell
     Guess(5, Qt::Key_Down);  // 20 % → 18,18 %: right
-    Guess(2, Qt::Key_Equal); // 18,18 % → 27,27 %: wrong, it rose
+    Guess(2, Qt::Key_Equal); // 18,18 % → 22,73 %: wrong, it rose
     ASSERT_TRUE(Game()->game.Finished());
     ASSERT_NE(Game()->Results, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([this] { return TheResults()->isVisible(); }));
     const QStringList lines = TheResults()->VerdictLabel->text().split(QLatin1Char('\n'));
-    const auto lineStarting = [&lines](const QString& start) {
-        for (const QString& line : lines)
-            if (line.startsWith(start))
-                return line;
-        return QString();
+    const auto lineStarting = [](const QStringList& lines, const QString& start) {
+        return int(std::find_if(lines.begin(), lines.end(),
+                                [&start](const QString& line) { return line.startsWith(start); }) -
+                   lines.begin());
     };
-    EXPECT_TRUE(lineStarting(QStringLiteral("1. „Maßnahme 1“"))
-                    .endsWith(QStringLiteral(" Deine Schätzung: „steigt“ – richtig.")));
-    EXPECT_TRUE(
-        lineStarting(QStringLiteral("2. „Maßnahme 3“"))
-            .endsWith(QStringLiteral(" Deine Schätzung: „bleibt gleich“ – nicht richtig.")));
-    EXPECT_TRUE(lineStarting(QStringLiteral("3. „Maßnahme 5“"))
-                    .endsWith(QStringLiteral(" Deine Schätzung: „sinkt“ – richtig.")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("2 von 4 richtig geschätzt.")));
+    const struct
+    {
+        const char* start;
+        const char* guess;
+    } picks[] = {
+        {"1. „Maßnahme 1“: Profitrate 20,00 % → 40,00 %, sie stieg.", "„steigt“ – richtig."},
+        {"2. „Maßnahme 3“: Profitrate 40,00 % → 20,00 %, sie sank.",
+         "„bleibt gleich“ – nicht richtig."},
+        {"3. „Maßnahme 5“: Profitrate 20,00 % → 18,18 %, sie sank.", "„sinkt“ – richtig."},
+        {"4. „Maßnahme 2“: Profitrate 18,18 % → 22,73 %, sie stieg.",
+         "„bleibt gleich“ – nicht richtig."},
+    };
+    // The count of right guesses comes before the picks, each pick on one short line.
     const int summary = int(lines.indexOf(QStringLiteral("2 von 4 richtig geschätzt.")));
-    ASSERT_GE(summary, 1);
-    EXPECT_TRUE(lines[summary - 1].startsWith(QStringLiteral("4. „Maßnahme 2“")));
-    // Each wrong guess with the step's own explanation.
-    EXPECT_TRUE(lines.value(summary + 1)
-                    .startsWith(QStringLiteral(
-                        "Zu „Maßnahme 3“ hattest du „bleibt gleich“ geschätzt. Die Profitrate "
-                        "sank (40,00 % → 20,00 %)")))
-        << lines.value(summary + 1).toStdString();
-    EXPECT_TRUE(lines.value(summary + 1).contains(QStringLiteral("organische Zusammensetzung")));
-    EXPECT_TRUE(lines.value(summary + 2)
-                    .startsWith(QStringLiteral(
-                        "Zu „Maßnahme 2“ hattest du „bleibt gleich“ geschätzt. Die Profitrate "
-                        "stieg")))
-        << lines.value(summary + 2).toStdString();
-    EXPECT_TRUE(lines.value(summary + 2).contains(QStringLiteral("Mehrwertrate")));
+    ASSERT_GE(summary, 0);
+    for (std::size_t i = 0; i < std::size(picks); ++i) {
+        SCOPED_TRACE(picks[i].start);
+        EXPECT_EQ(lines.value(summary + 1 + int(i)), QString::fromUtf8(picks[i].start) +
+                                                         QStringLiteral(" Geschätzt: ") +
+                                                         QString::fromUtf8(picks[i].guess));
+    }
+    // The reasons only when asked for, each under its pick; the button turns them off again.
+    EXPECT_FALSE(TheResults()->VerdictLabel->text().contains(QStringLiteral("Warum?")));
+    ASSERT_TRUE(TheResults()->ReasonsButton->isEnabled());
+    QTest::mouseClick(TheResults()->ReasonsButton, Qt::LeftButton);
+    const QStringList withReasons = TheResults()->VerdictLabel->text().split(QLatin1Char('\n'));
+    const int wrong = lineStarting(withReasons, QStringLiteral("2. „Maßnahme 3“"));
+    ASSERT_LT(wrong + 1, withReasons.size());
+    EXPECT_TRUE(withReasons[wrong + 1].startsWith(
+        QStringLiteral("Warum? Die Maßnahme ändert c um +10. Rechne nach: m : (c + v) war 4 : 10 "
+                       "= 40,00 %, jetzt 4 : 20 = 20,00 %.")))
+        << withReasons[wrong + 1].toStdString();
+    // "c/v" kept whole where the line wraps.
+    EXPECT_TRUE(withReasons[wrong + 1].contains(QStringLiteral("c/\u2060v stieg")));
+    EXPECT_EQ(TheResults()->ReasonsButton->text(), QStringLiteral("&Gründe ausblenden"));
+    QTest::mouseClick(TheResults()->ReasonsButton, Qt::LeftButton);
+    EXPECT_EQ(TheResults()->VerdictLabel->text().split(QLatin1Char('\n')), lines);
     EXPECT_TRUE(TheResults()->PredictionsSwitch->isChecked());
     // The game of the run keeps the guesses and the ways the rate went, for the class file.
     const FinishedGame& game = Game()->Games.Entries().back();
@@ -441,4 +458,71 @@ TEST_F(Prediction, TheResultsWindowCoversNeitherTheRateNorTheRightColumn)
         EXPECT_EQ(results->size(), size) << "tab " << tab;
     }
     EXPECT_EQ(QApplication::activeWindow(), Game()) << "the game window keeps the focus";
+}
+
+// The shipped list, whose names are the longest a game shows.
+class ShippedPrediction : public Prediction
+{
+protected:
+    std::string ListBytesOfTest() const override
+    {
+        return ReadBytes(SHIPPED_DATA_DIR "/standardliste.txt");
+    }
+};
+
+// What a student reads first: the result, the place, the count of right guesses and the four
+// picks, in sight without scrolling in the results window as a 1366 × 768 screen holds it, beside
+// the game window (narrower) or over it (as wide as it gets).
+TEST_F(ShippedPrediction, TheHeadlineIsInSightAt1366x768)
+{
+    NewGame("Rot");
+    Guess(15, Qt::Key_Up);
+    Guess(18, Qt::Key_Equal);
+    Guess(14, Qt::Key_Down);
+    Guess(8, Qt::Key_Up);
+    ASSERT_TRUE(Game()->game.Finished());
+    ResultsWindow* results = TheResults();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([results] { return results->isVisible(); }));
+    const QStringList lines = results->VerdictLabel->text().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 7);
+    // The headline: result, place, guesses and the four picks.
+    const int headline = 7;
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("richtig geschätzt.")));
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("4. „Betriebskantine eröffnen“")));
+
+    auto* area = results->findChild<QScrollArea*>(QStringLiteral("VerdictArea"));
+    ASSERT_NE(area, nullptr);
+    // The window's height within 768 pixels less a title bar; its width beside the game window
+    // (1366 − 794 less two frames) and as wide as it opens.
+    const int height =
+        std::min(768 - 30, std::max(results->height(), results->minimumSizeHint().height()));
+    for (const int width : {1366 - 794 - 2 * 8, 760}) {
+        SCOPED_TRACE(width);
+        results->resize(width, height);
+        ASSERT_TRUE(QTest::qWaitFor([results, width, height] {
+            return results->width() == width && results->height() == height;
+        }));
+        QApplication::processEvents();
+        QLabel* label = results->VerdictLabel;
+        // The label's text laid out as the label lays it out.
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        QTextOption option(label->alignment());
+        option.setWrapMode(QTextOption::WordWrap);
+        document.setDefaultTextOption(option);
+        document.setTextWidth(label->contentsRect().width());
+        document.setPlainText(label->text());
+        const QRectF last =
+            document.documentLayout()->blockBoundingRect(document.findBlockByNumber(headline - 1));
+        const QPoint bottom = label->mapTo(results, label->contentsRect().topLeft() +
+                                                        QPoint(0, int(std::ceil(last.bottom()))));
+        const QRect room(area->viewport()->mapTo(results, QPoint()), area->viewport()->size());
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+        EXPECT_GE(room.top(), 0);
+        EXPECT_LE(room.bottom(), results->height());
+        EXPECT_LE(bottom.y(), room.bottom() + 1)
+            << "the headline ends at " << bottom.y() << ", the verdict's room at " << room.bottom();
+    }
 }

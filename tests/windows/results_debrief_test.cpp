@@ -16,8 +16,10 @@
 #include "analysis/analysis.h"
 #include "analysis/verdict.h"
 #include "app/program.h"
+#include "classroom/class_file.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
+#include "measures/list_file.h"
 #include "results/results_window.h"
 #include "results_controls.h"
 #include "results_fixture.h"
@@ -56,9 +58,12 @@ protected:
     {
         const Verdict verdict =
             MakeVerdict(Game()->game, Analysis(Game()->Measures, ','), Game()->Measures, ',');
+        // As the window shows them: "m/v" and "c/v" joined, so that no line breaks them.
         QStringList lines;
         for (const std::string& line : verdict.Lines(withBestSet))
-            lines << QString::fromStdString(line);
+            lines << QString::fromStdString(line)
+                         .replace(QStringLiteral("m/v"), QStringLiteral("m/\u2060v"))
+                         .replace(QStringLiteral("c/v"), QStringLiteral("c/\u2060v"));
         return lines.join('\n');
     }
 };
@@ -98,8 +103,8 @@ TEST_F(Debrief, AfterAGameTheBestSetOnlyOnAClickAndTheCountsOfPlayableSets)
     const QString text = results->VerdictLabel->text();
     EXPECT_EQ(text, Expected(false));
     // The 165 sets of 1 with three that add nothing share the place.
-    EXPECT_TRUE(text.contains("Die beste Auswahl dieser Liste erreicht 50,00 %. Dein Platz: 78 "
-                              "von 2.380, gemeinsam mit 164 anderen Auswahlen."));
+    EXPECT_TRUE(text.contains("Dein Platz: 78 von 2.380 spielbaren Auswahlen, gemeinsam mit 164 "
+                              "anderen Auswahlen. Die beste Auswahl erreicht 50,00 %."));
     EXPECT_TRUE(text.contains("der 2.380 spielbaren Auswahlen schlagen die 20,00 % vom Start. "
                               "680 weitere Auswahlen lassen sich mit dieser Liste nicht zu Ende "
                               "spielen."));
@@ -121,9 +126,8 @@ TEST_F(Debrief, AfterAGameTheBestSetOnlyOnAClickAndTheCountsOfPlayableSets)
     QTest::mouseClick(results->BestButton, Qt::LeftButton);
     EXPECT_EQ(results->VerdictLabel->text(), Expected(true));
     EXPECT_TRUE(results->VerdictLabel->text().contains(
-        "Am besten wären diese 55 Auswahlen mit je 50,00 %: „Maßnahme 1“, „Maßnahme 2“, "
-        "„Maßnahme 6“ und „Maßnahme 7“; „Maßnahme 1“, „Maßnahme 2“, „Maßnahme 6“ und "
-        "„Maßnahme 8“;"));
+        "Am besten wären 55 Auswahlen mit je 50,00 %, zum Beispiel „Maßnahme 1“, „Maßnahme 2“, "
+        "„Maßnahme 6“ und „Maßnahme 7“."));
     EXPECT_FALSE(results->BestButton->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor(laidOutWhole)) << "the longer text";
     // A narrower window wraps the text anew.
@@ -136,8 +140,7 @@ TEST_F(Debrief, AfterAGameTheBestSetOnlyOnAClickAndTheCountsOfPlayableSets)
     const QString surplusRate = "Mehrwertrate m/v: der Mehrwert in Prozent des Lohns";
     EXPECT_EQ(results->Table->horizontalHeaderItem(8)->toolTip(), surplusRate);
     EXPECT_EQ(results->Table->horizontalHeaderItem(9)->toolTip(),
-              "Organische Zusammensetzung c/v: Euro Kapital für Maschinen und Material je Euro "
-              "Lohn");
+              "Wertzusammensetzung c/v: Euro für Maschinen und Material je Euro Lohn");
     EXPECT_EQ(results->GamesTable->horizontalHeaderItem(9)->toolTip(), surplusRate);
 
     // A player who looked at all games gets the next game on its own tab, the names hidden.
@@ -147,8 +150,8 @@ TEST_F(Debrief, AfterAGameTheBestSetOnlyOnAClickAndTheCountsOfPlayableSets)
     EXPECT_EQ(results->Tabs->currentIndex(), 0);
     EXPECT_EQ(results->VerdictLabel->text(), Expected(false));
     EXPECT_TRUE(results->VerdictLabel->text().contains(
-        "Dein Platz: 1 von 2.380, gemeinsam mit 54 anderen Auswahlen. Du hast eine der 55 besten "
-        "Auswahlen gefunden."));
+        "Dein Platz: 1 von 2.380 spielbaren Auswahlen, gemeinsam mit 54 anderen Auswahlen. Du hast "
+        "eine der 55 besten Auswahlen gefunden."));
     EXPECT_TRUE(results->BestButton->isEnabled());
 }
 
@@ -199,4 +202,12 @@ TEST_F(Debrief, RatiosOfThirdsWithTwoExactDecimals)
     EXPECT_EQ(results->Table->item(4, 9)->text(), "2,67");
     EXPECT_EQ(results->GamesTable->item(0, 9)->text(), "133,33");
     EXPECT_TRUE(results->VerdictLabel->text().contains("auf 133,33 %"));
+}
+
+// Measure 4 is explained by Marx's theory only where the list is the one this program ships,
+// known by its fingerprint.
+TEST(ShippedList, FingerprintIsTheShippedFiles)
+{
+    EXPECT_EQ(ListFingerprint(ReadListFile(SHIPPED_DATA_DIR "/standardliste.txt")),
+              ShippedListFingerprint);
 }

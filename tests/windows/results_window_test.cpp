@@ -97,12 +97,13 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
 
     const QString verdict = results->VerdictLabel->text();
     for (const char* part :
-         {"Deine Profitrate: 40,00 % – 20,00 Prozentpunkte mehr als zu Beginn (20,00 %).",
-          "Die beste Auswahl dieser Liste erreicht 50,00 %. Dein Platz: 92 von 3.060, gemeinsam "
-          "mit 285 anderen Auswahlen.",
-          "1. „Maßnahme 1“: m +2 → Profitrate 20,00 % → 40,00 %, sie stieg, weil die "
-          "Mehrwertrate m/v stieg und die organische Zusammensetzung c/v gleich blieb.",
-          "Zum Nachdenken: Wer bezahlt eine höhere Profitrate?"})
+         {"Deine Profitrate am Ende: 40,00 %. Das sind 20,00 Prozentpunkte mehr als am Start "
+          "(20,00 %).",
+          "Dein Platz: 92 von 3.060, gemeinsam mit 285 anderen Auswahlen. Die beste Auswahl "
+          "erreicht 50,00 %.",
+          "1. „Maßnahme 1“: Profitrate 20,00 % → 40,00 %, sie stieg.",
+          "Zum Nachdenken: Was bedeutet eine höhere Profitrate für die Firma? Und was für die "
+          "Beschäftigten?"})
         EXPECT_TRUE(verdict.contains(QString::fromUtf8(part))) << part;
     EXPECT_TRUE(results->VerdictLabel->accessibleDescription().contains("Dein Platz: 92"));
 
@@ -211,7 +212,7 @@ TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
     EXPECT_EQ(Game()->Edit1->text(), "Anna");
     EXPECT_EQ(results->Table->rowCount(), 2);
     EXPECT_TRUE(results->VerdictLabel->text().startsWith(
-        "Das Spiel läuft: 1 von 4 Maßnahmen gewählt, Profitrate bisher 10,00 %"));
+        "Das Spiel läuft: 1 von 4 Maßnahmen gewählt. Profitrate bisher: 10,00 %"));
     EXPECT_FALSE(results->SaveButton->isEnabled()) << "no finished game to save";
 
     // Open, it follows the game pick by pick.

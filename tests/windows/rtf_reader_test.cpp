@@ -174,27 +174,28 @@ TEST(RtfReader, ReadsTheShippedInfoText)
     const auto document = Read(QByteArray::fromStdString(ReadBytes(SHIPPED_DATA_DIR "/info.rtf")));
     const std::string text = Text(*document);
     // The example of the formula stays on one line: non-breaking blanks around its minus.
-    ExpectInOrder(text, {"Jagd nach der Profitrate",
-                         "m / (c + v) × 100 %",
-                         "konstantes Kapital",
-                         "variables Kapital",
-                         "Mehrwert (Profitmasse)",
-                         "m/v Mehrwertrate: m in % von v",
-                         "c/v organische Zusammensetzung: Euro Kapital je Euro Lohn",
-                         "Profitrate = (m/v) : (c/v + 1) × 100 %",
-                         "8,00\u00A0-\u00A02,00",
-                         "Eine negative Profitrate ist ein Verlust.",
-                         "Nach Marx schafft nur lebendige Arbeit Mehrwert: Ab "
-                         "„Vollautomatisierung“ bleiben m und v darum 0, nur c ändert sich noch.",
-                         "„Neues Spiel“",
-                         "Highscore",
-                         "Auswertung",
-                         "vierten Maßnahme",
-                         "Strg+E",
-                         "Kontextmenü",
-                         "Hilfen beim Spiel",
-                         "Werte",
-                         "Wer bezahlt eine höhere Profitrate?"});
+    ExpectInOrder(text,
+                  {"Jagd nach der Profitrate",
+                   "m / (c + v) × 100 %",
+                   "konstantes Kapital",
+                   "variables Kapital",
+                   "Mehrwert (Profitmasse)",
+                   "m/v Mehrwertrate: m / v × 100\u00A0%",
+                   "c/v Wertzusammensetzung: Euro Kapital je Euro Lohn",
+                   "Profitrate = m/v : (c/v + 1)",
+                   "8,00\u00A0-\u00A02,00",
+                   "Eine negative Profitrate ist ein Verlust.",
+                   "Nach Marx schafft nur Arbeit Mehrwert: Ab „Vollautomatisierung“ bleiben m "
+                   "und v 0. Andere Ökonomen erklären Profit anders.",
+                   "„Neues Spiel“",
+                   "Highscore",
+                   "Auswertung",
+                   "vierten Maßnahme",
+                   "Strg+E",
+                   "Kontextmenü",
+                   "Hilfen beim Spiel",
+                   "Werte",
+                   "Wem nützt eine höhere Profitrate, wem nicht?"});
     // The player is addressed with "du" throughout, in the words the windows use.
     for (const char* other : {" Sie ", "Ihr ", "Ihre ", "Bestenliste"})
         EXPECT_EQ(text.find(other), std::string::npos) << other << " in:\n" << text;
