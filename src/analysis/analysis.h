@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "exact.h"
+#include "core/exact.h"
 #include "measures/measure_list.h"
 
 // Four different measures, ascending, and the final rate they give.

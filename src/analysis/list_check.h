@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "analysis/exact.h"
+#include "core/exact.h"
 #include "measures/measure_list.h"
 
 struct ListCheck

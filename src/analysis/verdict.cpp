@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/number_text.h"
-#include "exact.h"
+#include "core/exact.h"
 #include "measures/cp1252.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "exact.h"
 #include "measures/cp1252.h"
 #include "number_text.h"
 
@@ -87,12 +88,36 @@ void Game::TakeMeasure(int n, const MeasureList& measures, char decimalSeparator
     const float dm = ParseAmount(measures.Line(MAmountLine(n)), decimalSeparator);
     const float dc = ParseAmount(measures.Line(CAmountLine(n)), decimalSeparator);
     const float dv = ParseAmount(measures.Line(VAmountLine(n)), decimalSeparator);
-    Pick pick{n, Cp1252ToUtf8(measures.Line(NameLine(n))), dm, dc, dv, {}, {}};
+    Pick pick{n, Cp1252ToUtf8(measures.Line(NameLine(n))), dm, dc, dv, {}, {}, {}};
+    const GameValues before = values_;
     ApplyMeasure(n, dm, dc, dv, decimalSeparator);
     pick.After = values_;
+    pick.Effect =
+        ExactEffect(n, measures, decimalSeparator).value_or(RateDirection(before, pick.After));
     pick.Prediction = prediction;
     history_.push_back(std::move(pick));
     ++picks_;
+}
+
+std::optional<Direction> Game::ExactEffect(int n, const MeasureList& measures,
+                                           char decimalSeparator) const
+{
+    // The picks so far played again exactly; four at most.
+    ExactValues values = ExactStart;
+    for (const Pick& pick : history_) {
+        const auto amounts = ReadExactAmounts(measures, pick.Measure, decimalSeparator);
+        if (!amounts)
+            return std::nullopt;
+        values = ExactNext(values, pick.Measure, *amounts);
+    }
+    const auto amounts = ReadExactAmounts(measures, n, decimalSeparator);
+    if (!amounts)
+        return std::nullopt;
+    const auto from = ExactRate(values);
+    const auto to = ExactRate(ExactNext(values, n, *amounts));
+    if (!from || !to)
+        return std::nullopt;
+    return Change(*from, *to);
 }
 
 void Game::ApplyMeasure(int n, float dm, float dc, float dv, char decimalSeparator)

@@ -40,10 +40,13 @@ Direction RateDirection(const GameValues& from, const GameValues& to);
 // One completed pick as the formula showed it.
 struct Pick
 {
-    int Measure = 0;                     // 1..18
-    std::string Name;                    // the measure's name line in UTF-8
-    float dm, dc, dv;                    // the amounts as read, before the measure-4 rule
-    GameValues After;                    // m, c, v and the rate after the pick
+    int Measure = 0;  // 1..18
+    std::string Name; // the measure's name line in UTF-8
+    float dm, dc, dv; // the amounts as read, before the measure-4 rule
+    GameValues After; // m, c, v and the rate after the pick
+    // Which way the rate went: exactly for the amounts as written where exact.h can hold them,
+    // otherwise from the game's own sums.
+    Direction Effect = Direction::Stays;
     std::optional<Direction> Prediction; // the player's guess before it, where one was asked
 };
 
@@ -86,6 +89,11 @@ public:
     const std::vector<Pick>& History() const { return history_; }
 
 private:
+    // Which way the rate goes with measure n after the picks so far, exactly for the amounts as
+    // written; nothing where they are not exact or a rate has no divisor.
+    std::optional<Direction> ExactEffect(int n, const MeasureList& measures,
+                                         char decimalSeparator) const;
+
     GameValues values_; // changed only by NewGame and by a pick that succeeds
     int picks_ = 0;
     bool running_ = false;

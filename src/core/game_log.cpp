@@ -10,8 +10,7 @@ void GameLog::Add(const Game& game, std::string name, std::string time)
         const Pick& pick = game.History()[i];
         finished.Measures[i] = pick.Name;
         finished.Predictions[i] = pick.Prediction;
-        finished.Effects[i] =
-            RateDirection(i == 0 ? Game::Start : game.History()[i - 1].After, pick.After);
+        finished.Effects[i] = pick.Effect;
     }
     entries_.push_back(std::move(finished));
 }

@@ -8,7 +8,7 @@
 #include <QShowEvent>
 #include <array>
 
-#include "analysis/exact.h"
+#include "core/exact.h"
 #include "analysis/list_check.h"
 #include "core/number_text.h"
 #include "list_check_window.h"

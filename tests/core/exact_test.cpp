@@ -2,7 +2,7 @@
 // comparing quotients.
 #include <gtest/gtest.h>
 
-#include "analysis/exact.h"
+#include "core/exact.h"
 
 TEST(ExactAmount, ReadsWhatTheGameReadsAndRefusesWhatIsNotExact)
 {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/game_csv.h"
+#include "list_builders.h"
 #include "measures/file_system.h"
 #include "test_support.h"
 
@@ -107,4 +108,29 @@ TEST(AtomicFile, ReplacesTheFileWholeOrNotAtAll)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("."))
         ++files;
     EXPECT_EQ(files, 2);
+}
+
+// The way the rate went, which the class view sets beside each guess, is decided on the amounts
+// as written: moving 0,3 from c to v leaves m and c + v, and so the rate, exactly as they were,
+// though the single-precision sums make it look a little higher.
+TEST(GameLog, EffectsAreExactForTheAmountsAsWritten)
+{
+    const MeasureList list = ListWith({{5, {"1", "0", "0"}},
+                                       {18, {"0", "-0,3", "0,3"}},
+                                       {2, {"0", "0", "0,0000001"}},
+                                       {3, {"-1", "0", "0"}}});
+    Game game;
+    game.NewGame();
+    for (int n : {5, 18, 3, 2})
+        game.TakeMeasure(n, list, ',', Direction::Stays);
+    ASSERT_EQ(RateDirection(game.History()[0].After, game.History()[1].After), Direction::Rises);
+
+    GameLog log;
+    log.Add(game, "Ida", "16.12.2026 08:00");
+    const auto& effects = log.Entries().at(0).Effects;
+    EXPECT_EQ(effects[0], Direction::Rises); // m 2 → 3
+    EXPECT_EQ(effects[1], Direction::Stays); // 3 : 10 → 3 : (7,7 + 2,3)
+    EXPECT_EQ(effects[2], Direction::Falls); // m 3 → 2
+    // Seven decimal places are beyond the exact reckoning: the game's own sums decide.
+    EXPECT_EQ(effects[3], RateDirection(game.History()[2].After, game.History()[3].After));
 }

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "core/number_text.h"
+#include "number_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/game.h"
+#include "game.h"
 #include "measures/measure_list.h"
 
 // A value in millionths: 1'500'000 is 1,5.
