@@ -111,6 +111,8 @@ public:
     // The class's guesses before each pick and the teacher's switch for them.
     ClassPredictionsPanel* Predictions;
 
+    // "Ordner wählen…": the folder dialog opens once a look off the window's thread found the
+    // class folder, or after EndWait in the home folder.
     void ChooseClick();
     void EndClick();
     void SaveClick();
@@ -145,10 +147,12 @@ private:
     void ShowSentences();
     void ShowNotes();
     void BestOnlyToggled();
+    void OpenChooser(const QString& start);
 
     QTimer* poll_;
     QTimer* slow_;
     bool reading_ = false;
+    bool choosing_ = false;  // "Ordner wählen…" is under way
     bool readAgain_ = false; // the folder or the list changed while a read was under way
     bool fitting_ = false;
     bool bestShown_ = false; // "Beste Auswahl zeigen" was clicked
