@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "classroom/class_settings.h"
 #include "shell/class_session.h"
@@ -106,9 +107,18 @@ void SetClassPredictions(bool on, std::function<void(const QString& error)> done
         [path, on]() -> QString {
             try {
                 WriteClassSettings(path, ClassSettings{on});
+                // It counts for the class only as a file of the folder's owner.
+                if (ReadClassSettings(path) != ClassSettings{on})
+                    return QStringLiteral("Sie gilt nur, wenn der Klassenordner dir gehört. Lass "
+                                          "den Ordner mit deinem Konto anlegen.");
                 return {};
             } catch (const std::exception& error) {
-                return QString::fromLocal8Bit(error.what());
+                // The reason in the words of the tab, without the file's path.
+                return std::string_view(error.what()).starts_with("Stream write error")
+                           ? QStringLiteral("Der Ordner hat die Datei nicht angenommen; vielleicht "
+                                            "ist er voll oder gerade nicht erreichbar.")
+                           : QStringLiteral("Du darfst dort keine Datei anlegen oder ersetzen, "
+                                            "oder der Ordner ist gerade nicht erreichbar.");
             }
         },
         [folder, on, done = std::move(done)](QString error) {
