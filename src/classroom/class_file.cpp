@@ -287,9 +287,11 @@ bool GameFromFields(const RowFields& fields, ColumnLayout layout, ClassGame& gam
     // The ratios are shown and saved only: where they are no number ("–" for v = 0), empty.
     game.SurplusRate.assign(ParseAmount(field[9], ignored) ? field[9] : std::string_view());
     game.Composition.assign(ParseAmount(field[10], ignored) ? field[10] : std::string_view());
-    game.Name = Bounded(Cleaned(Unguarded(field[0])));
+    // Cleaned before the guard's apostrophe is taken off, so that what is read is written and
+    // read back the same.
+    game.Name = Bounded(Unguarded(Cleaned(field[0])));
     for (std::size_t i = 0; i < 4; ++i)
-        game.Measures[i] = Bounded(Cleaned(Unguarded(field[1 + i])));
+        game.Measures[i] = Bounded(Unguarded(Cleaned(field[1 + i])));
     game.m.assign(field[5]);
     game.c.assign(field[6]);
     game.v.assign(field[7]);

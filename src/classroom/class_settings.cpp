@@ -88,6 +88,8 @@ void WriteClassSettings(const std::string& folder, const ClassSettings& settings
             // follows it.
             if (!directory.Replace(temporary, ClassSettingsFileName)) {
                 directory.Remove(temporary);
+                if (LookAt(directory, ClassSettingsFileName).What == FolderEntry::Kind::Other)
+                    throw std::runtime_error(std::string(ClassSettingsBlocked) + ' ' + path);
                 Fail(path);
             }
             return;

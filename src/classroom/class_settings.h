@@ -30,6 +30,7 @@ std::optional<ClassSettings> ParseClassSettings(std::string_view bytes);
 // share that hangs: call it off the window's thread.
 std::optional<ClassSettings> ReadClassSettings(const std::string& folder);
 // Writes the settings file as a whole: a new temporary file created there without following a
-// link, then renamed over the old one. Fails with "Cannot create file %s" or "Stream write
-// error".
+// link, then renamed over the old one. Fails with "Cannot create file %s", "Stream write error",
+// or ClassSettingsBlocked where a folder stands at the settings file's name.
+inline constexpr std::string_view ClassSettingsBlocked = "A folder stands at";
 void WriteClassSettings(const std::string& folder, const ClassSettings& settings);

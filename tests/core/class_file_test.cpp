@@ -176,6 +176,7 @@ TEST(ClassFile, NamesAndMeasuresLoseCharactersThatHideWhatTheyShow)
          "J\u00FCrgen \u00C7elik \u0639\u0644\u064A \u674E"},
         {"bytes that are no UTF-8 stay", "Ann\xE4", "Ann\xE4"},
         {"a name only of hidden characters", "\u200B\u200B", ""},
+        {"hidden between an apostrophe and a formula sign", "'\u200B=1+1", "=1+1"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -186,6 +187,10 @@ TEST(ClassFile, NamesAndMeasuresLoseCharactersThatHideWhatTheyShow)
         ASSERT_EQ(games.size(), 1u);
         EXPECT_EQ(games[0].Name, test.read);
         EXPECT_EQ(games[0].Measures[3], test.read);
+        // The teacher's copy reads back the same.
+        std::vector<ClassGame> again;
+        ParseClassCsv(ClassGamesCsv(games), "f.csv", again);
+        EXPECT_EQ(again, games);
     }
 }
 

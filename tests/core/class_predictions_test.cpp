@@ -189,10 +189,17 @@ TEST(ClassSettings, OnlyTheFolderOwnersFileCounts)
         EXPECT_EQ(ReadClassSettings(path), test.read);
     }
     SetFolderEntryFilter(nullptr);
-    // A folder under the settings' name is no settings file, and reading goes on.
+    // A folder under the settings' name is no settings file, and reading goes on; the write
+    // says what is in its way.
     std::filesystem::remove(folder.Path() / ClassSettingsFileName);
     std::filesystem::create_directory(folder.Path() / ClassSettingsFileName);
+    WriteBytes(folder.Path() / ClassSettingsFileName / "x", "");
     EXPECT_EQ(ReadClassSettings(path), std::nullopt);
+    EXPECT_TRUE(Failure([&] {
+                    WriteClassSettings(path, {true});
+                }).starts_with(std::string(ClassSettingsBlocked)));
+    EXPECT_EQ(FilesStartingWith(folder.Path(), ""), std::vector<std::string>{ClassSettingsFileName})
+        << "no temporary file left";
 }
 
 TEST(ClassPredictionsSummary, CountsPerMeasureAndNamesTheMostMisjudged)
