@@ -297,6 +297,23 @@ TEST_F(ClassGameWindow, AtTheEndAFileRemovedOrReplacedByAnotherIsWrittenAgain)
     }
 }
 
+TEST_F(ClassGameWindow, AFileRemovedByAnotherWhileTheRunGoesOnIsWrittenAgain)
+{
+    const std::filesystem::path classFolder = folder.Path() / "klasse";
+    std::filesystem::create_directory(classFolder);
+    SetClassFolder(Q(classFolder));
+    PlayAndWrite("Eva", {1, 2, 3, 5});
+    const std::filesystem::path file = classFolder / ThisRunsClassFile().toStdString();
+    const std::string written = ReadBytes(file);
+    std::filesystem::remove(file);
+    // No game and no "Ende" needed: the run looks again within RetryInterval.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return std::filesystem::exists(file); }, RetryInterval + 5000));
+    ASSERT_TRUE(WritesDone());
+    EXPECT_EQ(ReadBytes(file), written);
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty()) << Dialogs::Recorded().join('\n').toStdString();
+}
+
 TEST_F(ClassGameWindow, EndingTheClassModeLosesNoGameWithoutAsking)
 {
     const std::filesystem::path classFolder = folder.Path() / "klasse";
