@@ -1,10 +1,12 @@
 #include "class_session.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QSysInfo>
@@ -77,6 +79,7 @@ struct Session
     QPointer<QTimer> Watch;
     bool Watching = false;        // a look is under way
     QPointer<QEventLoop> Waiting; // the end waits for a write to come back
+    bool Asking = false;          // the end asks what to do with unwritten games
 } session;
 
 void StartWrite();
@@ -111,6 +114,10 @@ void WriteDone(WriteOutcome outcome)
         if (session.Retry)
             session.Retry->stop();
         WatchWrittenFile();
+        // The end's question about these games is answered by the write itself.
+        if (session.Asking && UnwrittenClassGames() == 0)
+            if (auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                question->reject();
         if (outcome.How == ClassWrite::NewName)
             Dialogs::ShowMessage(
                 QStringLiteral("Im Klassenordner \"%1\" lag unter dem Namen deiner Datei etwas, "
@@ -395,6 +402,7 @@ void FinishClassGames(int wait)
         const QString games = unwritten == 1
                                   ? QStringLiteral("1 Spiel von dir ist")
                                   : QStringLiteral("%1 Spiele von dir sind").arg(unwritten);
+        session.Asking = true;
         const int answer = Dialogs::Ask(
             QStringLiteral("%1 noch nicht im Klassenordner \"%2\": Er ist nicht erreichbar oder "
                            "nimmt die Datei nicht an, zum Beispiel weil er voll ist. Du kannst es "
@@ -403,6 +411,10 @@ void FinishClassGames(int wait)
                 .arg(games, QDir::toNativeSeparators(ClassFolder())),
             {QStringLiteral("Weiter versuchen"), QStringLiteral("Als CSV speichern…"),
              QStringLiteral("Ohne sie beenden")});
+        session.Asking = false;
+        // The slow write stored the games while the question was up: nothing to decide.
+        if (UnwrittenClassGames() == 0)
+            return;
         if (answer == 0) {
             wait = KeepTryingWait;
         } else if (answer == 1) {

@@ -314,6 +314,51 @@ TEST_F(ClassGameWindow, AFileRemovedByAnotherWhileTheRunGoesOnIsWrittenAgain)
     EXPECT_TRUE(Dialogs::Recorded().isEmpty()) << Dialogs::Recorded().join('\n').toStdString();
 }
 
+TEST_F(ClassGameWindow, TheEndsQuestionGoesWhenTheSlowWriteHasStoredTheGames)
+{
+    const std::filesystem::path classFolder = folder.Path() / "klasse";
+    std::filesystem::create_directory(classFolder);
+    SetClassFolder(Q(classFolder));
+    const ClassFileLayer saved = ClassFiles();
+    // A write that goes on once the question is up.
+    std::promise<void> goOn;
+    ClassFiles().Write = [real = saved.Write, wait = goOn.get_future().share()](
+                             const std::string& path, ClassFileState& state,
+                             const std::vector<ClassRecord>& records, char separator) {
+        wait.wait();
+        return real(path, state, records, separator);
+    };
+    Play("Eva", {1, 2, 3, 5});
+    ASSERT_TRUE(ClassWriteUnderWay());
+    bool asked = false;
+    bool leftOpen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() && !std::exchange(asked, true))
+            goOn.set_value();
+    });
+    watch.start(20);
+    // Should the question stay, it is closed after a while, and the test fails.
+    QTimer::singleShot(10'000, [&] {
+        if (auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            leftOpen = true;
+            question->reject();
+        }
+    });
+    Dialogs::SetRecording(false);
+    FinishClassGames(200);
+    Dialogs::SetRecording(true);
+    watch.stop();
+    if (!asked)
+        goOn.set_value();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(UnwrittenClassGames(), 0);
+    EXPECT_EQ(ReadClassFolder(classFolder.string()).Games.size(), 1u);
+    ASSERT_TRUE(WritesDone());
+    ClassFiles() = saved;
+}
+
 TEST_F(ClassGameWindow, EndingTheClassModeLosesNoGameWithoutAsking)
 {
     const std::filesystem::path classFolder = folder.Path() / "klasse";
