@@ -47,6 +47,16 @@ std::array<std::string, FinishedGameColumns.size()> FinishedGameCells(const Fini
             game.Time};
 }
 
+std::array<std::string, FinishedGameColumns.size()> FinishedGameCsvCells(const FinishedGame& game,
+                                                                         char decimalSeparator)
+{
+    auto cells = FinishedGameCells(game, decimalSeparator);
+    for (const std::size_t ratio : {std::size_t(9), std::size_t(10)})
+        if (cells[ratio] == "\u2013")
+            cells[ratio].clear();
+    return cells;
+}
+
 std::string GamesCsv(const std::vector<FinishedGame>& games, char decimalSeparator)
 {
     std::string csv = "\xEF\xBB\xBF";
@@ -60,6 +70,6 @@ std::string GamesCsv(const std::vector<FinishedGame>& games, char decimalSeparat
     };
     addRow(FinishedGameColumns, false);
     for (const FinishedGame& game : games)
-        addRow(FinishedGameCells(game, decimalSeparator), true);
+        addRow(FinishedGameCsvCells(game, decimalSeparator), true);
     return csv;
 }

@@ -17,6 +17,11 @@ inline constexpr std::array<const char*, 12> FinishedGameColumns = {
 std::array<std::string, FinishedGameColumns.size()> FinishedGameCells(const FinishedGame& game,
                                                                       char decimalSeparator);
 
+// The cells as the CSV files hold them: a ratio without a number ("–" where v is 0) is left
+// empty, as a spreadsheet expects of a missing number.
+std::array<std::string, FinishedGameColumns.size()> FinishedGameCsvCells(const FinishedGame& game,
+                                                                         char decimalSeparator);
+
 // The name "Alle Spiele" offers for the saved games, in the working folder.
 inline constexpr const char* GamesFileName = "spiele.csv";
 

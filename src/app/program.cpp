@@ -68,6 +68,10 @@ Program::Program(const std::function<void(TForm3* startScreen)>& startScreenMade
     game_->SetOtherForms({editor_.get(), start_.get()});
 
     TForm1* game = game_.get();
+    // Closing the start screen ends the program: unsaved edits in the open editor are asked
+    // about first, as "Zurück" asks.
+    TForm2* editor = editor_.get();
+    start_->SetCloseCheck([editor] { return !editor->isVisible() || editor->MayClose(); });
     ConnectHandler(start_.get(), &TForm3::editRequested, editor_.get(), &TForm2::Werte);
     QObject::connect(start_.get(), &TForm3::startRequested, game, [game] {
         game->show();

@@ -372,8 +372,10 @@ std::string ComputerLabel(std::string_view hostName)
         hash ^= byte;
         hash *= 16777619u;
     }
+    // A letter first, so that no spreadsheet reads the label as a number ("4711", "1e10").
+    const unsigned folded = ((hash >> 16) ^ (hash & 0xFFFF)) % (6 * 0x1000);
     char text[5];
-    std::snprintf(text, sizeof text, "%04x", unsigned((hash >> 16) ^ (hash & 0xFFFF)));
+    std::snprintf(text, sizeof text, "%c%03x", char('a' + folded / 0x1000), folded % 0x1000);
     return text;
 }
 
@@ -384,7 +386,7 @@ std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSepara
     if (!runId.empty())
         csv += std::string(RunIdKey) + runId + "\r\n";
     for (const ClassRecord& record : records) {
-        const auto cells = FinishedGameCells(record.Game, decimalSeparator);
+        const auto cells = FinishedGameCsvCells(record.Game, decimalSeparator);
         for (std::size_t column = 0; column < cells.size(); ++column)
             csv += GuardedField(cells[column], column) + ';';
         csv += GuardedField(record.List, ListColumnIndex) + ';' +

@@ -64,7 +64,7 @@ std::string ListFingerprint(const MeasureList& list);
 std::string ListColumnText(const MeasureList& list, bool standard);
 
 // A short label of the computer, the same on every run there: four hexadecimal digits of a hash
-// of hostName. It tells two computers apart and names neither.
+// of hostName, the first a letter. It tells two computers apart and names neither.
 std::string ComputerLabel(std::string_view hostName);
 
 // The games as a class file: the CSV of "Alle Spiele" with the list and the computer columns

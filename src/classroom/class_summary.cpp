@@ -107,24 +107,14 @@ std::string FoldedName(const std::string& name)
 }
 
 // Player names: the trimmed name, and where the same name comes from more than one computer,
-// "(Computer A)", "(Computer B)" … by the order of the computers' labels.
+// "(Computer a1b2)" with that computer's own label, which stays the same whichever computers
+// join and in whatever order their files are read.
 void NamePlayers(std::vector<ClassGame>& games, std::vector<ClassGame>& otherList)
 {
     std::map<std::string, std::set<std::string>> computersOf; // folded name to computers
-    std::set<std::string> computers;
     for (const auto* list : {&games, &otherList})
-        for (const ClassGame& game : *list) {
+        for (const ClassGame& game : *list)
             computersOf[FoldedName(game.Name)].insert(game.Computer);
-            if (!game.Computer.empty())
-                computers.insert(game.Computer);
-        }
-    std::map<std::string, std::string> letterOf;
-    int index = 0;
-    for (const std::string& computer : computers) {
-        letterOf[computer] =
-            index < 26 ? std::string(1, char('A' + index)) : std::to_string(index + 1);
-        ++index;
-    }
     for (auto* list : {&games, &otherList})
         for (ClassGame& game : *list) {
             const std::string folded = FoldedName(game.Name);
@@ -134,9 +124,7 @@ void NamePlayers(std::vector<ClassGame>& games, std::vector<ClassGame>& otherLis
                     ? game.Name
                     : game.Name.substr(first, game.Name.find_last_not_of(" \t") + 1 - first);
             if (computersOf[folded].size() > 1)
-                game.Player += game.Computer.empty()
-                                   ? std::string(" (Computer ?)")
-                                   : " (Computer " + letterOf[game.Computer] + ")";
+                game.Player += " (Computer " + (game.Computer.empty() ? "?" : game.Computer) + ")";
         }
 }
 

@@ -34,7 +34,8 @@ struct ClassSummary
 // Sorts and counts the games; those whose list column names another list, and those marked as
 // not matching their list, go apart and count for nothing. A player is
 // a name, compared without blanks around it and without regard to case, on one computer; where
-// computers share a name, Player says which computer ("Max (Computer B)"), else it is the name.
+// computers share a name, Player says which computer by its label ("Max (Computer a1b2)"), else
+// it is the name.
 // Numbers are written again with decimalSeparator, whichever separator the file had. Where the
 // list's names are not all different, games cannot be told apart by set, and the count of sets
 // is left out.

@@ -8,7 +8,10 @@
 #include <QShowEvent>
 #include <array>
 
+#include "analysis/exact.h"
+#include "analysis/list_check.h"
 #include "core/number_text.h"
+#include "list_check_window.h"
 #include "measures/list_file.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
@@ -92,6 +95,24 @@ bool Readable(const std::string& amount, char decimalSeparator)
     }
 }
 
+// Whether the game shows an amount as it is written: its numbers have at most four significant
+// digits and exactly two decimals, and from 9999,5 on they take a short scientific form.
+bool Showable(const std::string& amount, char decimalSeparator)
+{
+    const std::optional<Micro> micro = ExactAmount(amount, decimalSeparator);
+    if (!micro)
+        return false;
+    const Micro size = *micro < 0 ? -*micro : *micro;
+    if (size % 10'000 != 0) // more than two decimals
+        return false;
+    long long hundredths = size / 10'000;
+    if (hundredths > 999'900) // beyond 9999
+        return false;
+    while (hundredths != 0 && hundredths % 10 == 0)
+        hundredths /= 10;
+    return hundredths < 10'000;
+}
+
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
@@ -130,9 +151,16 @@ TForm2::TForm2(QWidget* parent)
     setTabOrder(StringGrid1, Button2);
     setTabOrder(Button2, Button3);
 
+    CheckButton = new QPushButton(QStringLiteral("Liste prüfen"), this);
+    CheckButton->setObjectName(QStringLiteral("CheckButton"));
+    CheckButton->setGeometry(2, 484, 97, 28);
+    CheckButton->setFocusPolicy(Qt::TabFocus);
+    CheckButton->setToolTip(QStringLiteral("Zeigen, was diese Liste in allen Spielen bewirkt"));
+    setTabOrder(Button3, CheckButton);
+
     SavedNote = new QLabel(this);
     SavedNote->setObjectName(QStringLiteral("SavedNote"));
-    SavedNote->setGeometry(8, 484, 808, 28);
+    SavedNote->setGeometry(104, 484, 712, 28);
     SavedNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SavedNote->setTextFormat(Qt::PlainText);
     SavedNote->hide();
@@ -141,6 +169,7 @@ TForm2::TForm2(QWidget* parent)
 
     ConnectHandler(Button2, &QPushButton::clicked, this, &TForm2::Button2Click);
     ConnectHandler(Button3, &QPushButton::clicked, this, &TForm2::Button3Click);
+    ConnectHandler(CheckButton, &QPushButton::clicked, this, &TForm2::CheckButtonClick);
 }
 
 void TForm2::Werte()
@@ -211,6 +240,12 @@ bool TForm2::Save()
         Dialogs::ShowMessage(problem);
         return false;
     }
+    // A list that stops games is saved only where the user wants it so. (A list too short to take
+    // the grid fails below without a question.)
+    const ListCheck check = CheckList(GridList(), DecimalSeparator);
+    if (check.StoppingGames > 0 && list->Count() >= ListLineCount &&
+        Dialogs::Ask(StoppingQuestion(check, GridNames()), {SaveAnyway, BackToList}) != 0)
+        return false;
     for (int n = 1; n <= MeasureCount; ++n) {
         for (int col = 1; col < ColumnCount; ++col)
             list->SetLine(Columns[col].line(n), *ToCp1252(StringGrid1->Cell(col, n)));
@@ -220,9 +255,44 @@ bool TForm2::Save()
         for (int col = 1; col < ColumnCount; ++col)
             savedCells_[CellIndex(col, n)] = StringGrid1->Cell(col, n);
     }
-    SavedNote->setText(QStringLiteral("Die Werte wurden gespeichert."));
+    SavedNote->setText(check.FindsSomething()
+                           ? QStringLiteral("Die Werte wurden gespeichert. \u201EListe "
+                                            "prüfen\u201C zeigt, was an der Liste auffällt.")
+                           : QStringLiteral("Die Werte wurden gespeichert."));
     SavedNote->show();
+    // An open check shows the list as saved.
+    if (CheckWindow && CheckWindow->isVisible())
+        CheckWindow->ShowCheck(GridList(), GridNames(), DecimalSeparator);
     return true;
+}
+
+void TForm2::CheckButtonClick()
+{
+    StringGrid1->CommitEditing();
+    if (!CheckWindow)
+        CheckWindow = new ListCheckWindow(this);
+    CheckWindow->ShowCheck(GridList(), GridNames(), DecimalSeparator);
+}
+
+MeasureList TForm2::GridList() const
+{
+    MeasureList list;
+    for (int line = 0; line < ListLineCount; ++line)
+        list.Append({});
+    for (int n = 1; n <= MeasureCount; ++n)
+        for (int col = 1; col < ColumnCount; ++col)
+            list.SetLine(Columns[col].line(n), ToCp1252(StringGrid1->Cell(col, n)).value_or(""));
+    return list;
+}
+
+QStringList TForm2::GridNames() const
+{
+    QStringList names;
+    for (int n = 1; n <= MeasureCount; ++n) {
+        const QString name = StringGrid1->Cell(1, n);
+        names << (name.trimmed().isEmpty() ? QStringLiteral("Maßnahme %1").arg(n) : name);
+    }
+    return names;
 }
 
 void TForm2::Button3Click()
@@ -295,12 +365,28 @@ QString TForm2::UnsavableCellMessage() const
             const QString text = StringGrid1->Cell(col, n);
             const qsizetype bad = UnsavableIndex(text);
             if (bad < 0) {
-                if (col < FirstAmountColumn || Readable(*ToCp1252(text), DecimalSeparator))
+                if (col < FirstAmountColumn)
+                    continue;
+                const std::string amount = *ToCp1252(text);
+                const bool readable = Readable(amount, DecimalSeparator);
+                if (readable && Showable(amount, DecimalSeparator))
                     continue;
                 const QString name = StringGrid1->Cell(1, n);
+                const QString separator = FromCp1252(std::string_view(&DecimalSeparator, 1));
                 const QString measure =
                     name.isEmpty() ? QString::number(n)
                                    : QString::number(n) + QLatin1Char(' ') + Quoted(name, 60);
+                if (readable)
+                    return QStringLiteral(
+                               "Die Werte wurden nicht gespeichert.\n"
+                               "Bei der Maßnahme %1 steht in der Spalte \"%2\" der Betrag %3. "
+                               "Das Spiel zeigt Beträge mit höchstens vier Ziffern, davon "
+                               "höchstens zwei nach dem Komma, also von -9999 bis 9999; diesen "
+                               "Betrag würde es anders zeigen, als er hier steht. Bitte gib zum "
+                               "Beispiel \"%4\" oder \"%5\" ein.")
+                        .arg(measure, Heading(col), Quoted(text, 40),
+                             QStringLiteral("12") + separator + u'5',
+                             QStringLiteral("-0") + separator + QStringLiteral("25"));
                 const QString found =
                     text.trimmed().isEmpty()
                         ? QStringLiteral("kein Betrag")
@@ -323,6 +409,14 @@ QString TForm2::UnsavableCellMessage() const
                                   "Liste nicht gespeichert werden kann. Bitte ändere den Text.")
                 .arg(QString::number(n), Heading(col), shown);
         }
+    }
+    // A measure without a name would be a blank tile in the game.
+    for (int n = 1; n <= MeasureCount; ++n) {
+        if (StringGrid1->Cell(1, n).trimmed().isEmpty())
+            return QStringLiteral("Die Werte wurden nicht gespeichert.\n"
+                                  "Die Maßnahme %1 hat keinen Namen; im Spiel bliebe ihr Feld "
+                                  "leer. Bitte gib in der Spalte \"Maßnahme\" einen Namen ein.")
+                .arg(n);
     }
     return {};
 }

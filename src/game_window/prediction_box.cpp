@@ -8,6 +8,32 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace {
+
+// What the question quotes of a name: a name longer than a few lines is cut with "…", and a word
+// too long for a line gets places to break, so the question never runs out of its window.
+constexpr qsizetype LongestQuotedName = 100;
+constexpr qsizetype LongestUnbrokenWord = 16;
+
+QString QuotedName(const QString& name)
+{
+    const QString cut =
+        name.size() > LongestQuotedName ? name.left(LongestQuotedName) + QChar(0x2026) : name;
+    QString quoted;
+    qsizetype word = 0;
+    for (const QChar character : cut) {
+        word = character.isSpace() ? 0 : word + 1;
+        if (word > LongestUnbrokenWord) {
+            quoted += QChar(0x200B); // a break of no width
+            word = 1;
+        }
+        quoted += character;
+    }
+    return quoted;
+}
+
+} // namespace
+
 PredictionBox::PredictionBox(QWidget* parent) : QWidget(parent, Qt::Dialog)
 {
     setObjectName(QStringLiteral("PredictionBox"));
@@ -46,10 +72,14 @@ PredictionBox::PredictionBox(QWidget* parent) : QWidget(parent, Qt::Dialog)
 void PredictionBox::Ask(int n, const QString& name)
 {
     measure_ = n;
-    Question->setText(
-        QStringLiteral("Was schätzt du: Wie ändert sich die Profitrate mit „%1“?").arg(name));
-    setAccessibleName(Question->text());
-    adjustSize();
+    const QString question =
+        QStringLiteral("Was schätzt du: Wie ändert sich die Profitrate mit „%1“?");
+    Question->setText(question.arg(QuotedName(name)));
+    setAccessibleName(question.arg(
+        name.size() > LongestQuotedName ? name.left(LongestQuotedName) + QChar(0x2026) : name));
+    // As high as the question wrapped at this width: a longer name asks for more lines than a
+    // shorter one before it.
+    FitHeight();
     if (!isVisible())
         PlaceBesideParent();
     show();
@@ -117,6 +147,12 @@ void PredictionBox::closeEvent(QCloseEvent* event)
         emit cancelled(n);
 }
 
+void PredictionBox::FitHeight()
+{
+    layout()->activate();
+    setFixedHeight(layout()->totalHeightForWidth(width()));
+}
+
 void PredictionBox::PlaceBesideParent()
 {
     const QWidget* game = parentWidget();
@@ -126,8 +162,7 @@ void PredictionBox::PlaceBesideParent()
     const QRect room = screen->availableGeometry();
     const QRect beside = game->frameGeometry();
     // Before its first show the window has no frame yet: it gets one like the game window's.
-    const QSize size = QSize(width(), sizeHint().height()).expandedTo(minimumSizeHint()) +
-                       (beside.size() - game->size());
+    const QSize size = this->size() + (beside.size() - game->size());
     int x;
     if (room.right() - beside.right() >= size.width())
         x = beside.right() + 1;

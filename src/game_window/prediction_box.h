@@ -42,6 +42,7 @@ protected:
 private:
     bool TakeKey(int key);
     void Answer(Direction guess);
+    void FitHeight();
     void PlaceBesideParent();
 
     int measure_ = 0;

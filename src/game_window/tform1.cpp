@@ -528,6 +528,12 @@ void TForm1::BitBtn2Click()
     SetFormula(QString::fromUtf8(game.MText()), QString::fromUtf8(game.CvText()),
                QString::fromUtf8(game.RateText()));
     RefreshResults();
+    // A new game, by Return in the name field too, brings the board up with its tiles in sight;
+    // the results window stays open below it.
+    if (Results && Results->isVisible()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void TForm1::ShowResults()
@@ -571,6 +577,7 @@ void TForm1::OpenResults(bool activate)
         return;
     Results->ShowGame(game, Measures, Games, DecimalSeparator);
     if (!shown) {
+        MakeRoomForResults();
         PlaceResults();
         // Opened by the game, it leaves the focus where the player types the next name; where
         // the platform activates a new window all the same, the game window takes it back.
@@ -585,6 +592,23 @@ void TForm1::OpenResults(bool activate)
     Results->raise();
     if (activate)
         Results->activateWindow();
+}
+
+void TForm1::MakeRoomForResults()
+{
+    // Where the screen is wide enough for both windows side by side at the size the results
+    // window asks for, but neither side of the board is, the board moves aside as far as needed.
+    const QScreen* screen = this->screen();
+    if (!screen || isMaximized() || isFullScreen())
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int wanted = Results->sizeHint().width() + (frame.width() - width());
+    const int left = frame.left() - room.left();
+    const int right = room.right() - frame.right();
+    if (std::max(left, right) >= wanted || left + right < wanted)
+        return;
+    move(pos() + QPoint(right >= left ? right - wanted : wanted - left, 0));
 }
 
 void TForm1::PlaceResults()

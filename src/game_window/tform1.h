@@ -117,6 +117,7 @@ private:
     void OpenResults(bool activate);
     // Puts the results window where the game opens it: beside this one, or over it with the
     // final rate, the name field, the buttons and the highscore in sight.
+    void MakeRoomForResults();
     void PlaceResults();
 
     bool activatedBefore_ = false;

@@ -37,6 +37,7 @@ void ClassPredictionsPanel::Show(const QString& folder, const std::vector<ClassG
         Switch->setChecked(ClassPredictions());
         // What another teacher's computer wrote shows at the next look.
         RefreshClassPredictions();
+        emit classSwitchRead();
     }
     QStringList lines;
     if (!folder.isEmpty())
@@ -57,6 +58,7 @@ void ClassPredictionsPanel::SwitchClick(bool on)
             writing_ = false;
             Switch->setEnabled(true);
             Switch->setChecked(ClassPredictions());
+            emit panel->classSwitchRead();
             if (!error.isEmpty())
                 Guesses->setText(error);
             Guesses->setVisible(!Guesses->text().isEmpty());

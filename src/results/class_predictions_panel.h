@@ -23,6 +23,10 @@ public:
     QCheckBox* Switch; // "Vorhersage vor jeder Maßnahme für die ganze Klasse"
     QLabel* Guesses;   // one line per measure, then the most misjudged
 
+signals:
+    // The class's switch was read from the folder or written there.
+    void classSwitchRead();
+
 private:
     void SwitchClick(bool on);
 

@@ -7,17 +7,21 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QValueAxis>
@@ -47,6 +51,7 @@ enum Column
     ListColumnIndex,
     ColumnTotal
 };
+static_assert(ColumnTotal == 11, "ClassGamesModel keeps a shown header for each column");
 
 QString Text(const std::string& utf8)
 {
@@ -84,6 +89,13 @@ ClassFolderLook Look(const QString& folder, const MeasureList& list, char decima
         look.Read.TooManyGames = true;
     }
     return look;
+}
+
+// The narrowest a column of text gets: a few letters.
+int LeastColumnWidth(const QFontMetrics& metrics)
+{
+    return metrics.horizontalAdvance(QStringLiteral("Ma…")) +
+           2 * metrics.horizontalAdvance(QLatin1Char(' ')) + 4;
 }
 
 QString NumberText(double value)
@@ -144,12 +156,22 @@ QString TimeKey(const std::string& time)
     return text.mid(6, 4) + text.mid(3, 2) + text.mid(0, 2) + text.mid(11, 2) + text.mid(14, 2);
 }
 
-// "Standardliste" or "eigene Liste", as the list column shows it.
-QString ListText(const ClassGame& game, bool other)
+// The time of a game of today without the date ("08:11"), of another day with it.
+QString ShownTime(const ClassGame& game)
+{
+    const QString time = Text(game.Time);
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy "));
+    return time.startsWith(today) ? time.mid(today.size()) : time;
+}
+
+// "Standardliste" or "eigene Liste", as the list column shows it and the CSV writes it; a game of
+// another list is set apart by its grey and its tooltip, a game whose numbers its list does not
+// give is marked "nicht prüfbar" as well.
+QString ListText(const ClassGame& game)
 {
     if (game.Mismatch)
         return QStringLiteral("nicht prüfbar: ") + Text(game.ListKind);
-    return (other ? QStringLiteral("andere Liste: ") : QString()) + Text(game.ListKind);
+    return Text(game.ListKind);
 }
 
 } // namespace
@@ -215,9 +237,9 @@ QVariant ClassGamesModel::data(const QModelIndex& index, int role) const
         case RateColumn:
             return Text(game.Rate);
         case TimeColumn:
-            return Text(game.Time);
+            return ShownTime(game);
         case ListColumnIndex:
-            return ListText(game, other);
+            return ListText(game);
         default:
             return Text(game.Measures[std::size_t(column - FirstMeasureColumn)]);
         }
@@ -246,6 +268,8 @@ QVariant ClassGamesModel::data(const QModelIndex& index, int role) const
         QStringList tip;
         if (!IsNumberColumn(column) && column != TimeColumn)
             tip << text();
+        if (column == TimeColumn)
+            tip << Text(game.Time);
         if (column == ListColumnIndex)
             tip << QStringLiteral("Fingerabdruck der Liste: %1").arg(Text(game.ListFingerprint));
         if (game.Mismatch)
@@ -284,8 +308,15 @@ bool ClassGamesModel::IsNumberColumn(int column)
 
 QVariant ClassGamesModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // The rate's header over two lines, so that its column is no wider than its numbers need.
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == RateColumn)
+        return QStringLiteral("Profitrate\nin %");
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < ColumnTotal)
+        return shownHeaders_[std::size_t(section)].isEmpty() ? Headers()[section]
+                                                             : shownHeaders_[std::size_t(section)];
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section >= 0 &&
+        section < ColumnTotal && !shownHeaders_[std::size_t(section)].isEmpty())
         return Headers()[section];
     // A first click sorts the highest numbers and the latest times first, names from A.
     if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)
@@ -294,6 +325,15 @@ QVariant ClassGamesModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void ClassGamesModel::SetShownHeader(int section, const QString& text)
+{
+    QString& shown = shownHeaders_[std::size_t(section)];
+    if (shown == text)
+        return;
+    shown = text;
+    emit headerDataChanged(Qt::Horizontal, section, section);
 }
 
 std::vector<RateBin> RateBins(const std::vector<ClassGame>& games)
@@ -377,6 +417,11 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Table->horizontalHeader()->setStretchLastSection(false);
     Table->setTextElideMode(Qt::ElideRight);
+    // A narrow column's header is cut at its end too ("Maß…"), not on both sides, and a column
+    // may be as narrow as a few letters (the header's own least width is that of its widest
+    // character, several letters wide).
+    Table->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    Table->horizontalHeader()->setMinimumSectionSize(LeastColumnWidth(Table->fontMetrics()));
     // Name and rate first; the model keeps its columns, the header shows them in this order.
     Table->horizontalHeader()->moveSection(RateColumn, NameColumn + 1);
     // At first in the order of the rates, as the summary gives them; a click on a header sorts.
@@ -454,9 +499,9 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     auto* picks = new QVBoxLayout;
     picks->addWidget(PicksChart, 1);
     picks->addWidget(PicksLegend);
-    auto* charts = new QHBoxLayout;
-    charts->addLayout(picks);
-    charts->addWidget(RatesChart);
+    charts_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    charts_->addLayout(picks);
+    charts_->addWidget(RatesChart);
     auto* sentences = new QHBoxLayout;
     sentences->addWidget(Sentences, 1);
     sentences->addWidget(BestButton, 0, Qt::AlignTop);
@@ -465,16 +510,40 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     buttons->addStretch(1);
     buttons->addWidget(SaveButton);
     buttons->addWidget(PrintButton);
+    // The folder above and the buttons below stay in sight; between them the table, the
+    // sentences, the guesses and the charts scroll as one page where the screen is low, the
+    // table never shorter than MinimumRows rows.
+    Table->setMinimumHeight(Table->horizontalHeader()->sizeHint().height() +
+                            MinimumRows * Table->verticalHeader()->defaultSectionSize() +
+                            2 * Table->frameWidth() +
+                            // where the window is too narrow and the table scrolls sideways
+                            style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("ClassPageContents"));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(Table, 1);
+    pageLayout->addLayout(sentences);
+    // --- The class's guesses (see class_predictions_panel.h) ---
+    Predictions = new ClassPredictionsPanel(page);
+    pageLayout->addWidget(Predictions);
+    // --- end of the class's guesses ---
+    pageLayout->addLayout(charts_);
+    Scroll = new QScrollArea(this);
+    Scroll->setObjectName(QStringLiteral("ClassPageScroll"));
+    Scroll->setWidget(page);
+    Scroll->setWidgetResizable(true);
+    Scroll->setFrameShape(QFrame::NoFrame);
+    Scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The controls in it take the focus; the area is passed by and scrolls to them.
+    Scroll->setFocusPolicy(Qt::NoFocus);
+    page->installEventFilter(this);
+    PicksChart->installEventFilter(this);
+    RatesChart->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(folderRow);
     layout->addWidget(Notes);
-    layout->addWidget(Table, 1);
-    layout->addLayout(sentences);
-    // --- The class's guesses (see class_predictions_panel.h) ---
-    Predictions = new ClassPredictionsPanel(this);
-    layout->addWidget(Predictions);
-    // --- end of the class's guesses ---
-    layout->addLayout(charts);
+    layout->addWidget(Scroll, 1);
     layout->addLayout(buttons);
     setTabOrder(ChooseButton, EndButton);
     setTabOrder(EndButton, Table);
@@ -556,6 +625,13 @@ bool ClassTab::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Table->viewport() && event->type() == QEvent::Resize)
         FitColumns();
+    // Narrow, the charts go below each other, so that the ranges under the bars stay apart.
+    if (watched == Scroll->widget() && event->type() == QEvent::Resize)
+        charts_->setDirection(Scroll->widget()->width() < ChartsSideBySide
+                                  ? QBoxLayout::TopToBottom
+                                  : QBoxLayout::LeftToRight);
+    if ((watched == RatesChart || watched == PicksChart) && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &ClassTab::FitChartLabels, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -598,23 +674,23 @@ void ClassTab::ShowLook(ClassFolderLook found)
     const QString folder = QDir::toNativeSeparators(look.Folder);
     const ClassFolderRead& read = look.Read;
     if (look.Folder.isEmpty())
-        notes << QStringLiteral("Noch kein Klassenordner gewählt. Wähle mit \"Ordner wählen…\" "
+        notes << QStringLiteral("Noch kein Klassenordner gewählt. Wähle mit „Ordner wählen…“ "
                                 "einen Ordner, den alle Computer der Klasse erreichen.");
     else if (away_)
         notes << QStringLiteral("Stand %1 – Ordner gerade nicht erreichbar. Die Ansicht kommt "
                                 "von selbst auf den neuen Stand, sobald er wieder da ist.")
                      .arg(readAt_.toString(QStringLiteral("HH:mm")));
     else if (read.State == ClassFolderRead::Folder::Missing)
-        notes << QStringLiteral("Der Klassenordner \"%1\" ist nicht erreichbar. Prüfe die "
+        notes << QStringLiteral("Der Klassenordner „%1“ ist nicht erreichbar. Prüfe die "
                                 "Verbindung zum Netzwerk. Deine Spiele gehen nicht verloren: Sie "
                                 "werden geschrieben, sobald der Ordner wieder da ist.")
                      .arg(folder);
     else if (read.State == ClassFolderRead::Folder::Unreadable)
-        notes << QStringLiteral("Der Klassenordner \"%1\" kann nicht gelesen werden. Prüfe die "
+        notes << QStringLiteral("Der Klassenordner „%1“ kann nicht gelesen werden. Prüfe die "
                                 "Rechte des Ordners.")
                      .arg(folder);
     else if (!look.Writable)
-        notes << QStringLiteral("In den Klassenordner \"%1\" kann nicht geschrieben werden. "
+        notes << QStringLiteral("In den Klassenordner „%1“ kann nicht geschrieben werden. "
                                 "Deine Spiele bleiben im Programm, bis er wieder beschreibbar ist.")
                      .arg(folder);
     if (read.TooManyFiles)
@@ -661,7 +737,7 @@ void ClassTab::ShowLook(ClassFolderLook found)
     ShowNotes();
     ShowSentences();
     // --- The class's guesses ---
-    Predictions->Show(look.Folder, look.Summary.Games, list_);
+    ShowPredictions();
     // --- end of the class's guesses ---
     if (!sameGames) {
         FillTable();
@@ -716,6 +792,14 @@ void ClassTab::BestOnlyToggled()
     FillTable();
     FillCharts();
     ShowSentences();
+    ShowPredictions();
+}
+
+void ClassTab::ShowPredictions()
+{
+    Predictions->Show(shown_.Folder,
+                      BestOnly->isChecked() ? shown_.Summary.PlayersBest : shown_.Summary.Games,
+                      list_);
 }
 
 void ClassTab::FillTable()
@@ -761,7 +845,13 @@ void ClassTab::FitColumns()
     fit(CColumn, widest([](const ClassGame& g) -> const std::string& { return g.c; }));
     fit(VColumn, widest([](const ClassGame& g) -> const std::string& { return g.v; }));
     fit(RateColumn, widest([](const ClassGame& g) -> const std::string& { return g.Rate; }));
-    fit(TimeColumn, widest([](const ClassGame& g) -> const std::string& { return g.Time; }));
+    // The times as shown: of today without the date.
+    for (const auto& games :
+         {BestOnly->isChecked() ? std::span<const ClassGame>(shown_.Summary.PlayersBest)
+                                : std::span<const ClassGame>(shown_.Summary.Games),
+          std::span<const ClassGame>(shown_.Summary.OtherList)})
+        for (const ClassGame& game : games)
+            fit(TimeColumn, metrics.horizontalAdvance(ShownTime(game)) + padding);
     const std::array<int, 6> texts = {NameColumn,
                                       FirstMeasureColumn,
                                       FirstMeasureColumn + 1,
@@ -777,7 +867,7 @@ void ClassTab::FitColumns()
     for (int column = 0; column < ColumnTotal; ++column)
         if (std::find(texts.begin(), texts.end(), column) == texts.end())
             room -= full[std::size_t(column)];
-    const int least = metrics.horizontalAdvance(QStringLiteral("Ma…")) + padding;
+    const int least = LeastColumnWidth(metrics);
     std::array<int, ColumnTotal> widths = full;
     int wanted = 0;
     for (const int column : texts)
@@ -811,6 +901,20 @@ void ClassTab::FitColumns()
     }
     for (int column = 0; column < ColumnTotal; ++column)
         Table->setColumnWidth(column, widths[std::size_t(column)]);
+    // A measure's column too narrow for "Maßnahme 1" keeps its number in a shorter header, the
+    // whole one in the header's tooltip.
+    for (int pick = 1; pick <= 4; ++pick) {
+        const int column = FirstMeasureColumn + pick - 1;
+        QString shown = QString::number(pick);
+        for (const QString& form :
+             {QStringLiteral("Maßnahme %1"), QStringLiteral("Maßn. %1"), QStringLiteral("M. %1")})
+            if (metrics.horizontalAdvance(form.arg(pick)) + padding <=
+                widths[std::size_t(column)]) {
+                shown = form.arg(pick);
+                break;
+            }
+        Model->SetShownHeader(column, shown == Model->Headers()[column] ? QString() : shown);
+    }
     fitting_ = false;
 }
 
@@ -877,6 +981,27 @@ void ClassTab::FillCharts()
     ScaleCounts(ratesCount_, most);
     RatesChart->setAccessibleDescription(spoken.isEmpty() ? QStringLiteral("noch kein Spiel")
                                                           : spoken.join(QStringLiteral(", ")));
+    // Once the charts are laid out anew with the new labels.
+    QMetaObject::invokeMethod(this, &ClassTab::FitChartLabels, Qt::QueuedConnection);
+}
+
+void ClassTab::FitChartLabels()
+{
+    for (auto [view, axis] :
+         {std::pair{PicksChart, picksAxis_}, std::pair{RatesChart, ratesAxis_}}) {
+        const QStringList labels = axis->categories();
+        if (labels.isEmpty())
+            continue;
+        const QFontMetrics metrics(axis->labelsFont());
+        int widest = 0;
+        for (const QString& label : labels)
+            widest = std::max(widest, metrics.horizontalAdvance(label));
+        // A little room between two labels; the plot's width is shared by the bars.
+        const qreal room = view->chart()->plotArea().width() / labels.size();
+        const int angle = widest + metrics.horizontalAdvance(QLatin1Char(' ')) > room ? -90 : 0;
+        if (axis->labelsAngle() != angle)
+            axis->setLabelsAngle(angle);
+    }
 }
 
 void ClassTab::ChooseClick()
@@ -947,8 +1072,15 @@ void ClassTab::SaveClick()
     const std::vector<ClassGame> games = ShownGames();
     if (games.empty())
         return;
-    Dialogs::SaveCsv(this, QStringLiteral("Klasse speichern"), QDir::homePath(), SaveFileName(),
-                     ClassGamesCsv(games));
+    const QString file = Dialogs::SaveCsv(this, QStringLiteral("Klasse speichern"), SaveFolder(),
+                                          SaveFileName(), ClassGamesCsv(games));
+    if (!file.isEmpty())
+        emit savedIn(QFileInfo(file).absolutePath());
+}
+
+QString ClassTab::SaveFolder() const
+{
+    return saveFolder_.isEmpty() ? QDir::currentPath() : saveFolder_;
 }
 
 PrintedTable ClassTab::Printout()
@@ -963,6 +1095,11 @@ PrintedTable ClassTab::Printout()
         printout.Paragraphs << QStringLiteral("Nur das beste Spiel je Spieler.");
     for (const QString& line : Sentences->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         printout.Paragraphs << line;
+    // The class's guesses, where it guessed, as the tab shows them.
+    if (Predictions->Guesses->isVisibleTo(this))
+        for (const QString& line :
+             Predictions->Guesses->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            printout.Paragraphs << line;
     // The columns in the order the header shows them, the rows as sorted there.
     const QHeaderView* header = Table->horizontalHeader();
     QList<int> columns;
@@ -981,9 +1118,11 @@ PrintedTable ClassTab::Printout()
         printout.Grey << Sorted->index(row, 0).data(ClassGamesModel::OtherListRole).toBool();
     }
     if (Sorted->rowCount() > rows)
-        printout.Footer = QStringLiteral("… und %1 weitere Spiele, die nicht gedruckt sind. Alle "
-                                         "Spiele speichert \"Klasse speichern…\".")
-                              .arg(Sorted->rowCount() - rows);
+        printout.Footer =
+            QStringLiteral("… und %1 weitere Spiele, die nicht gedruckt sind. Alle Spiele "
+                           "speichert „Klasse speichern…“.")
+                .arg(QLocale(decimalSeparator_ == ',' ? QLocale::German : QLocale::English)
+                         .toString(qlonglong(Sorted->rowCount() - rows)));
     // The charts as the tab shows them, at twice their size for a sharper print.
     for (QChartView* chart : {PicksChart, RatesChart}) {
         QImage image(chart->size() * 2, QImage::Format_RGB32);
@@ -1004,11 +1143,22 @@ void ClassTab::PrintClick()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Klasse"));
     printer.setPageOrientation(PrintOrientation(printout));
+    // Printed to a file, it goes where the other saves go; a printer the system has stays the
+    // one the dialog offers first.
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    printer.setOutputFileName(
+        QDir(SaveFolder())
+            .filePath(QFileInfo(SaveFileName()).completeBaseName() + QStringLiteral(".pdf")));
+    printer.setOutputFormat(format);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Klasse drucken"));
     if (Dialogs::Exec(dialog) != QDialog::Accepted)
         return;
-    if (!PrintTable(printer, printout) || printer.printerState() == QPrinter::Error)
+    if (!PrintTable(printer, printout) || printer.printerState() == QPrinter::Error) {
         Dialogs::ShowError(QStringLiteral("Das Drucken ist fehlgeschlagen. Prüfe den Drucker "
                                           "oder wähle eine PDF-Datei"));
+        return;
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        emit savedIn(QFileInfo(printer.outputFileName()).absolutePath());
 }

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <span>
 
@@ -14,6 +15,8 @@
 class ClassPredictionsPanel;
 class QBarSeries;
 class QBarCategoryAxis;
+class QBoxLayout;
+class QScrollArea;
 class QChartView;
 class QCheckBox;
 class QLabel;
@@ -47,11 +50,15 @@ public:
     // Whether the column holds numbers, which are shown in full, never cut.
     static bool IsNumberColumn(int column);
     const ClassGame& Game(int row) const;
+    // The header shown over a column, where it is not the usual one (empty: the usual one),
+    // which is then its tooltip.
+    void SetShownHeader(int section, const QString& text);
     std::size_t OtherListFrom() const { return games_.size(); }
 
 private:
     std::span<const ClassGame> games_;
     std::span<const ClassGame> otherList_;
+    std::array<QString, 11> shownHeaders_;
 };
 
 // One bar of the chart of final rates: the games whose rate lies in [From, From + Width).
@@ -106,6 +113,7 @@ public:
     QChartView* PicksChart;
     QLabel* PicksLegend; // the measures' names to the numbers of the pick chart
     QChartView* RatesChart;
+    QScrollArea* Scroll;      // the table, sentences, guesses and charts, scrolled as one page
     QPushButton* SaveButton;  // "Klasse speichern…"
     QPushButton* PrintButton; // "Drucken…"
     // The class's guesses before each pick and the teacher's switch for them.
@@ -133,8 +141,18 @@ public:
     // The name's and measures' columns share the room the numbers leave; numbers and times are
     // never cut. Called on every new read and every change of the table's width.
     void FitColumns();
+    // The fewest rows the table shows; more games scroll inside it.
+    static constexpr int MinimumRows = 8;
+    // The narrowest page that shows the two charts beside each other.
+    static constexpr int ChartsSideBySide = 900;
     // After this long without an answer, the note says that the folder does not answer.
     static constexpr int SlowRead = 3000; // milliseconds
+    // Where "Klasse speichern…" and a print to a file go first: the results window's folder.
+    void SetSaveFolder(const QString& folder) { saveFolder_ = folder; }
+
+signals:
+    // A file was saved in folder, which the next save offers.
+    void savedIn(const QString& folder);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -148,6 +166,11 @@ private:
     void ShowNotes();
     void BestOnlyToggled();
     void OpenChooser(const QString& start);
+    // The guess lines of the games the table shows.
+    void ShowPredictions();
+    // The ranges under the bars turned upright where they would run into each other.
+    void FitChartLabels();
+    QString SaveFolder() const;
 
     QTimer* poll_;
     QTimer* slow_;
@@ -172,4 +195,6 @@ private:
     QBarSeries* rates_ = nullptr;
     QBarCategoryAxis* ratesAxis_ = nullptr;
     QValueAxis* ratesCount_ = nullptr;
+    QString saveFolder_; // empty: the working folder
+    QBoxLayout* charts_ = nullptr;
 };

@@ -27,6 +27,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QValueAxis>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -35,7 +36,9 @@
 #include "analysis/ratios.h"
 #include "analysis/result_table.h"
 #include "analysis/verdict.h"
+#include "editor/list_check_window.h"
 #include "measures/file_system.h"
+#include "results/class_predictions_panel.h"
 #include "results/class_tab.h"
 #include "shell/application.h"
 #include "shell/class_session.h"
@@ -262,6 +265,10 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     ListLabel = new QLabel(gamePage);
     ListLabel->setObjectName(QStringLiteral("ListLabel"));
     ListLabel->setTextFormat(Qt::PlainText);
+    ListCheckButton = new QPushButton(QStringLiteral("Liste &prüfen"), gamePage);
+    ListCheckButton->setObjectName(QStringLiteral("ListCheckButton"));
+    ListCheckButton->setToolTip(QStringLiteral("Zeigen, was diese Liste in allen Spielen bewirkt"));
+    ListCheckButton->hide();
 
     auto* gameLayout = new QVBoxLayout(gamePage);
     gameLayout->addWidget(Table);
@@ -271,6 +278,7 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     bestRow->addWidget(BestButton);
     bestRow->addStretch(1);
     bestRow->addWidget(ListLabel);
+    bestRow->addWidget(ListCheckButton);
     gameLayout->addLayout(bestRow);
     Tabs->addTab(gamePage, QStringLiteral("Dieses Spiel"));
 
@@ -314,12 +322,19 @@ ResultsWindow::ResultsWindow(QWidget* parent) : ResultsView(parent, Qt::Window)
     ConnectHandler(SaveButton, &QPushButton::clicked, this, &ResultsWindow::SaveClick);
     ConnectHandler(PrintButton, &QPushButton::clicked, this, &ResultsWindow::PrintClick);
     ConnectHandler(BestButton, &QPushButton::clicked, this, &ResultsWindow::BestButtonClick);
+    ConnectHandler(ListCheckButton, &QPushButton::clicked, this,
+                   &ResultsWindow::ListCheckButtonClick);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
     connect(Tabs, &QTabWidget::currentChanged, this, &ResultsWindow::TabChanged);
     connect(PredictionsSwitch, &QCheckBox::clicked, this, [this](bool on) {
         SetUserPredictions(on);
         UpdatePredictionsSwitch();
     });
+    // The teacher's switch for the class shows on this window's switch at once.
+    connect(ClassPage->Predictions, &ClassPredictionsPanel::classSwitchRead, this,
+            &ResultsWindow::UpdatePredictionsSwitch);
+    // One folder for every save and print to a file of the window.
+    connect(ClassPage, &ClassTab::savedIn, this, &ResultsWindow::NoteSaveFolder);
     UpdatePredictionsSwitch();
     UpdatePrintButton();
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -331,6 +346,9 @@ void ResultsWindow::ShowGame(const Game& game, const MeasureList& measures, cons
 {
     decimalSeparator_ = decimalSeparator;
     const bool finished = game.Finished() && game.History().size() == 4;
+    // What was saved last is told until the next game ends.
+    if (games.Entries().size() != games_.size())
+        SaveStatus->clear();
     // A game that has just ended is shown on its own tab, its best set hidden again.
     if (games.Entries().size() != games_.size() || !finished) {
         bestSetShown_ = false;
@@ -344,6 +362,8 @@ void ResultsWindow::ShowGame(const Game& game, const MeasureList& measures, cons
                                 : QStringLiteral("Gespielt mit einer eigenen Liste"));
     ListLabel->setToolTip(QStringLiteral("Fingerabdruck der Liste: %1")
                               .arg(QString::fromStdString(ListFingerprint(measures))));
+    playedList_ = measures;
+    ListCheckButton->setVisible(!standard);
     title_ = finished && !games_.empty() ? QStringLiteral("Auswertung: Spiel von %1")
                                                .arg(QString::fromUtf8(games_.back().Name).trimmed())
                                          : QStringLiteral("Auswertung");
@@ -379,6 +399,13 @@ void ResultsWindow::BestButtonClick()
         VerdictLabel->setFocus();
     bestSetShown_ = true;
     ShowVerdict();
+}
+
+void ResultsWindow::ListCheckButtonClick()
+{
+    if (!listCheck_)
+        listCheck_ = new ListCheckWindow(this);
+    listCheck_->ShowCheck(playedList_, MeasureNames(playedList_), decimalSeparator_);
 }
 
 void ResultsWindow::FillTable(const Game& game)
@@ -509,13 +536,37 @@ void ResultsWindow::FitGamesColumns()
     fitting_ = true;
     fittedWidth_ = room;
     GamesTable->setWordWrap(false);
-    GamesTable->resizeColumnsToContents();
-    int others = 0;
-    int names = 0;
-    for (int column = 0; column < GamesTable->columnCount(); ++column)
-        (column >= FirstMeasureColumn && column <= LastMeasureColumn ? names : others) +=
-            GamesTable->columnWidth(column);
-    if (others + names > room) {
+    const auto fitted = [this](bool narrow) {
+        // Narrow, the long headers of numbers go over two lines and the time's date above its
+        // hour, so the numbers leave more room to the names.
+        const QStringList headers = Headers(FinishedGameColumns);
+        for (int column = 0; column < GamesTable->columnCount(); ++column) {
+            QString header = headers[column];
+            if (narrow && column >= 5 && column <= 10)
+                header.replace(QStringLiteral(" in "), QStringLiteral("\nin "));
+            GamesTable->horizontalHeaderItem(column)->setText(header);
+        }
+        GamesTable->resizeColumnsToContents();
+        if (narrow) {
+            const QFontMetrics metrics = GamesTable->fontMetrics();
+            int date = GamesTable->horizontalHeader()->sectionSizeHint(TimeColumn);
+            for (int row = 0; row < GamesTable->rowCount(); ++row)
+                if (const QTableWidgetItem* item = GamesTable->item(row, TimeColumn))
+                    for (const QString& part : item->text().split(QLatin1Char(' ')))
+                        date = std::max(date, metrics.horizontalAdvance(part) + CellPadding);
+            GamesTable->setColumnWidth(TimeColumn, date);
+        }
+        int others = 0;
+        int names = 0;
+        for (int column = 0; column < GamesTable->columnCount(); ++column)
+            (column >= FirstMeasureColumn && column <= LastMeasureColumn ? names : others) +=
+                GamesTable->columnWidth(column);
+        return std::pair{others, names};
+    };
+    std::pair<int, int> widths = fitted(false);
+    if (widths.first + widths.second > room) {
+        widths = fitted(true);
+        const int others = widths.first;
         // The names wrap at blanks, so every column stays in sight without scrolling sideways.
         const int share = std::max(NarrowestNameColumn, (room - others) / 4);
         GamesTable->setWordWrap(true);
@@ -562,7 +613,9 @@ bool ResultsWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ResultsWindow::TabChanged()
 {
-    // The window keeps its size: "Alle Spiele" fits its columns to it, or scrolls.
+    // The window keeps its size: "Alle Spiele" fits its columns to it, or scrolls. What was saved
+    // last belongs to the tab it was saved from.
+    SaveStatus->clear();
     UpdatePrintButton();
     if (Tabs->currentWidget() == GamesTable) {
         fittedWidth_ = -1;
@@ -611,6 +664,11 @@ bool ResultsWindow::event(QEvent* event)
 
 void ResultsWindow::showEvent(QShowEvent* event)
 {
+    // A window of its own, not kept above the game window by the window manager: a new game
+    // brings the board up over it, with the tiles in sight. Its native window exists by now and
+    // is not yet mapped.
+    if (QWindow* window = windowHandle())
+        window->setTransientParent(nullptr);
     QWidget::showEvent(event);
     UpdatePredictionsSwitch();
 }
@@ -642,6 +700,11 @@ void ResultsWindow::UpdatePrintButton()
     PrintButton->setToolTip(allGames ? QStringLiteral("Alle Spiele als Tabelle drucken")
                                      : QStringLiteral("Tabelle, Verlauf und Bewertung dieses "
                                                       "Spiels drucken"));
+}
+
+QSize ResultsWindow::sizeHint() const
+{
+    return DefaultSize.expandedTo(ResultsView::sizeHint());
 }
 
 void ResultsWindow::PlaceBeside(const QWidget* other, const QRect& keepFree)
@@ -713,8 +776,14 @@ void ResultsWindow::SaveClick()
                        GamesCsv({games_.back()}, decimalSeparator_));
     if (file.isEmpty())
         return;
-    saveFolder_ = QFileInfo(file).absolutePath();
+    NoteSaveFolder(QFileInfo(file).absolutePath());
     SaveStatus->setText(QStringLiteral("Gespeichert: %1").arg(QFileInfo(file).fileName()));
+}
+
+void ResultsWindow::NoteSaveFolder(const QString& folder)
+{
+    saveFolder_ = folder;
+    ClassPage->SetSaveFolder(folder);
 }
 
 QString ResultsWindow::SaveFolder() const
@@ -780,7 +849,7 @@ void ResultsWindow::PrintClick()
             return;
         }
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            saveFolder_ = QFileInfo(printer.outputFileName()).absolutePath();
+            NoteSaveFolder(QFileInfo(printer.outputFileName()).absolutePath());
         return;
     }
     QTextDocument document;
@@ -804,7 +873,7 @@ void ResultsWindow::PrintClick()
         return;
     }
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        saveFolder_ = QFileInfo(printer.outputFileName()).absolutePath();
+        NoteSaveFolder(QFileInfo(printer.outputFileName()).absolutePath());
 }
 
 PrintedTable ResultsWindow::GamesPrintout() const
@@ -813,7 +882,8 @@ PrintedTable ResultsWindow::GamesPrintout() const
     PrintedTable printout;
     printout.Title = QStringLiteral("Auswertung: Alle Spiele");
     for (int column = 0; column < GamesTable->columnCount(); ++column) {
-        printout.Headers << GamesTable->horizontalHeaderItem(column)->text();
+        printout.Headers << GamesTable->horizontalHeaderItem(column)->text().replace(
+            QLatin1Char('\n'), QLatin1Char(' '));
         printout.Numbers << (column >= 5 && column <= 10);
     }
     for (int row = 0; row < GamesTable->rowCount(); ++row) {

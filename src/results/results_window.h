@@ -11,6 +11,7 @@
 #include "shell/results_view.h"
 
 class ClassTab;
+class ListCheckWindow;
 class QCheckBox;
 class QChartView;
 class QPrinter;
@@ -36,15 +37,18 @@ public:
     // the other one at the screen's edge, no wider than keeps keepFree (in the other's
     // coordinates) in sight.
     void PlaceBeside(const QWidget* other, const QRect& keepFree) override;
+    // The size it takes where the screen has room: wide enough for the names of a list.
+    QSize sizeHint() const override;
 
     QTabWidget* Tabs;
-    QTableWidget* Table;      // the start and one row per pick
-    QChartView* Chart;        // the rate over the start and the picks
-    QLabel* VerdictLabel;     // the verdict, a paragraph for each of its lines
-    QPushButton* BestButton;  // "Beste Auswahl zeigen": the best set's names, after a game
-    QLabel* ListLabel;        // which list the game was played with
-    QTableWidget* GamesTable; // "Alle Spiele"
-    ClassTab* ClassPage;      // "Klasse": the games of the class folder
+    QTableWidget* Table;          // the start and one row per pick
+    QChartView* Chart;            // the rate over the start and the picks
+    QLabel* VerdictLabel;         // the verdict, a paragraph for each of its lines
+    QPushButton* BestButton;      // "Beste Auswahl zeigen": the best set's names, after a game
+    QLabel* ListLabel;            // which list the game was played with
+    QPushButton* ListCheckButton; // "Liste prüfen", beside it for an own list
+    QTableWidget* GamesTable;     // "Alle Spiele"
+    ClassTab* ClassPage;          // "Klasse": the games of the class folder
     QPushButton* SaveButton;  // "Speichern…": this game, or all games on "Alle Spiele", as CSV
     QPushButton* PrintButton; // "Drucken…": the tab shown, this game or all games
     QPushButton* CloseButton; // "Schließen"
@@ -56,6 +60,7 @@ public:
     void SaveClick();
     void PrintClick();
     void BestButtonClick();
+    void ListCheckButtonClick();
     // What "Drucken…" prints of this game.
     QString PrintHtml() const;
     // What "Drucken…" prints on "Alle Spiele": the games in the order shown.
@@ -83,6 +88,8 @@ private:
     void UpdatePrintButton();
     void UpdatePredictionsSwitch();
     QString SaveFolder() const;
+    // Where a file was saved: the next save of any tab offers this folder.
+    void NoteSaveFolder(const QString& folder);
     QString GamePrintHtml() const;
 
     QLineSeries* course_ = nullptr; // the rate after the start and each pick; owned by the chart
@@ -99,7 +106,9 @@ private:
     QScrollArea* verdictArea_ = nullptr;
     int verdictWidth_ = -1; // the width the verdict was last fitted to
     bool fitting_ = false;
-    bool settling_ = false; // shown and not yet touched: kept wholly on the screen
+    bool settling_ = false;                // shown and not yet touched: kept wholly on the screen
+    MeasureList playedList_;               // the list of the game shown, for its check
+    ListCheckWindow* listCheck_ = nullptr; // made at the first check
 };
 
 // The name with every character left out that Windows or a FAT file system refuses in a file

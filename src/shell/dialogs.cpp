@@ -253,7 +253,7 @@ QString Dialogs::SaveCsv(QWidget* parent, const QString& caption, const QString&
     try {
         WriteFileAtomically(QFile::encodeName(file).toStdString(), bytes);
     } catch (const std::exception&) {
-        ShowError(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden. "
+        ShowError(QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden. "
                                  "Wähle einen anderen Ordner oder Namen")
                       .arg(QDir::toNativeSeparators(file)));
         return {};

@@ -8,7 +8,14 @@
 
 char SystemDecimalSeparator()
 {
-    const QString separator = QLocale::system().decimalPoint();
+    return DecimalSeparatorOf(QLocale::system());
+}
+
+char DecimalSeparatorOf(const QLocale& locale)
+{
+    if (locale.language() == QLocale::C)
+        return ',';
+    const QString separator = locale.decimalPoint();
     if (separator.size() != 1)
         return '.';
     const auto bytes = ToCp1252(separator);

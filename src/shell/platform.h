@@ -4,10 +4,13 @@
 #include <QFont>
 
 class QEvent;
+class QLocale;
 
 // The first character of the system locale's decimal separator, or '.' where it is not a
-// single Windows-1252 character.
+// single Windows-1252 character. A locale with no conventions of its own (C, POSIX) gives the
+// German ',' of this German program; every other locale keeps its own (de_CH its '.').
 char SystemDecimalSeparator();
+char DecimalSeparatorOf(const QLocale& locale);
 // Called from a window's changeEvent: on a locale change, reads decimalSeparator again.
 void FollowLocaleChange(const QEvent* event, char& decimalSeparator);
 

@@ -43,7 +43,7 @@ ResultsView* LoadResultsView(const QString& modulePath, QWidget* parent)
     if (!factory) {
         const QString reason = plugin ? QStringLiteral("es ist keine Auswertung dieses Programms")
                                       : loader.errorString();
-        Dialogs::ShowError(QStringLiteral("Die Auswertung kann nicht geöffnet werden, weil \"%1\" "
+        Dialogs::ShowError(QStringLiteral("Die Auswertung kann nicht geöffnet werden, weil „%1“ "
                                           "nicht geladen werden kann (%2). Installiere das "
                                           "Programm neu")
                                .arg(QDir::toNativeSeparators(modulePath), reason));

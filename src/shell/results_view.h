@@ -3,7 +3,7 @@
 // The window itself, with the chart and print libraries it needs, is a Qt plugin that the program
 // loads when the window is first opened: Qt Charts binds all its symbols when it is loaded, which
 // costs a sixth more memory and instructions at start-up, for a window many games never open.
-// The plugin links the program's libraries below it (shell, classroom, analysis, core,
+// The plugin links the program's libraries below it (editor, shell, classroom, analysis, core,
 // measures), shared with the program, so both use one copy of each.
 #pragma once
 

@@ -230,6 +230,10 @@ void TForm3::RadioButton2Click()
 
 void TForm3::closeEvent(QCloseEvent* event)
 {
+    if (mayClose_ && !mayClose_()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QCoreApplication::exit(0);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QGroupBox;
@@ -23,6 +24,9 @@ public:
     void Button1Click();      // "Hilfen"
     void RadioButton1Click(); // "anzeigen" became checked
     void RadioButton2Click(); // "nicht anzeigen" became checked
+
+    // Asked before closing ends the program; false keeps the program running.
+    void SetCloseCheck(std::function<bool()> mayClose) { mayClose_ = std::move(mayClose); }
 
     // Controls, owned by the window through Qt's parent chain.
     QLabel* Image1;
@@ -46,11 +50,13 @@ signals:
 
 protected:
     // The start screen is the main window: closing it ends the program, also while the editor
-    // is open.
+    // is open, once the close check (unsaved edits) lets it.
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void MakeInfoBox();
+
+    std::function<bool()> mayClose_;
 };
 
 // Larger files are refused with "Failed to Load Stream": an info text is a few pages.

@@ -101,6 +101,13 @@ TEST(ClassFile, FilesWithAndWithoutTheComputerColumnAreRead)
     EXPECT_EQ(ComputerLabel("raum-214-pc07"), ComputerLabel("raum-214-pc07"));
     EXPECT_NE(ComputerLabel("raum-214-pc07"), ComputerLabel("raum-214-pc08"));
     EXPECT_EQ(ComputerLabel("raum-214-pc07").size(), 4u);
+    // A letter first: a spreadsheet reads none of them as a number ("4711" or "1e10").
+    for (int pc = 0; pc < 2000; ++pc) {
+        const std::string label = ComputerLabel("raum-" + std::to_string(pc));
+        ASSERT_EQ(label.size(), 4u);
+        EXPECT_TRUE(label[0] >= 'a' && label[0] <= 'f') << label;
+        EXPECT_EQ(label.find_first_not_of("0123456789abcdef"), std::string::npos) << label;
+    }
 }
 
 TEST(ClassFile, RowsComeBackAsWritten)

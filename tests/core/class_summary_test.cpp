@@ -2,6 +2,7 @@
 // best, the picks, and its sentences against arithmetic done here.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,10 +83,42 @@ TEST(ClassSummary, PlayersByTrimmedNameAndComputer)
     std::vector<std::string> best;
     for (const ClassGame& game : summary.PlayersBest)
         best.push_back(game.Player);
-    // Max on two computers: two players, told apart by the computers in the order of their
-    // labels; "max " is Max on the same computer; "Ärne" and "ärne" are one.
-    EXPECT_EQ(best, (std::vector<std::string>{"Max (Computer B)", "Max (Computer A)", "\xC3\x84rne",
-                                              "Anna"}));
+    // Max on two computers: two players, told apart by the computers' own labels; "max " is Max
+    // on the same computer; "Ärne" and "ärne" are one.
+    EXPECT_EQ(best, (std::vector<std::string>{"Max (Computer aaaa)", "Max (Computer 0bbb)",
+                                              "\xC3\x84rne", "Anna"}));
+}
+
+TEST(ClassSummary, AComputersLabelStaysWhateverJoinsAndInWhateverOrderFilesAreRead)
+{
+    const MeasureList list = List();
+    const std::string ours = ListFingerprint(list);
+    const auto max = [&ours](const std::string& computer, float rate) {
+        ClassGame game = Played("Max", {1, 2, 6, 7}, "40,00", rate, ours);
+        game.Computer = computer;
+        return game;
+    };
+    // The player of each computer as first seen with two computers.
+    const std::map<std::string, std::string> expected = {{"c0de", "Max (Computer c0de)"},
+                                                         {"0bbb", "Max (Computer 0bbb)"}};
+    const struct
+    {
+        const char* what;
+        std::vector<ClassGame> games;
+    } cases[] = {
+        {"two computers", {max("c0de", 40), max("0bbb", 30)}},
+        {"read the other way round", {max("0bbb", 30), max("c0de", 40)}},
+        {"a third computer joins, its label sorting first",
+         {max("c0de", 40), max("0bbb", 30), max("0000", 35)}},
+        {"a third joins with the best rate", {max("ffff", 90), max("0bbb", 30), max("c0de", 40)}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const ClassSummary summary = SummarizeClass(row.games, list, ',');
+        for (const ClassGame& game : summary.Games)
+            if (expected.contains(game.Computer))
+                EXPECT_EQ(game.Player, expected.at(game.Computer));
+    }
 }
 
 TEST(ClassSummary, NumbersInTheReadersSeparator)

@@ -72,7 +72,7 @@ TEST(GameLog, CsvBytesForASpreadsheet)
          "Jürgen;Löhne senken;\"Streik; lang\";\"Neue \"\"Maschinen\"\"\";Name 5;3,00;6,00;2,50;"
          "35,29;120,00;2,40;16.12.2026 07:01\r\n"
          "'=1+1;\"Neue \"\"Maschinen\"\"\";Vollautomatisierung;\"Streik; lang\";Löhne senken;0,00;"
-         "6,00;0,00;0,00;\u2013;\u2013;16.12.2026 07:05\r\n"},
+         "6,00;0,00;0,00;;;16.12.2026 07:05\r\n"},
         {"point locale", '.',
          "\xEF\xBB\xBF"
          "Name;Maßnahme 1;Maßnahme 2;Maßnahme 3;Maßnahme 4;m;c;v;Profitrate in %;m/v in %;c/v;Zeit"
@@ -80,7 +80,7 @@ TEST(GameLog, CsvBytesForASpreadsheet)
          "Jürgen;Löhne senken;\"Streik; lang\";\"Neue \"\"Maschinen\"\"\";Name 5;3.00;6.00;2.50;"
          "35.29;120.00;2.40;16.12.2026 07:01\r\n"
          "'=1+1;\"Neue \"\"Maschinen\"\"\";Vollautomatisierung;\"Streik; lang\";Löhne senken;0.00;"
-         "6.00;0.00;0.00;\u2013;\u2013;16.12.2026 07:05\r\n"},
+         "6.00;0.00;0.00;;;16.12.2026 07:05\r\n"},
     };
     const GameLog log = TwoGames();
     for (const auto& test : cases) {

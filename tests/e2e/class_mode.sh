@@ -71,9 +71,10 @@ sleep 3                       # the tab reads the folder within its polling inte
 shot class-tab
 xdotool key alt+k # Klasse speichern…
 DIALOG=$(window 10 "Klasse speichern" "$PID") || fail "Klasse speichern… opened no file dialog"
-# The name offered: "Klasse <date>.csv" in the home folder. Return goes to the dialog once it has
-# the focus; a busy machine may give it the focus late, so the key is sent again until it is saved.
-CSV="$HOME/Klasse $(date +%F).csv"
+# The name offered: "Klasse <date>.csv" in the working folder, where every save of the window goes
+# first. Return goes to the dialog once it has the focus; a busy machine may give it the focus
+# late, so the key is sent again until it is saved.
+CSV="$OUT/Lehrer/Klasse $(date +%F).csv"
 for _ in $(seq 10); do
     xdotool windowactivate --sync "$DIALOG" 2>/dev/null || true
     xdotool key Return

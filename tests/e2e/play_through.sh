@@ -106,6 +106,15 @@ for n in 3 6 9 10; do tile "$n"; done
 sleep 0.5
 above "$RESULTS" "$GAME_WINDOW" || fail "the results window went below the game window"
 shot third-game
+# Keyboard only: the next name and Return start the next game and bring the board up over the
+# results window, which stays open, with the tiles in sight and the keys.
+type_text "Dora"
+xdotool key Return
+sleep 0.5
+above "$GAME_WINDOW" "$RESULTS" || fail "Return left the results window over the board"
+active_window_is "$GAME_WINDOW" || fail "the board did not take the keys after Return"
+[ -n "$(xdotool search --onlyvisible --name "^Auswertung\$")" ] || fail "Return closed the results window"
+shot fourth-game-by-return
 xdotool windowactivate --sync "$RESULTS"
 xdotool key ctrl+Tab # "Alle Spiele"
 sleep 0.5

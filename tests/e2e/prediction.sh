@@ -84,6 +84,9 @@ play_at() { # screen size WxH, then four tiles with their answer keys: 1 Up 3 2 
     if [ "$SIZE" = 1920x1080 ]; then
         set -- $(frame_of "$RESULTS") $(frame_of "$GAME_WINDOW")
         ! meets "$@" || fail "at $SIZE: the results window covers the game window"
+        # The game window moved aside as far as needed: the results window at its full width.
+        eval "$(client_of "$RESULTS")"
+        [ "$WIDTH" -ge 760 ] || fail "at $SIZE: the results window is $WIDTH pixels wide only"
     fi
     # The class file holds the four guesses.
     for _ in $(seq 30); do ls "$CLASS"/profitrate-*.csv >/dev/null 2>&1 && break; sleep 0.1; done

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
@@ -12,8 +13,10 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -30,10 +33,12 @@
 #include <vector>
 
 #include "app/program.h"
+#include "core/game.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
 #include "measures/cp1252.h"
 #include "print_check.h"
+#include "results/class_predictions_panel.h"
 #include "results/class_tab.h"
 #include "results/results_window.h"
 #include "shell/class_session.h"
@@ -529,8 +534,11 @@ TEST_F(ClassPage, ShowsEveryGameSortedWithTheOtherListApart)
     EXPECT_EQ(Cell(2, 8), "40,00");
     EXPECT_EQ(Cell(3, 0), "Ida");
     EXPECT_EQ(Cell(4, 0), "Zoe");
-    // The list by its kind; the fingerprint only in the tooltip.
-    EXPECT_EQ(Cell(4, 10), "andere Liste: eigene Liste");
+    // The list by its kind, in the words of the CSV; the fingerprint only in the tooltip; the
+    // other list by its grey and italics.
+    EXPECT_EQ(Cell(4, 10), "eigene Liste");
+    EXPECT_TRUE(tab->Model->index(4, 10).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_TRUE(tab->Model->index(4, 0).data(ClassGamesModel::OtherListRole).toBool());
     EXPECT_TRUE(Cell(4, 10, Qt::ToolTipRole).contains("Fingerabdruck der Liste: 01234567"));
     EXPECT_EQ(Cell(0, 10), "Standardliste");
     EXPECT_TRUE(Cell(4, 0, Qt::ToolTipRole).contains("anderen Maßnahmenliste"));
@@ -1008,14 +1016,26 @@ protected:
             std::vector<ClassRecord> records;
             for (int g = 0; g < 3; ++g) {
                 const int n = s * 3 + g;
-                ClassRecord record = Record(students[s],
-                                            {Cp1252ToUtf8(list.Line(NameLine(1 + n % 6))),
-                                             Cp1252ToUtf8(list.Line(NameLine(1 + (n + 1) % 6))),
-                                             Cp1252ToUtf8(list.Line(NameLine(7 + n % 5))),
-                                             Cp1252ToUtf8(list.Line(NameLine(12 + n % 6)))},
-                                            float(5 + (n * 37) % 80) + 0.33f, ours);
-                record.Game.Final.m = float(n % 13);
+                // Played with the list, so that every game counts.
+                const std::array<int, 4> picks = {1 + n % 6, 1 + (n + 1) % 6, 7 + n % 5,
+                                                  12 + n % 6};
+                ::Game played;
+                played.NewGame();
+                std::array<std::string, 4> measures;
+                for (std::size_t i = 0; i < 4; ++i) {
+                    played.TakeMeasure(picks[i], list, ',');
+                    measures[i] = Cp1252ToUtf8(list.Line(NameLine(picks[i])));
+                }
+                ClassRecord record = Record(students[s], measures, played.Rate(), ours);
+                record.Game.Final = {played.m(), played.c(), played.v(), played.Rate(), false};
                 record.Computer = s == 28 ? "0bbb" : "aaaa";
+                // Everyone guessed "steigt" each time; what happened varies.
+                for (std::size_t pick = 0; pick < 4; ++pick) {
+                    record.Game.Predictions[pick] = Direction::Rises;
+                    record.Game.Effects[pick] = (n + int(pick)) % 3 == 0   ? Direction::Rises
+                                                : (n + int(pick)) % 3 == 1 ? Direction::Falls
+                                                                           : Direction::Stays;
+                }
                 records.push_back(record);
             }
             WriteAs(classFolder.string(), "profitrate-" + std::to_string(100 + s) + ".csv", records,
@@ -1041,18 +1061,28 @@ TEST_F(ClassOfThirty, PrintsAsAClassTableWithTheChartsOnAPageOfTheirOwn)
     EXPECT_EQ(printout.Rows.size(), 90);
     EXPECT_EQ(printout.Charts.size(), 2);
     EXPECT_TRUE(printout.ChartNotes.value(0).contains("1 Vollautomatisierung"));
+    // The class's guesses under the sentences, as the tab shows them.
+    EXPECT_TRUE(printout.Paragraphs.join('\n').contains("Am häufigsten falsch geschätzt"))
+        << printout.Paragraphs.join('\n').toStdString();
     EXPECT_EQ(PrintOrientation(printout), QPageLayout::Landscape);
     const PrintedLayout layout = PrintAndCheck(printout, folder.Path() / "Klasse.pdf");
     // The table's pages, then one page for both charts.
     EXPECT_EQ(layout.Pages, layout.FirstRowOfPage.size() + 1);
     EXPECT_LE(layout.FirstRowOfPage.size(), 5);
-    // Max on two computers: two players.
+    // Max on two computers: two players, each by the label of the computer.
     bool computerA = false, computerB = false;
     for (const QStringList& row : printout.Rows) {
-        computerA = computerA || row[0] == "Max (Computer A)";
-        computerB = computerB || row[0] == "Max (Computer B)";
+        computerA = computerA || row[0] == "Max (Computer aaaa)";
+        computerB = computerB || row[0] == "Max (Computer 0bbb)";
     }
     EXPECT_TRUE(computerA && computerB);
+
+    // Each player's best only: the guesses count those games alone, on the tab and in print.
+    const QString all = tab.Predictions->Guesses->text();
+    tab.BestOnly->setChecked(true);
+    const QString best = tab.Predictions->Guesses->text();
+    EXPECT_NE(best, all);
+    EXPECT_TRUE(tab.Printout().Paragraphs.join('\n').contains(best)) << best.toStdString();
 }
 
 TEST_F(ClassOfThirty, FitsTheScreenOfALaptopAndOfADesktop)
@@ -1082,6 +1112,101 @@ TEST_F(ClassOfThirty, FitsTheScreenOfALaptopAndOfADesktop)
                                                    ("next-" + std::to_string(screen.width())));
                 },
                 30000);
+        }
+    }
+}
+
+// Where a student's laptop puts it on a screen of 1366 × 768, less the frames and the title bar:
+// beside a game window of 794 pixels, or over its tiles beside its final rate.
+TEST_F(ClassOfThirty, UsableOnALaptopScreen)
+{
+    for (const int width : {1366 - 794 - 16, 464 + (1366 - 794) / 2 - 8}) {
+        SCOPED_TRACE(width);
+        const QSize laptop(width, 768 - 30);
+        ResultsWindow window;
+        window.ClassPage->SetList(list, ',');
+        window.Tabs->setCurrentWidget(window.ClassPage);
+        window.resize(laptop);
+        window.show();
+        ClassTab& tab = *window.ClassPage;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tab.Model->rowCount() == 90; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tab.Predictions->Guesses->text().isEmpty(); }));
+        QApplication::processEvents();
+        // The window manager cannot make it smaller than its contents ask for: on every tab they
+        // fit the screen, so nothing runs off its bottom.
+        EXPECT_LE(window.minimumSizeHint().width(), laptop.width());
+        EXPECT_LE(window.minimumSizeHint().height(), laptop.height());
+        ASSERT_EQ(window.size(), laptop);
+
+        // Every control of the tab and the window in sight, or scrolled into sight in the page.
+        QWidget* page = tab.Scroll->widget();
+        const QList<QWidget*> controls = {
+            tab.ChooseButton,        tab.EndButton,      tab.BestOnly,
+            tab.SaveButton,          tab.PrintButton,    tab.BestButton,
+            tab.Predictions->Switch, window.CloseButton, window.PredictionsSwitch};
+        for (QWidget* control : controls) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            ASSERT_TRUE(control->isVisibleTo(&window));
+            if (page->isAncestorOf(control)) {
+                tab.Scroll->ensureWidgetVisible(control);
+                QApplication::processEvents();
+                const QRect seen(control->mapTo(tab.Scroll->viewport(), QPoint()), control->size());
+                EXPECT_TRUE(tab.Scroll->viewport()->rect().contains(seen));
+            } else {
+                EXPECT_TRUE(window.rect().contains(
+                    QRect(control->mapTo(&window, QPoint()), control->size())));
+            }
+            EXPECT_GE(control->width(), control->minimumSizeHint().width()) << "its text cut";
+        }
+
+        // The table shows eight rows at least, the others scroll inside it; the numbers whole.
+        const int row = tab.Table->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(tab.Table->viewport()->height(), ClassTab::MinimumRows * row);
+        EXPECT_GT(tab.Table->verticalScrollBar()->maximum(), 0);
+        ExpectNumbersInFull(tab);
+        // Beside the final rate there is room for every column without scrolling sideways.
+        if (width > 600) {
+            EXPECT_FALSE(tab.Table->horizontalScrollBar()->isVisible()) << "sideways scrolling";
+        }
+        // No column narrower than a few letters; a measure's header keeps its number.
+        const int few = tab.Table->fontMetrics().horizontalAdvance(QStringLiteral("Ma…"));
+        for (int column = 0; column < tab.Model->columnCount(); ++column)
+            EXPECT_GE(tab.Table->columnWidth(column), few) << "column " << column;
+        for (int pick = 1; pick <= 4; ++pick)
+            EXPECT_TRUE(tab.Model->headerData(pick, Qt::Horizontal, Qt::DisplayRole)
+                            .toString()
+                            .endsWith(QString::number(pick)));
+
+        // The guesses, down to the most misjudged measures, whole and reached by scrolling.
+        QLabel* guesses = tab.Predictions->Guesses;
+        EXPECT_TRUE(guesses->text().contains("Am häufigsten falsch geschätzt"));
+        EXPECT_GE(guesses->height(), guesses->heightForWidth(guesses->width()));
+        const int bottom = guesses->mapTo(page, QPoint(0, guesses->height())).y();
+        EXPECT_LE(bottom, page->height());
+        EXPECT_GE(tab.Scroll->verticalScrollBar()->maximum() + tab.Scroll->viewport()->height(),
+                  bottom);
+        for (QLabel* label : {tab.Sentences, tab.PicksLegend})
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << label->objectName().toStdString();
+
+        // The charts' names and ranges lie beside the bars, never over them or each other.
+        const auto inPage = [page](const QWidget* widget) {
+            return QRect(widget->mapTo(page, QPoint()), widget->size());
+        };
+        EXPECT_FALSE(inPage(tab.PicksLegend).intersects(inPage(tab.PicksChart)));
+        EXPECT_FALSE(inPage(tab.PicksLegend).intersects(inPage(tab.RatesChart)));
+        EXPECT_FALSE(inPage(tab.PicksChart).intersects(inPage(tab.RatesChart)));
+        for (QChartView* view : {tab.PicksChart, tab.RatesChart}) {
+            SCOPED_TRACE(view->objectName().toStdString());
+            EXPECT_FALSE(view->chart()->legend()->isVisible());
+            auto* axis = static_cast<QBarCategoryAxis*>(view->chart()->axes(Qt::Horizontal)[0]);
+            const QFontMetrics metrics(axis->labelsFont());
+            int widest = 0;
+            for (const QString& label : axis->categories())
+                widest = std::max(widest, metrics.horizontalAdvance(label));
+            const qreal each = view->chart()->plotArea().width() / axis->categories().size();
+            EXPECT_TRUE(axis->labelsAngle() != 0 || widest < each)
+                << widest << " pixels of label in " << each;
         }
     }
 }

@@ -7,13 +7,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "core/number_text.h"
+#include "editor/list_check_window.h"
 #include "editor/tform2.h"
 #include "list_builders.h"
 #include "measures/list_file.h"
@@ -31,7 +36,8 @@ const QString Question = QStringLiteral(
     "speichern?");
 const QString SavedText = QStringLiteral("Die Werte wurden gespeichert.");
 
-// Names "Name n", comments "Kommentar n", amounts n, -n and n,5.
+// Names "Name n", comments "Kommentar n", amounts n, n and n,5: c + v only grows, so no order of
+// picks stops a game and "Speichern" asks nothing.
 std::vector<std::string> Lines()
 {
     std::vector<std::string> lines;
@@ -42,7 +48,7 @@ std::vector<std::string> Lines()
     for (int n = 1; n <= MeasureCount; ++n)
         lines.push_back(std::to_string(n));
     for (int n = 1; n <= MeasureCount; ++n)
-        lines.push_back("-" + std::to_string(n));
+        lines.push_back(std::to_string(n));
     for (int n = 1; n <= MeasureCount; ++n)
         lines.push_back(std::to_string(n) + ",5");
     return lines;
@@ -436,6 +442,249 @@ TEST_F(EditorSaving, SpeichernTakesEveryAmountTheGameReads)
         EXPECT_EQ(ParseAmount(c.amount, ','), c.value);
         EXPECT_EQ(ReadListFile(OwnListFile).Line(MAmountLine(n++)), c.amount);
     }
+}
+
+// Measure 1 takes 2 from v and measure 7 takes 8 from c: picked first, in either order, they
+// take c + v to 0, which stops the game (2 * 16 * 15 = 480 games); every other measure adds to
+// c + v, and measure 4 leaves c at 4 or more.
+void MakeStoppingList(const std::function<void(int, int, const QString&)>& paste)
+{
+    paste(4, 1, QStringLiteral("0"));
+    paste(5, 1, QStringLiteral("-2"));
+    paste(4, 7, QStringLiteral("-8"));
+    paste(5, 7, QStringLiteral("0"));
+}
+
+std::vector<std::string> StoppingLines()
+{
+    auto lines = Lines();
+    lines[CAmountLine(1)] = "0";
+    lines[VAmountLine(1)] = "-2";
+    lines[CAmountLine(7)] = "-8";
+    lines[VAmountLine(7)] = "0";
+    return lines;
+}
+
+const QString StoppingQuestionText = QStringLiteral(
+    "question: Mit dieser Liste bleiben 480 von 73.440 Spielen stehen, zum Beispiel nach "
+    "\u201EName 1\u201C und danach \u201EName 7\u201C: Dann wird c + v = 0, das Spiel kann die "
+    "Profitrate nicht ausrechnen und lässt sich nicht zu Ende spielen.\n\u201EListe prüfen\u201C "
+    "zeigt alle Fälle. Möchtest du die Liste trotzdem speichern?");
+
+TEST_F(EditorSaving, SpeichernAsksBeforeItSavesAListWithWhichAGameStops)
+{
+    struct Case
+    {
+        const char* name;
+        const char* answer; // "" for Escape or the box's close button
+        bool saves;
+    } const cases[] = {
+        {"saved anyway", "Trotzdem speichern", true},
+        {"back to the list", "Zurück zur Liste", false},
+        {"the box closed", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryWorkingDirectory caseFolder;
+        WriteBytes(StandardListFile, ListBytes(Lines()));
+        Werte();
+        MakeStoppingList([this](int col, int row, const QString& text) { Paste(col, row, text); });
+        Dialogs::Recorded().clear();
+        Dialogs::SetNextAnswer(QString::fromUtf8(c.answer));
+        Speichern();
+        EXPECT_EQ(Dialogs::Recorded(), QStringList{StoppingQuestionText});
+        EXPECT_TRUE(Editor()->isVisible());
+        EXPECT_EQ(Editor()->HasUnsavedEdits(), !c.saves);
+        EXPECT_EQ(Editor()->EditList->Lines(), c.saves ? StoppingLines() : Lines());
+        if (c.saves) {
+            EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(StoppingLines()));
+            EXPECT_EQ(Editor()->SavedNote->text(),
+                      QStringLiteral("Die Werte wurden gespeichert. \u201EListe prüfen\u201C "
+                                     "zeigt, was an der Liste auffällt."));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(OwnListFile));
+            EXPECT_FALSE(NoteShown());
+            EXPECT_EQ(Editor()->StringGrid1->Cell(4, 7), QStringLiteral("-8"));
+        }
+    }
+}
+
+TEST_F(EditorSaving, ClosingWithAListThatStopsAGameSavesOnlyWhenBothQuestionsSaySo)
+{
+    MakeStoppingList([this](int col, int row, const QString& text) { Paste(col, row, text); });
+    Dialogs::Recorded().clear();
+    Dialogs::SetNextAnswer(QStringLiteral("Speichern"));
+    Zurueck();
+    // The second question is closed: nothing is saved and the editor stays open with the edits.
+    EXPECT_EQ(Dialogs::Recorded(), (QStringList{Question, StoppingQuestionText}));
+    EXPECT_TRUE(Editor()->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(OwnListFile));
+    EXPECT_TRUE(Editor()->HasUnsavedEdits());
+}
+
+TEST_F(EditorSaving, ListePruefenShowsTheCheckOfTheGridAsItStands)
+{
+    const QRect speichern = Editor()->Button2->geometry();
+    MakeStoppingList([this](int col, int row, const QString& text) { Paste(col, row, text); });
+    Type(1, 7, QStringLiteral("Lager verkleinern"));
+    QTest::mouseClick(Editor()->CheckButton, Qt::LeftButton);
+    auto* window = Editor()->findChild<ListCheckWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->geometry()));
+    const QString report = window->Report->toPlainText();
+    EXPECT_TRUE(report.contains(QStringLiteral("480 von 73.440 Spielen bleiben stehen.")))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral(
+        "\u201EName 1\u201C und danach \u201ELager verkleinern\u201C (480 Spiele mit diesen "
+        "Maßnahmen)")))
+        << report.toStdString();
+    // Nothing was saved or asked, and the described controls keep their places.
+    EXPECT_EQ(Dialogs::Recorded(), QStringList{});
+    EXPECT_FALSE(std::filesystem::exists(OwnListFile));
+    EXPECT_EQ(speichern, QRect(824, 484, 73, 28));
+    EXPECT_EQ(Editor()->Button3->geometry(), QRect(904, 484, 73, 28));
+    EXPECT_FALSE(Editor()->CheckButton->geometry().intersects(Editor()->SavedNote->geometry()));
+    EXPECT_FALSE(Editor()->CheckButton->geometry().intersects(Editor()->StringGrid1->geometry()));
+    EXPECT_TRUE(Editor()->rect().contains(Editor()->CheckButton->geometry()));
+}
+
+TEST_F(EditorSaving, SpeichernRefusesAmountsTheGameWouldShowOtherwiseAndNamesWithoutText)
+{
+    const QString range = QStringLiteral(
+        "Das Spiel zeigt Beträge mit höchstens vier Ziffern, davon höchstens zwei nach dem "
+        "Komma, also von -9999 bis 9999; diesen Betrag würde es anders zeigen, als er hier "
+        "steht. Bitte gib zum Beispiel \"12,5\" oder \"-0,25\" ein.");
+    struct Case
+    {
+        const char* name;
+        int col, row;
+        const char* text;
+        QString message;
+    } const cases[] = {
+        {"five digits", 3, 2, "12345",
+         QStringLiteral("Bei der Maßnahme 2 \"Name 2\" steht in der Spalte \"+/- m\" der Betrag "
+                        "\"12345\". ") +
+             range},
+        {"five digits with decimals", 4, 3, "123,45",
+         QStringLiteral("Bei der Maßnahme 3 \"Name 3\" steht in der Spalte \"+/- c\" der Betrag "
+                        "\"123,45\". ") +
+             range},
+        {"three decimals", 5, 4, "0,001",
+         QStringLiteral("Bei der Maßnahme 4 \"Name 4\" steht in der Spalte \"+/- v\" der Betrag "
+                        "\"0,001\". ") +
+             range},
+        {"eleven digits", 5, 5, "99999999999",
+         QStringLiteral("Bei der Maßnahme 5 \"Name 5\" steht in der Spalte \"+/- v\" der Betrag "
+                        "\"99999999999\". ") +
+             range},
+        {"10000, shown as 1E4", 3, 6, "-10000",
+         QStringLiteral("Bei der Maßnahme 6 \"Name 6\" steht in der Spalte \"+/- m\" der Betrag "
+                        "\"-10000\". ") +
+             range},
+        {"an empty name", 1, 8, "",
+         QStringLiteral("Die Maßnahme 8 hat keinen Namen; im Spiel bliebe ihr Feld leer. Bitte "
+                        "gib in der Spalte \"Maßnahme\" einen Namen ein.")},
+        {"a name of blanks", 1, 9, "   ",
+         QStringLiteral("Die Maßnahme 9 hat keinen Namen; im Spiel bliebe ihr Feld leer. Bitte "
+                        "gib in der Spalte \"Maßnahme\" einen Namen ein.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryWorkingDirectory caseFolder;
+        WriteBytes(StandardListFile, ListBytes(Lines()));
+        Werte();
+        Paste(c.col, c.row, QString::fromLatin1(c.text));
+        Dialogs::Recorded().clear();
+        Speichern();
+        EXPECT_EQ(Dialogs::Recorded(),
+                  QStringList{QStringLiteral("message: Die Werte wurden nicht gespeichert.\n") +
+                              c.message});
+        EXPECT_FALSE(std::filesystem::exists(OwnListFile));
+        EXPECT_EQ(Editor()->EditList->Lines(), Lines());
+        EXPECT_EQ(Editor()->StringGrid1->Cell(c.col, c.row), QString::fromLatin1(c.text));
+    }
+}
+
+TEST_F(EditorSaving, SpeichernTakesEveryAmountTheGameShowsAsWritten)
+{
+    const char* amounts[] = {"9999", "-9999", "99,99", "-0,01", "999,9", "1,50", "0,5", "1e3"};
+    auto lines = Lines();
+    int n = 1;
+    for (const char* amount : amounts) {
+        Paste(5, n, QString::fromLatin1(amount));
+        lines[VAmountLine(n++)] = amount;
+    }
+    Dialogs::SetNextAnswer(QStringLiteral("Trotzdem speichern")); // where the list stops games
+    Speichern();
+    EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(lines));
+    EXPECT_FALSE(Editor()->HasUnsavedEdits());
+}
+
+TEST_F(EditorSaving, ClosingTheStartScreenWithUnsavedEditsAsksAsZurueckDoes)
+{
+    struct Case
+    {
+        const char* name;
+        bool edited;
+        const char* answer;
+        bool ends;
+        bool saves;
+    } const cases[] = {
+        {"nothing unsaved", false, "", true, false},
+        {"Speichern", true, "Speichern", true, true},
+        {"Verwerfen", true, "Verwerfen", true, false},
+        {"Abbrechen", true, "Abbrechen", false, false},
+        {"the box closed", true, "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryWorkingDirectory caseFolder;
+        WriteBytes(StandardListFile, ListBytes(Lines()));
+        Start()->show();
+        Werte();
+        if (c.edited)
+            Type(1, 3, QStringLiteral("Neu"));
+        Dialogs::Recorded().clear();
+        Dialogs::SetNextAnswer(QString::fromUtf8(c.answer));
+        Start()->close();
+        EXPECT_EQ(Dialogs::Recorded(), c.edited ? QStringList{Question} : QStringList{});
+        EXPECT_EQ(Start()->isVisible(), !c.ends);
+        EXPECT_EQ(std::filesystem::exists(OwnListFile), c.saves);
+        Editor()->hide();
+    }
+}
+
+TEST(ListCheckReport, TellsACleanListInFewWordsAndShowsNamesAsWritten)
+{
+    // Measure n adds n to m; measure 3's name looks like markup. No game stops, every measure
+    // moves the rate, none equals another.
+    std::map<int, Amounts> amounts;
+    std::vector<std::string> numbers;
+    for (int n = 1; n <= MeasureCount; ++n)
+        numbers.push_back(std::to_string(n));
+    for (int n = 1; n <= MeasureCount; ++n)
+        amounts[n] = {numbers[std::size_t(n - 1)].c_str(), "0", "0"};
+    const ListCheck check = CheckList(ListWith(amounts), ',');
+    QStringList names = MeasureNames(ListWith(amounts));
+    names[2] = QStringLiteral("<b>Drei</b> & mehr");
+    QTextDocument document;
+    document.setHtml(ListCheckReport(check, names, ',', nullptr, false));
+    const QString text = document.toPlainText();
+    for (const char* part : {
+             "Kein Spiel bleibt stehen: Jede Auswahl lässt sich in jeder Reihenfolge zu Ende "
+             "spielen.",
+             "Kein Spiel endet mit m \u2264 0, v \u2264 0 oder c + v \u2264 0.",
+             "Jede Maßnahme verändert die Profitrate sichtbar, und keine zwei haben dieselben "
+             "Beträge.",
+             // 15 + 16 + 17 + 18 added to m = 2 over c + v = 10.
+             "Beste Auswahl: \u201EName 15\u201C, \u201EName 16\u201C, \u201EName 17\u201C und "
+             "\u201EName 18\u201C mit 680,00 %.",
+             "Schlechteste Auswahl: \u201EName 1\u201C, \u201EName 2\u201C, \u201E<b>Drei</b> & "
+             "mehr\u201C und \u201EName 4\u201C mit 0,00 %.",
+             "Die Standardliste ist nicht zu finden, darum fehlt der Vergleich mit ihr.",
+         })
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
 }
 
 } // namespace

@@ -46,7 +46,9 @@ std::string SampleLine(int i, const std::string& tag = "")
     case 2:
         return std::to_string(n);
     case 3:
-        return "-" + std::to_string(n);
+        // Measure 4 sets m and v to 0; with a large c of its own, no three other measures can
+        // then take c + v to 0, so no order of picks stops a game and "Speichern" asks nothing.
+        return n == 4 ? "99" : "-" + std::to_string(n);
     case 4:
         return std::to_string(n) + ",5";
     default:
@@ -193,7 +195,8 @@ TEST_F(EditorWindow, IsLaidOutAsDesigned)
         if (w->parentWidget() == Editor() && (w->focusPolicy() & Qt::TabFocus))
             order << w->objectName();
     }
-    EXPECT_EQ(order, (QStringList{"Button2", "Button3"}));
+    // "Liste prüfen" comes after them.
+    EXPECT_EQ(order, (QStringList{"Button2", "Button3", "CheckButton"}));
 }
 
 TEST_F(EditorWindow, WerteReadsTheChosenListOrFailsWithoutShowing)
@@ -533,10 +536,11 @@ TEST_F(EditorWindow, SpeichernCreatesThenOverwritesTheOwnList)
     EXPECT_TRUE(Editor()->isVisible());
     EXPECT_EQ(EditListLines(), lines);
 
+    // (v up by 27 where c is down by 18: c + v still only grows, and no game stops.)
     Grid()->SetCurrent(5, 18);
-    Press("{BS}7{Enter}");
+    Press("{BS}27{Enter}");
     ClickButton("Button2");
-    lines[VAmountLine(18)] = "7";
+    lines[VAmountLine(18)] = "27";
     EXPECT_EQ(ReadBytes(OwnListFile), ListBytes(lines));
     EXPECT_EQ(Dialogs::Recorded(), QStringList{});
 }

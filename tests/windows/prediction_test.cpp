@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -12,6 +13,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
+#include <QWindow>
 #include <filesystem>
 #include <string>
 
@@ -20,12 +23,14 @@
 #include "game_window/prediction_box.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
+#include "measures/list_file.h"
 #include "results/class_predictions_panel.h"
 #include "results/class_tab.h"
 #include "results/results_window.h"
 #include "results_fixture.h"
 #include "shell/class_session.h"
 #include "shell/prediction_switch.h"
+#include "shell/text_codec.h"
 #include "test_support.h"
 #include "window_test_support.h"
 
@@ -262,6 +267,66 @@ TEST_F(Prediction, ReturnInTheNameFieldStartsANewGame)
     EXPECT_EQ(Game()->game.Picks(), 1);
 }
 
+TEST_F(Prediction, AfterAGameReturnBringsTheBoardUpOverTheResults)
+{
+    SetUserPredictions(false);
+    // Comments shown: the fourth pick opens the results beside or over the board.
+    Play("Rot", {1, 2, 3, 5});
+    ASSERT_NE(TheResults(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(TheResults()));
+    TheResults()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(TheResults()));
+
+    Game()->Edit1->setFocus();
+    QTest::keyClicks(Game()->Edit1, "Blau");
+    QTest::keyClick(Game()->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(Game()->game.Running());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Game())) << "the board takes the keys";
+    EXPECT_TRUE(TheResults()->isVisible()) << "the results stay open";
+    // Not kept above the board by the window manager, so the board can come up over it.
+    ASSERT_NE(TheResults()->windowHandle(), nullptr);
+    EXPECT_EQ(TheResults()->windowHandle()->transientParent(), nullptr);
+}
+
+// The question names the measure in full on every list: each of the shipped names, a long one
+// and one long word.
+TEST_F(Prediction, TheQuestionIsWhollyInSightForEveryName)
+{
+    QStringList names;
+    const MeasureList shipped =
+        ReadListFile((std::filesystem::path(SHIPPED_DATA_DIR) / "standardliste.txt").string());
+    for (int n = 1; n <= MeasureCount; ++n)
+        names << FromCp1252(shipped.Line(NameLine(n)));
+    names << QStringLiteral("Arbeitstag verlängern und Löhne senken und Maschinen kaufen und "
+                            "Lager verkleinern und Kantine schließen")
+          << QStringLiteral("Donaudampfschifffahrtsgesellschaftskapitänsmütze")
+          << QString(400, 'W');
+    ASSERT_EQ(names.size(), MeasureCount + 3);
+    PredictionBox box(Game());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        box.Ask(1, name);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        QApplication::processEvents();
+        const QLabel* question = box.Question;
+        EXPECT_GE(question->height(), question->heightForWidth(question->width()));
+        EXPECT_TRUE(box.rect().contains(question->geometry())) << "inside its window";
+        EXPECT_GE(box.height(), box.layout()->totalHeightForWidth(box.width()));
+        // No line wider than the label: every word is wrapped within it.
+        QTextDocument document;
+        document.setDefaultFont(question->font());
+        document.setDocumentMargin(0);
+        document.setTextWidth(question->contentsRect().width());
+        document.setPlainText(question->text());
+        EXPECT_LE(document.idealWidth(), question->contentsRect().width());
+        EXPECT_TRUE(box.screen()->availableGeometry().contains(box.frameGeometry()));
+        EXPECT_TRUE(box.RisesButton->isVisible());
+        EXPECT_TRUE(box.rect().contains(box.FallsButton->geometry()));
+    }
+    // A screen reader hears the name itself, without the breaks put into a long word.
+    EXPECT_FALSE(box.accessibleName().contains(QChar(0x200B)));
+}
+
 // The class's guesses in the tab "Klasse", from a prepared folder, and the teacher's switch.
 class ClassGuesses : public Prediction
 {
@@ -331,6 +396,9 @@ TEST_F(ClassGuesses, TheTeachersSwitchReachesEveryRunBeforeItsNextGame)
     ASSERT_TRUE(QTest::qWaitFor([box] { return box->isEnabled(); }));
     EXPECT_TRUE(box->isChecked());
     EXPECT_EQ(ReadBytes(classFolder / ClassSettingsFileName), "Vorhersage=an\r\n");
+    // The window's own switch shows it at once: on, and greyed while the class has it on.
+    EXPECT_TRUE(TheResults()->PredictionsSwitch->isChecked());
+    EXPECT_FALSE(TheResults()->PredictionsSwitch->isEnabled());
     // The file is no game file: nothing counts it as skipped.
     TheResults()->ClassPage->Refresh();
     QTest::qWait(200);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -20,6 +21,7 @@
 #include "app/program.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
+#include "results/class_tab.h"
 #include "results/results_window.h"
 #include "results/table_print.h"
 #include "results_fixture.h"
@@ -264,6 +266,12 @@ TEST_F(AllGames, APrintToAFileGoesToTheFolderLastSavedToUnderAPortableName)
     });
     QTest::mouseClick(results->SaveButton, Qt::LeftButton);
     EXPECT_EQ(csvFolder, here + "/pdf");
+    // The tab "Klasse" prints to a file in the same folder.
+    results->Tabs->setCurrentWidget(results->ClassPage);
+    proposed.clear();
+    Dialogs::SetNextDialogAnswer(answer);
+    results->ClassPage->PrintClick();
+    EXPECT_EQ(QFileInfo(proposed).absolutePath(), here + "/pdf") << proposed.toStdString();
 }
 
 TEST(PortableFileName, LeavesOutWhatWindowsAndFatRefuse)

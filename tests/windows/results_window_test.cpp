@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "app/program.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
+#include "measures/list_file.h"
 #include "results/results_window.h"
 #include "results_controls.h"
 #include "results_fixture.h"
@@ -123,10 +126,13 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
               "Anna;Maßnahme 1;Maßnahme 6;Maßnahme 7;Maßnahme 8;4,00;8,00;2,00;40,00;200,00;4,00;" +
                   firstTime.toStdString() +
                   "\r\n"
-                  "Ben;Maßnahme 4;Maßnahme 1;Maßnahme 2;Maßnahme 3;0,00;18,00;0,00;0,00;\u2013;"
-                  "\u2013;" +
+                  // v = 0: the ratios, "–" in the table, are empty cells, as in the class files.
+                  "Ben;Maßnahme 4;Maßnahme 1;Maßnahme 2;Maßnahme 3;0,00;18,00;0,00;0,00;;;" +
                   secondTime.toStdString() + "\r\n");
     EXPECT_EQ(results->SaveStatus->text(), "Gespeichert: klasse 9b.csv");
+    // Told on the tab it was saved from, until another tab is shown.
+    results->Tabs->setCurrentIndex(0);
+    EXPECT_EQ(results->SaveStatus->text(), "");
 
     // "Speichern…" on "Dieses Spiel" saves this game, under its player's name and the date.
     results->Tabs->setCurrentIndex(0);
@@ -150,6 +156,46 @@ TEST_F(Results, OpensAfterTheFourthPickWithTableVerdictAndCsv)
     EXPECT_NE(saved.find("\r\nBen;Maßnahme 4;"), std::string::npos) << saved;
     // Which list the game was played with.
     EXPECT_EQ(results->Find<QLabel>("ListLabel")->text(), "Gespielt mit der Standardliste");
+    EXPECT_FALSE(results->Find<QPushButton>("ListCheckButton")->isVisible());
+}
+
+// An own list beside the standard one: measure 1 takes 2 from v, measure 7 takes 8 from c.
+class ResultsOfAnOwnList : public Results
+{
+protected:
+    void PrepareFolder() override
+    {
+        Results::PrepareFolder();
+        WriteBytes(folder.Path() / "eigenliste.txt",
+                   ListBytes(WithAmounts(NamedLines("Ma\xDFnahme "),
+                                         {{1, {"0", "0", "-2"}}, {7, {"0", "-8", "0"}}})));
+    }
+};
+
+TEST_F(ResultsOfAnOwnList, OffersTheCheckOfTheListTheGameWasPlayedWith)
+{
+    Play("Anna", {2, 3, 5, 6});
+    const auto results = Window();
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(results->window));
+    EXPECT_EQ(results->Find<QLabel>("ListLabel")->text(), "Gespielt mit einer eigenen Liste");
+    auto* button = results->Find<QPushButton>("ListCheckButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* report = results->Find<QTextBrowser>("CheckReport");
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->window()->isVisible());
+    const QString text = report->toPlainText();
+    // 1 or 4 (which sets v to 0) together with 7 stop a game; see the list check's own tests.
+    for (const char* part :
+         {"5.400 von 73.440 Spielen bleiben stehen.",
+          "\u201EMa\u00DFnahme 1\u201C und danach \u201EMa\u00DFnahme 7\u201C (2.700 Spiele mit "
+          "diesen Ma\u00DFnahmen)",
+          // The standard list here is the hand-worked one of these tests.
+          "Zum Vergleich die Standardliste: beste Auswahl 50,00 %, schlechteste 0,00 %, 833 "
+          "Auswahlen \u00FCber 20 %, 0 Spiele bleiben stehen."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << text.toStdString();
 }
 
 TEST_F(Results, CtrlEOpensTheGameUnderWayAndEscapeClosesIt)
@@ -248,7 +294,7 @@ TEST_F(Results, PrintsToPdfAndSavesNothingUnasked)
     Dialogs::Recorded().clear();
     QTest::mouseClick(results->SaveButton, Qt::LeftButton);
     ASSERT_EQ(Dialogs::Recorded().size(), 2);
-    EXPECT_TRUE(Dialogs::Recorded()[1].startsWith("error: Die Datei \""));
+    EXPECT_TRUE(Dialogs::Recorded()[1].startsWith("error: Die Datei „"));
     EXPECT_TRUE(Dialogs::Recorded()[1].endsWith("konnte nicht gespeichert werden. Wähle einen "
                                                 "anderen Ordner oder Namen."));
     int files = 0;
@@ -282,8 +328,8 @@ TEST_F(Results, AModuleThatCannotBeLoadedIsToldAndTheGameGoesOn)
         EXPECT_EQ(LoadResultsView(QString::fromStdString(path), Game()), nullptr);
         ASSERT_EQ(Dialogs::Recorded().size(), 1);
         EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(
-            "error: Die Auswertung kann nicht geöffnet werden, weil \"" +
-            QString::fromStdString(path) + "\" nicht geladen werden kann ("));
+            "error: Die Auswertung kann nicht geöffnet werden, weil „" +
+            QString::fromStdString(path) + "“ nicht geladen werden kann ("));
     }
 
     // Made ahead of its opening, while the player picks, it tells nothing: the opening does.
@@ -305,4 +351,31 @@ TEST_F(Results, AModuleThatCannotBeLoadedIsToldAndTheGameGoesOn)
     EXPECT_TRUE(Dialogs::Recorded()[0].startsWith("error: Die Auswertung kann nicht"));
     QTest::mouseClick(Game()->Tiles[2].Label, Qt::LeftButton);
     EXPECT_EQ(Game()->game.History().size(), 3u);
+}
+
+// Where the screen has room for the size the window asks for, every name of the shipped list is
+// whole in the table of the game.
+TEST(ResultsWindowSize, TheShippedNamesAreWholeAtTheSizeItAsksFor)
+{
+    TemporaryWorkingDirectory folder;
+    const MeasureList shipped =
+        ReadListFile((std::filesystem::path(SHIPPED_DATA_DIR) / "standardliste.txt").string());
+    ResultsWindow window;
+    window.resize(window.sizeHint());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int first = 1; first <= MeasureCount; first += 4) {
+        Game game;
+        game.NewGame();
+        for (int pick = 0; pick < 4; ++pick)
+            game.TakeMeasure((first - 1 + pick) % MeasureCount + 1, shipped, ',', std::nullopt);
+        window.ShowGame(game, shipped, GameLog(), ',');
+        QApplication::processEvents();
+        const QFontMetrics metrics = window.Table->fontMetrics();
+        for (int row = 1; row < window.Table->rowCount(); ++row) {
+            const QString name = window.Table->item(row, 0)->text();
+            EXPECT_GE(window.Table->columnWidth(0), metrics.horizontalAdvance(name) + 6)
+                << name.toStdString();
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -19,6 +20,23 @@
 #include "qt_printers.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
+#include "shell/platform.h"
+
+TEST(DecimalSeparator, GermanWhereTheLocaleHasNoConventionsElseTheLocales)
+{
+    const struct
+    {
+        const char* locale;
+        char separator;
+    } cases[] = {
+        {"C", ','},     {"POSIX", ','}, {"de_DE", ','}, {"de_AT", ','},
+        {"de_CH", '.'}, {"en_US", '.'}, {"en_GB", '.'}, {"fr_FR", ','},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.locale);
+        EXPECT_EQ(DecimalSeparatorOf(QLocale(QString::fromLatin1(row.locale))), row.separator);
+    }
+}
 
 TEST(ApplicationTitle, FollowsTheExecutableName)
 {
