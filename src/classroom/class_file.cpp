@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <random>
+#include <set>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "class_folder.h"
@@ -186,6 +190,50 @@ std::string_view Unguarded(std::string_view text)
     return text;
 }
 
+// Characters that change how the text around them is shown, or are not seen at all: controls
+// (line breaks among them), zero-width characters, direction marks and overrides, invisible
+// separators and tags.
+bool IsHidingCharacter(char32_t code)
+{
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0xAD || code == 0x34F ||
+           code == 0x61C || code == 0x115F || code == 0x1160 || code == 0x17B4 || code == 0x17B5 ||
+           (code >= 0x180B && code <= 0x180F) || (code >= 0x200B && code <= 0x200F) ||
+           (code >= 0x2028 && code <= 0x202E) || (code >= 0x2060 && code <= 0x206F) ||
+           code == 0x3164 || (code >= 0xFE00 && code <= 0xFE0F) || code == 0xFEFF ||
+           code == 0xFFA0 || (code >= 0xFFF0 && code <= 0xFFFB) ||
+           (code >= 0x1D173 && code <= 0x1D17A) || (code >= 0xE0000 && code <= 0xE0FFF);
+}
+
+// The text without the characters IsHidingCharacter names; bytes that are no UTF-8 stay as they
+// are (they are shown as a replacement sign, which hides nothing).
+std::string Cleaned(std::string_view text)
+{
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t code = length == 1   ? lead
+                        : length == 2 ? lead & 0x1F
+                        : length == 3 ? lead & 0x0F
+                                      : lead & 0x07;
+        bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4);
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+            valid = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        if (!valid) {
+            cleaned += text[i++];
+            continue;
+        }
+        if (!IsHidingCharacter(code))
+            cleaned.append(text.substr(i, length));
+        i += length;
+    }
+    return cleaned;
+}
+
 // text cut to MaxClassTextLength characters of UTF-8, ending with "…" where it was cut.
 std::string Bounded(std::string_view text)
 {
@@ -239,9 +287,11 @@ bool GameFromFields(const RowFields& fields, ColumnLayout layout, ClassGame& gam
     // The ratios are shown and saved only: where they are no number ("–" for v = 0), empty.
     game.SurplusRate.assign(ParseAmount(field[9], ignored) ? field[9] : std::string_view());
     game.Composition.assign(ParseAmount(field[10], ignored) ? field[10] : std::string_view());
-    game.Name = Bounded(Unguarded(field[0]));
+    // Cleaned before the guard's apostrophe is taken off, so that what is read is written and
+    // read back the same.
+    game.Name = Bounded(Unguarded(Cleaned(field[0])));
     for (std::size_t i = 0; i < 4; ++i)
-        game.Measures[i] = Bounded(Unguarded(field[1 + i]));
+        game.Measures[i] = Bounded(Unguarded(Cleaned(field[1 + i])));
     game.m.assign(field[5]);
     game.c.assign(field[6]);
     game.v.assign(field[7]);
@@ -260,6 +310,11 @@ std::string GuardedField(const std::string& text, std::size_t column)
 {
     double ignored = 0;
     return CsvField(text, IsTextColumn(column) || !ParseNumberText(text, ignored));
+}
+
+bool IsRunId(std::string_view text)
+{
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 bool IsClassFileName(std::string_view name)
@@ -324,9 +379,12 @@ std::string ComputerLabel(std::string_view hostName)
     return text;
 }
 
-std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSeparator)
+std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSeparator,
+                     const std::string& runId)
 {
     std::string csv = std::string(ByteOrderMark) + HeaderRow();
+    if (!runId.empty())
+        csv += std::string(RunIdKey) + runId + "\r\n";
     for (const ClassRecord& record : records) {
         const auto cells = FinishedGameCsvCells(record.Game, decimalSeparator);
         for (std::size_t column = 0; column < cells.size(); ++column)
@@ -383,6 +441,16 @@ ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
         return read;
     read.Ours = true;
     std::size_t pos = header.size();
+    // The run's id, in files written since runs are told by it.
+    const std::string_view rest = bytes.substr(pos);
+    if (rest.starts_with(RunIdKey)) {
+        const auto end = rest.find("\r\n");
+        const std::string_view id = rest.substr(RunIdKey.size(), end - RunIdKey.size());
+        if (end != std::string_view::npos && IsRunId(id)) {
+            read.RunId.assign(id);
+            pos += end + 2;
+        }
+    }
     std::size_t taken = 0;
     RowFields fields;
     ClassGame game;
@@ -403,6 +471,11 @@ ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
     return read;
 }
 
+std::string NewRunId()
+{
+    return RandomHex(4);
+}
+
 std::string NewClassFileName()
 {
     return std::string(ClassFilePrefix) + RandomHex(4) + std::string(ClassFileSuffix);
@@ -420,33 +493,77 @@ namespace {
     throw std::runtime_error(text);
 }
 
+std::function<void(const std::string&, FolderEntry&)>& EntryFilter()
+{
+    static std::function<void(const std::string&, FolderEntry&)> filter;
+    return filter;
+}
+
+// FNV-1a of 64 bits: tells the bytes of a file from other bytes; a file made to match it only
+// passes for what it copies.
+unsigned long long BytesHash(std::string_view bytes)
+{
+    unsigned long long hash = 14695981039346656037ull;
+    for (const unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    }
+    return hash | 1; // never 0, which stands for nothing written
+}
+
 enum class AtName
 {
     Free,    // nothing there
-    Ours,    // the regular file this run put there last, owned by the user
+    Ours,    // a regular file holding this run's id
     Foreign, // anything else
     Unknown  // could not be told: the folder is away or closed to us
 };
 
+// The run id of the class file bytes, or nothing.
+std::string RunIdOf(std::string_view bytes)
+{
+    std::vector<ClassGame> none;
+    return ParseClassCsv(bytes, {}, none, 0).RunId;
+}
+
 AtName WhatStandsAt(const OpenClassFolder& folder, const ClassFileState& state)
 {
-    const FolderEntry at = folder.Look(state.FileName);
+    const FolderEntry at = LookAt(folder, state.FileName);
     if (at.What == FolderEntry::Kind::Free)
         return AtName::Free;
     if (at.What == FolderEntry::Kind::Unknown)
         return AtName::Unknown;
-    const bool ours = state.Inode != 0 && at.What == FolderEntry::Kind::File && at.OwnedByUser &&
-                      at.Device == state.Device && at.Inode == state.Inode &&
-                      at.Size == state.Size && at.Modified == state.Modified;
-    return ours ? AtName::Ours : AtName::Foreign;
+    if (at.What != FolderEntry::Kind::File)
+        return AtName::Foreign;
+    // What the file holds, read through a descriptor that follows no link: the run's id is
+    // what tells its file, whatever owner, inode or time the share reports.
+    std::string bytes;
+    if (!folder.Read(state.FileName, bytes, MaxClassFileSize))
+        return LookAt(folder, state.FileName).What == FolderEntry::Kind::Unknown ? AtName::Unknown
+                                                                                 : AtName::Foreign;
+    return !state.RunId.empty() && RunIdOf(bytes) == state.RunId ? AtName::Ours : AtName::Foreign;
 }
 
 } // namespace
 
+void SetFolderEntryFilter(std::function<void(const std::string& name, FolderEntry&)> filter)
+{
+    EntryFilter() = std::move(filter);
+}
+
+FolderEntry LookAt(const OpenClassFolder& folder, const std::string& name)
+{
+    FolderEntry entry = folder.Look(name);
+    if (EntryFilter() && entry.What != FolderEntry::Kind::Free &&
+        entry.What != FolderEntry::Kind::Unknown)
+        EntryFilter()(name, entry);
+    return entry;
+}
+
 ClassWrite WriteClassFile(const std::string& folder, ClassFileState& state,
                           const std::vector<ClassRecord>& records, char decimalSeparator)
 {
-    const std::string bytes = ClassCsv(records, decimalSeparator);
+    const std::string bytes = ClassCsv(records, decimalSeparator, state.RunId);
     const OpenClassFolder directory(folder);
     if (directory.Opened() != OpenClassFolder::State::Open)
         Fail(folder + '/' + state.FileName);
@@ -464,25 +581,44 @@ ClassWrite WriteClassFile(const std::string& folder, ClassFileState& state,
         Fail(folder + '/' + state.FileName);
 
     // Checked just before the rename, which replaces the name itself and never follows a link.
+    // A new name keeps the run id, so that a reader counts an old file of this run once.
     ClassFileState target = state;
     ClassWrite outcome = ClassWrite::Written;
+    const auto newName = [&] {
+        target.FileName = NewClassFileName();
+        outcome = ClassWrite::NewName;
+    };
     AtName at = WhatStandsAt(directory, target);
     for (int attempt = 0; at == AtName::Foreign && attempt < 10; ++attempt) {
-        target = ClassFileState();
-        outcome = ClassWrite::NewName;
+        newName();
         at = WhatStandsAt(directory, target);
     }
-    if ((at != AtName::Free && at != AtName::Ours) ||
-        !directory.Replace(temporary, target.FileName)) {
+    bool replaced =
+        (at == AtName::Free || at == AtName::Ours) && directory.Replace(temporary, target.FileName);
+    if (!replaced && at == AtName::Ours) {
+        // A copy of the run's file that the folder keeps for another (a sticky folder).
+        newName();
+        replaced = WhatStandsAt(directory, target) == AtName::Free &&
+                   directory.Replace(temporary, target.FileName);
+    }
+    if (!replaced) {
         directory.Remove(temporary);
         Fail(folder + '/' + state.FileName);
     }
-    target.Device = made.Device;
-    target.Inode = made.Inode;
-    target.Size = made.Size;
-    target.Modified = made.Modified;
+    target.Written = BytesHash(bytes);
     state = target;
     return outcome;
+}
+
+bool ClassFileHolds(const std::string& folder, const ClassFileState& state)
+{
+    if (state.Written == 0)
+        return false;
+    const OpenClassFolder directory(folder);
+    std::string bytes;
+    return directory.Opened() == OpenClassFolder::State::Open &&
+           directory.Read(state.FileName, bytes, MaxClassFileSize) &&
+           BytesHash(bytes) == state.Written;
 }
 
 ClassFolderRead ReadClassFolder(const std::string& folder, ClassFolderCache* cache)
@@ -490,6 +626,14 @@ ClassFolderRead ReadClassFolder(const std::string& folder, ClassFolderCache* cac
     ClassFolderRead read;
     ClassFolderCache fresh;
     fresh.Folder = folder;
+    // What the last read kept is moved from, so that no game is held twice meanwhile.
+    ClassFolderCache known;
+    if (cache && cache->Folder == folder)
+        known = std::move(*cache);
+    if (cache)
+        cache->Files.clear();
+    std::vector<ClassFolderCache::File> files; // in the order of the names
+    std::vector<std::string> fileNames;
     try {
         const OpenClassFolder directory(folder);
         if (directory.Opened() != OpenClassFolder::State::Open) {
@@ -498,8 +642,8 @@ ClassFolderRead ReadClassFolder(const std::string& folder, ClassFolderCache* cac
                              : ClassFolderRead::Folder::Missing;
             return read;
         }
-        // Only class files count toward the bound; the entries of any kind are bounded apart,
-        // as the time a listing takes.
+        // The entries of any kind are bounded, as the time a listing takes; only class files
+        // with games count toward the bound of files.
         std::vector<std::string> names;
         const long long deadBefore =
             (long long)(std::time(nullptr) - DeadTemporaryAge) * 1'000'000'000;
@@ -531,15 +675,23 @@ ClassFolderRead ReadClassFolder(const std::string& folder, ClassFolderCache* cac
             return read;
         }
         std::sort(names.begin(), names.end());
-        if (names.size() > std::size_t(MaxClassFolderFiles)) {
-            read.TooManyFiles = true;
-            names.resize(std::size_t(MaxClassFolderFiles));
-        }
+
+        std::set<std::tuple<unsigned long long, unsigned long long, long long>> seen;
+        std::map<std::string, std::size_t> ofKey; // key to the file in files that is read
+        std::size_t kept = 0;                     // games of the files read
+        int withGames = 0;
         std::string bytes;
+        std::string bytesOf; // the name whose bytes are in bytes
         for (const std::string& name : names) {
-            const FolderEntry info = directory.Look(name);
-            if (info.What != FolderEntry::Kind::File || std::size_t(info.Size) > MaxClassFileSize) {
+            const FolderEntry info = LookAt(directory, name);
+            if (info.What != FolderEntry::Kind::File || info.Size <= 0 ||
+                std::size_t(info.Size) > MaxClassFileSize) {
                 ++read.SkippedFiles;
+                continue;
+            }
+            // A second link to a file read already.
+            if (!seen.emplace(info.Device, info.Inode, info.Size).second) {
+                ++read.Copies;
                 continue;
             }
             ClassFolderCache::File file;
@@ -548,45 +700,124 @@ ClassFolderRead ReadClassFolder(const std::string& folder, ClassFolderCache* cac
             file.Size = info.Size;
             file.Modified = info.Modified;
             file.Changed = info.Changed;
-            const ClassFolderCache::File* known = nullptr;
-            if (cache && cache->Folder == folder) {
-                const auto found = std::lower_bound(
-                    cache->Files.begin(), cache->Files.end(), name,
-                    [](const auto& cached, const std::string& key) { return cached.first < key; });
-                if (found != cache->Files.end() && found->first == name &&
-                    found->second.Device == file.Device && found->second.Inode == file.Inode &&
-                    found->second.Size == file.Size && found->second.Modified == file.Modified &&
-                    found->second.Changed == file.Changed)
-                    known = &found->second;
-            }
-            if (known) {
-                file.Ours = known->Ours;
-                file.Read = known->Read;
-                file.Games = known->Games;
-            } else if (directory.Read(name, bytes, MaxClassFileSize)) {
-                file.Read = ParseClassCsv(bytes, name, file.Games);
-                file.Ours = file.Read.Ours;
+            const auto found = std::lower_bound(
+                known.Files.begin(), known.Files.end(), name,
+                [](const auto& cached, const std::string& key) { return cached.first < key; });
+            if (found != known.Files.end() && found->first == name &&
+                found->second.Device == file.Device && found->second.Inode == file.Inode &&
+                found->second.Size == file.Size && found->second.Modified == file.Modified &&
+                found->second.Changed == file.Changed) {
+                file = std::move(found->second);
+            } else {
+                bytesOf.clear();
+                if (directory.Read(name, bytes, MaxClassFileSize)) {
+                    bytesOf = name;
+                    std::vector<ClassGame> none;
+                    const ClassFileRead head = ParseClassCsv(bytes, name, none, 0);
+                    file.Ours = head.Ours;
+                    file.Key = !head.Ours           ? std::string()
+                               : head.RunId.empty() ? '#' + std::to_string(BytesHash(bytes))
+                                                    : head.RunId;
+                }
             }
             if (!file.Ours) {
                 ++read.SkippedFiles;
+                fresh.Files.emplace_back(name, std::move(file)); // not opened again
                 continue;
             }
+            // Of the files of one key, the biggest holds the most games: a copy made earlier
+            // holds fewer.
+            const auto same = ofKey.find(file.Key);
+            if (same != ofKey.end()) {
+                ClassFolderCache::File& other = files[same->second];
+                ++read.Copies;
+                if (file.Size <= other.Size) {
+                    file.Parsed = false;
+                    file.Games = {};
+                    fresh.Files.emplace_back(name, std::move(file));
+                    continue;
+                }
+                kept -= other.Games.size();
+                if (!other.Games.empty())
+                    --withGames;
+                other.Parsed = false;
+                other.Games = {};
+            }
+            if (withGames >= MaxClassFolderFiles) {
+                read.TooManyFiles = true;
+                break;
+            }
+            const std::size_t room = std::min(MaxClassFileGames, MaxClassGames - kept);
+            if (room == 0) {
+                read.TooManyGames = true;
+                file.Parsed = false;
+                file.Games = {};
+                fresh.Files.emplace_back(name, std::move(file));
+                continue;
+            }
+            if (!file.Parsed || (file.Read.Cut && file.Limit < room)) {
+                if (bytesOf != name && !directory.Read(name, bytes, MaxClassFileSize)) {
+                    ++read.SkippedFiles;
+                    continue;
+                }
+                bytesOf = name;
+                file.Games.clear();
+                const std::string key = file.Key;
+                file.Read = ParseClassCsv(bytes, name, file.Games, room);
+                file.Parsed = file.Read.Ours;
+                file.Limit = room;
+                if (!file.Parsed) { // changed between the two reads
+                    ++read.SkippedFiles;
+                    continue;
+                }
+                file.Key = key;
+            } else if (file.Games.size() > room) {
+                file.Games.resize(room);
+                file.Read.Cut = true;
+                file.Limit = room;
+            }
+            kept += file.Games.size();
+            if (!file.Games.empty())
+                ++withGames;
+            read.TooManyGames = read.TooManyGames || file.Read.Cut;
+            if (same != ofKey.end()) {
+                // The smaller one stays known, unread, so that it is not opened again.
+                fresh.Files.emplace_back(fileNames[same->second], std::move(files[same->second]));
+                files[same->second] = std::move(file);
+                fileNames[same->second] = name;
+            } else {
+                ofKey.emplace(file.Key, files.size());
+                files.push_back(std::move(file));
+                fileNames.push_back(name);
+            }
+        }
+        // The games in the order of the files' names; a file that replaced a smaller one of its
+        // key stands in that one's place.
+        std::vector<std::size_t> order(files.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return fileNames[a] < fileNames[b]; });
+        read.Games.reserve(kept);
+        for (const std::size_t i : order) {
+            ClassFolderCache::File& file = files[i];
             ++read.FilesRead;
             read.SkippedRows += file.Read.SkippedRows;
-            read.TooManyGames = read.TooManyGames || file.Read.Cut;
-            const std::size_t room = MaxClassGames - read.Games.size();
-            if (file.Games.size() > room)
-                read.TooManyGames = true;
-            read.Games.insert(read.Games.end(), file.Games.begin(),
-                              file.Games.begin() +
-                                  std::ptrdiff_t(std::min(room, file.Games.size())));
-            if (cache)
-                fresh.Files.emplace_back(name, std::move(file));
+            if (cache) {
+                read.Games.insert(read.Games.end(), file.Games.begin(), file.Games.end());
+                fresh.Files.emplace_back(fileNames[i], std::move(file));
+            } else {
+                read.Games.insert(read.Games.end(), std::make_move_iterator(file.Games.begin()),
+                                  std::make_move_iterator(file.Games.end()));
+            }
         }
     } catch (const std::bad_alloc&) {
         read.TooManyGames = true;
     }
-    if (cache)
+    if (cache) {
+        std::sort(fresh.Files.begin(), fresh.Files.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         *cache = std::move(fresh);
+    }
     return read;
 }

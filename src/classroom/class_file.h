@@ -42,6 +42,10 @@ struct ClassGame
     std::array<std::optional<Direction>, 4> Predictions{};
     std::array<std::optional<Direction>, 4> Effects{};
     std::string Player; // the name as the class view shows it; set by SummarizeClass
+    // Its m, c, v or rate do not follow from its four measures with the list it names, though
+    // that list is at hand: shown, marked, and never counted for the class. Set by
+    // CheckClassGames.
+    bool Mismatch = false;
 
     bool operator==(const ClassGame&) const = default;
 };
@@ -66,9 +70,14 @@ std::string ComputerLabel(std::string_view hostName);
 // The games as a class file: the CSV of "Alle Spiele" with the list and the computer columns
 // added, then per pick the guess and the way the rate went. Files of before end with the list
 // column; they are read as well.
+// With a run id, a line "Programmlauf;<run id>" follows the header: the run knows its file by
+// it, and a reader counts the games of two files with one id once. Readers of before skip that
+// line as one they cannot read and read the games.
 // In both files a cell that is text, or not a plain number, gets an apostrophe before a leading
 // "=", "+", "-", "@", tab or CR, so that no spreadsheet takes it for a formula.
-std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSeparator);
+std::string ClassCsv(const std::vector<ClassRecord>& records, char decimalSeparator,
+                     const std::string& runId = {});
+inline constexpr std::string_view RunIdKey = "Programmlauf;";
 // The games read back as a CSV of the same columns, for the teacher's own copy; the numbers as
 // the games hold them.
 std::string ClassGamesCsv(const std::vector<ClassGame>& games);
@@ -90,12 +99,16 @@ struct ClassFileRead
     bool Ours = false;   // it starts with the header of a class file
     int SkippedRows = 0; // rows that could not be read; the rows after them were read
     bool Cut = false;    // rows after the maxGames-th were left out
+    std::string RunId;   // of the run that wrote it; empty in files of before
 };
 // Reads the rows of a class file's bytes into games, at most maxGames of them; a malformed row,
 // a number outside +-MaxClassNumber and a time not of the form "16.12.2026 07:01" are skipped.
 // Numbers are read with either decimal separator, whatever the writer's; an m/v or c/v that is
 // no number is left empty.
-// Names and measures longer than MaxClassTextLength characters are cut and end with "…".
+// Control, zero-width and direction characters are taken out of names and measures (the name
+// field cannot produce them; in a file they would hide a line break, a second "Anna" or a name
+// shown backwards). Names and measures longer than MaxClassTextLength characters are then cut
+// and end with "…".
 ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
                             std::vector<ClassGame>& games,
                             std::size_t maxGames = MaxClassFileGames);
@@ -103,21 +116,22 @@ ClassFileRead ParseClassCsv(std::string_view bytes, const std::string& fileName,
 // The name of a class file: "profitrate-<32 hexadecimal digits>.csv", random, so it tells
 // nothing of the computer, the user or the time, and no other run picks it.
 std::string NewClassFileName();
+// The id of a run in its class file: 32 random hexadecimal digits.
+std::string NewRunId();
 inline constexpr std::string_view ClassFilePrefix = "profitrate-";
 inline constexpr std::string_view ClassFileSuffix = ".csv";
 // Marks the temporary file of a write: "<file name>.tmp-<random>".
 inline constexpr std::string_view ClassTemporaryMark = ".tmp-";
 
-// This run's file in the class folder: its name and the file this run put there last.
+// This run's file in the class folder. The run knows its file by what it wrote there, its run
+// id, never by the owner, inode or time the system reports: a school share may report another
+// owner, number the files anew or set the time when the file is closed.
 struct ClassFileState
 {
     std::string FileName = NewClassFileName();
-    // The file this run put there last; an inode number may be given again to a new file, so
-    // its size and time are kept too. 0 until the first write.
-    unsigned long long Device = 0;
-    unsigned long long Inode = 0;
-    long long Size = 0;
-    long long Modified = 0; // nanoseconds
+    std::string RunId = NewRunId();
+    // A hash of the bytes this run wrote there last; 0 before the first write.
+    unsigned long long Written = 0;
 };
 
 enum class ClassWrite
@@ -127,12 +141,19 @@ enum class ClassWrite
 };
 // Writes all records as this run's file in folder: to a new temporary file created there
 // (never through a link, never an existing file), flushed, then renamed over the run's file
-// within the folder. What stands at the run's name must be the regular file this run put there
-// last and owned by the user, or nothing; anything else (a link, another's file, a read-only
-// one) stays as it is, and the games go to a file of a new name in state. Fails with
-// "Cannot create file %s" or "Stream write error"; state is kept then.
+// within the folder. What stands at the run's name must be a regular file holding this run's
+// id, read through a descriptor that follows no link, or nothing; anything else (a link,
+// another's file, a folder) stays as it is, and the games go to a file of a new name in state.
+// Where the folder refuses the rename over the run's own file (a sticky folder, where a copy of
+// it is another's), a new name is taken too. Fails with "Cannot create file %s" or "Stream
+// write error"; state is kept then.
 ClassWrite WriteClassFile(const std::string& folder, ClassFileState& state,
                           const std::vector<ClassRecord>& records, char decimalSeparator);
+
+// Whether the run's file in folder still holds exactly what the run wrote there last: false
+// where it was removed, replaced or changed since, and where the folder cannot be read. May
+// wait on a share that hangs.
+bool ClassFileHolds(const std::string& folder, const ClassFileState& state);
 
 // What the last read of a folder found in each of its class files, so that the next read opens
 // only those whose size, time or identity changed.
@@ -143,6 +164,11 @@ struct ClassFolderCache
         unsigned long long Device = 0, Inode = 0;
         long long Size = 0, Modified = 0, Changed = 0; // nanoseconds for the times
         bool Ours = false;
+        // The run id, or for a file of before a hash of its bytes: files of one key hold the
+        // same games, and only the biggest of them is read.
+        std::string Key;
+        bool Parsed = false;   // Read and Games are of its rows
+        std::size_t Limit = 0; // the most games it was read with
         ClassFileRead Read;
         std::vector<ClassGame> Games;
     };
@@ -161,7 +187,8 @@ struct ClassFolderRead
     Folder State = Folder::Read;
     std::vector<ClassGame> Games; // in the order of the files' names, then of their rows
     int FilesRead = 0;            // class files read
-    int SkippedFiles = 0;         // other, broken, binary or too big files
+    int SkippedFiles = 0;         // other, empty, broken, binary or too big files
+    int Copies = 0;               // links to or copies of another class file, counted once
     int SkippedRows = 0;          // rows skipped in files that were read
     bool TooManyFiles = false;    // more than MaxClassFolderFiles class files, or entries
     bool TooManyGames = false;    // games beyond the bounds per file or in all were left out
@@ -169,9 +196,13 @@ struct ClassFolderRead
 
     bool operator==(const ClassFolderRead&) const = default;
 };
-// Reads every class file of the folder, the first MaxClassFolderFiles by name. Files whose name
-// is not of a class file, foreign and broken files, and files over MaxClassFileSize are skipped
-// and counted; hidden files are passed over, and temporary files of writes are removed where
-// they are older than DeadTemporaryAge. With a cache, files unchanged since the last read are
-// taken from it. Throws nothing: where memory runs out, what was read so far is returned.
+// Reads every class file of the folder, by name, until MaxClassFolderFiles files with games are
+// read or MaxClassGames games are kept. Files whose name is not of a class file, empty, foreign
+// and broken files, and files over MaxClassFileSize are skipped and counted, and count toward
+// no bound. A file is read once: a second link to it (the same device and inode), and a copy
+// (the same run id, or for files of before the same bytes) count as copies, and of the files
+// of one run id only the biggest is read. Hidden files are passed over, and temporary files of
+// writes are removed where they are older than DeadTemporaryAge. With a cache, files unchanged
+// since the last read are taken from it; the cache holds no more games than the read gives.
+// Throws nothing: where memory runs out, what was read so far is returned.
 ClassFolderRead ReadClassFolder(const std::string& folder, ClassFolderCache* cache = nullptr);

@@ -21,6 +21,7 @@ struct FolderEntry
     };
     Kind What = Kind::Unknown;
     bool OwnedByUser = false;                 // where the system tells it (POSIX); true on Windows
+    unsigned long long Owner = 0;             // the owner's user id (POSIX); 0 on Windows
     unsigned long long Device = 0, Inode = 0; // on Windows: the volume and the file's index
     long long Size = 0;
     long long Modified = 0, Changed = 0; // nanoseconds since 1970
@@ -69,3 +70,10 @@ private:
     std::intptr_t native_ = -1; // the folder's descriptor (POSIX) or handle (Windows)
     State state_ = State::Missing;
 };
+
+// What stands at name in folder ("." for the folder itself), as the class files' and the
+// settings' code see it: through the filter set here, where one is set. Tests put in one that
+// reports what a school share may: another owner, inode numbers given anew, a write time set at
+// close.
+FolderEntry LookAt(const OpenClassFolder& folder, const std::string& name);
+void SetFolderEntryFilter(std::function<void(const std::string& name, FolderEntry&)> filter);

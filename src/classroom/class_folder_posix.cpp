@@ -26,6 +26,7 @@ FolderEntry EntryOf(const struct stat& info)
     FolderEntry entry;
     entry.What = S_ISREG(info.st_mode) ? FolderEntry::Kind::File : FolderEntry::Kind::Other;
     entry.OwnedByUser = info.st_uid == ::geteuid();
+    entry.Owner = info.st_uid;
     entry.Device = info.st_dev;
     entry.Inode = info.st_ino;
     entry.Size = info.st_size;

@@ -49,9 +49,16 @@ std::optional<ClassSettings> ReadClassSettings(const std::string& folder)
 {
     const OpenClassFolder directory(folder);
     std::string bytes;
+    if (directory.Opened() != OpenClassFolder::State::Open)
+        return std::nullopt;
+    // The teacher's setting: only a file of the folder's owner counts, so that no student sets
+    // it for the class, nor keeps the teacher's from counting by writing one first.
+    const FolderEntry self = LookAt(directory, ".");
+    const FolderEntry file = LookAt(directory, ClassSettingsFileName);
+    if (file.What != FolderEntry::Kind::File || file.Owner != self.Owner)
+        return std::nullopt;
     // A file bigger than a settings file, or one that grows while it is read, is not ours.
-    if (directory.Opened() != OpenClassFolder::State::Open ||
-        !directory.Read(ClassSettingsFileName, bytes, MaxClassSettingsSize))
+    if (!directory.Read(ClassSettingsFileName, bytes, MaxClassSettingsSize))
         return std::nullopt;
     return ParseClassSettings(bytes);
 }
@@ -81,6 +88,8 @@ void WriteClassSettings(const std::string& folder, const ClassSettings& settings
             // follows it.
             if (!directory.Replace(temporary, ClassSettingsFileName)) {
                 directory.Remove(temporary);
+                if (LookAt(directory, ClassSettingsFileName).What == FolderEntry::Kind::Other)
+                    throw std::runtime_error(std::string(ClassSettingsBlocked) + ' ' + path);
                 Fail(path);
             }
             return;

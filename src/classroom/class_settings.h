@@ -25,10 +25,12 @@ std::string ClassSettingsText(const ClassSettings& settings);
 std::optional<ClassSettings> ParseClassSettings(std::string_view bytes);
 
 // Reads the folder's settings file without following a link, and no more than
-// MaxClassSettingsSize bytes of it; nothing where it is missing, no regular file, too big or not
-// ours. May wait on a share that hangs: call it off the window's thread.
+// MaxClassSettingsSize bytes of it; nothing where it is missing, no regular file, too big, not
+// ours, or not owned by the owner of the folder (the teacher, who made the folder). May wait on a
+// share that hangs: call it off the window's thread.
 std::optional<ClassSettings> ReadClassSettings(const std::string& folder);
 // Writes the settings file as a whole: a new temporary file created there without following a
-// link, then renamed over the old one. Fails with "Cannot create file %s" or "Stream write
-// error".
+// link, then renamed over the old one. Fails with "Cannot create file %s", "Stream write error",
+// or ClassSettingsBlocked where a folder stands at the settings file's name.
+inline constexpr std::string_view ClassSettingsBlocked = "A folder stands at";
 void WriteClassSettings(const std::string& folder, const ClassSettings& settings);

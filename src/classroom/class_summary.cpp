@@ -43,7 +43,7 @@ void SplitByRate(std::vector<ClassGame>&& games, const std::string& fingerprint,
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!fingerprint.empty() && games[i].ListFingerprint == fingerprint) {
+        if (!fingerprint.empty() && games[i].ListFingerprint == fingerprint && !games[i].Mismatch) {
             if (kept != i)
                 games[kept] = std::move(games[i]);
             ++kept;

@@ -23,14 +23,16 @@ struct ClassCounts
 struct ClassSummary
 {
     std::vector<ClassGame> Games;       // played with this list, highest rate first
-    std::vector<ClassGame> OtherList;   // played with another list, highest rate first
+    std::vector<ClassGame> OtherList;   // played with another list, or not matching their
+                                        // list (Mismatch), highest rate first
     std::vector<ClassGame> PlayersBest; // each player's best game with this list, highest first
     std::array<std::string, MeasureCount> MeasureNames; // UTF-8, measure n at n - 1
     ClassCounts All;                                    // of Games
     ClassCounts Best;                                   // of PlayersBest
 };
 
-// Sorts and counts the games; those whose list column names another list go apart. A player is
+// Sorts and counts the games; those whose list column names another list, and those marked as
+// not matching their list, go apart and count for nothing. A player is
 // a name, compared without blanks around it and without regard to case, on one computer; where
 // computers share a name, Player says which computer by its label ("Max (Computer a1b2)"), else
 // it is the name.

@@ -60,9 +60,7 @@ void ClassPredictionsPanel::SwitchClick(bool on)
             Switch->setChecked(ClassPredictions());
             emit panel->classSwitchRead();
             if (!error.isEmpty())
-                Guesses->setText(QStringLiteral("Die Einstellung konnte nicht in den Klassenordner "
-                                                "geschrieben werden: %1")
-                                     .arg(error));
+                Guesses->setText(error);
             Guesses->setVisible(!Guesses->text().isEmpty());
         });
 }

@@ -28,7 +28,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
+#include "classroom/class_check.h"
+#include "measures/list_file.h"
 #include "results/class_predictions_panel.h"
 #include "shell/application.h"
 #include "shell/class_session.h"
@@ -68,6 +71,14 @@ ClassFolderLook Look(const QString& folder, const MeasureList& list, char decima
         const std::string path = QFile::encodeName(folder).toStdString();
         look.Read = layer.Read(path, &cache);
         look.Writable = look.Read.State == ClassFolderRead::Folder::Read && layer.Writable(path);
+        // Each game against the list it names: the shipped list always, this run's list too.
+        std::optional<MeasureList> shipped;
+        try {
+            shipped = ReadListFile(StandardListFile);
+        } catch (const std::exception&) {
+        }
+        const std::array<const MeasureList*, 2> lists = {shipped ? &*shipped : nullptr, &list};
+        CheckClassGames(look.Read.Games, lists, decimalSeparator);
         // The summary holds the games from here on, sorted.
         look.Summary = SummarizeClass(std::move(look.Read.Games), list, decimalSeparator);
         look.Read.Games.clear();
@@ -154,9 +165,12 @@ QString ShownTime(const ClassGame& game)
 }
 
 // "Standardliste" or "eigene Liste", as the list column shows it and the CSV writes it; a game of
-// another list is set apart by its grey and its tooltip.
+// another list is set apart by its grey and its tooltip, a game whose numbers its list does not
+// give is marked "nicht prüfbar" as well.
 QString ListText(const ClassGame& game)
 {
+    if (game.Mismatch)
+        return QStringLiteral("nicht prüfbar: ") + Text(game.ListKind);
     return Text(game.ListKind);
 }
 
@@ -258,7 +272,11 @@ QVariant ClassGamesModel::data(const QModelIndex& index, int role) const
             tip << Text(game.Time);
         if (column == ListColumnIndex)
             tip << QStringLiteral("Fingerabdruck der Liste: %1").arg(Text(game.ListFingerprint));
-        if (other)
+        if (game.Mismatch)
+            tip << QStringLiteral("Die Werte passen nicht zu den vier Maßnahmen dieser Liste: "
+                                  "Das Spiel lässt sich nicht prüfen und zählt nicht für die "
+                                  "Klasse");
+        else if (other)
             tip << QStringLiteral("Mit einer anderen Maßnahmenliste gespielt: nicht mit den "
                                   "übrigen Spielen vergleichbar");
         return tip.isEmpty() ? QVariant() : QVariant(tip.join(QLatin1Char('\n')));
@@ -690,11 +708,28 @@ void ClassTab::ShowLook(ClassFolderLook found)
                          QStringLiteral("%1 Dateien im Ordner sind keine Spieldateien dieses "
                                         "Programms, sind beschädigt oder zu groß und wurden "
                                         "übersprungen."));
+    if (read.Copies > 0)
+        notes << Counted(read.Copies,
+                         QStringLiteral("1 Datei ist eine Kopie einer anderen Spieldatei; ihre "
+                                        "Spiele zählen einmal."),
+                         QStringLiteral("%1 Dateien sind Kopien anderer Spieldateien; ihre Spiele "
+                                        "zählen einmal."));
     if (read.SkippedRows > 0)
         notes << Counted(read.SkippedRows, QStringLiteral("1 unlesbare Zeile wurde übersprungen."),
                          QStringLiteral("%1 unlesbare Zeilen wurden übersprungen."));
-    if (!look.Summary.OtherList.empty())
-        notes << Counted(int(look.Summary.OtherList.size()),
+    const int mismatches =
+        int(std::count_if(look.Summary.OtherList.begin(), look.Summary.OtherList.end(),
+                          [](const ClassGame& game) { return game.Mismatch; }));
+    if (mismatches > 0)
+        notes << Counted(mismatches,
+                         QStringLiteral("1 Spiel passt nicht zu seiner Liste; es steht als "
+                                        "\"nicht prüfbar\" grau am Ende der Tabelle und zählt "
+                                        "nicht für die Klasse."),
+                         QStringLiteral("%1 Spiele passen nicht zu ihrer Liste; sie stehen als "
+                                        "\"nicht prüfbar\" grau am Ende der Tabelle und zählen "
+                                        "nicht für die Klasse."));
+    if (int(look.Summary.OtherList.size()) > mismatches)
+        notes << Counted(int(look.Summary.OtherList.size()) - mismatches,
                          QStringLiteral("1 Spiel wurde mit einer anderen Maßnahmenliste gespielt; "
                                         "es steht grau am Ende der Tabelle."),
                          QStringLiteral("%1 Spiele wurden mit einer anderen Maßnahmenliste "
@@ -717,7 +752,7 @@ void ClassTab::ShowNotes()
 {
     QStringList notes = notes_;
     // A read that takes long: what is shown is of the last one.
-    if (reading_ && !slow_->isActive() && !shown_.Folder.isEmpty())
+    if (reading_ && !slow_->isActive() && !(shown_.Folder.isEmpty() && ClassFolder().isEmpty()))
         notes.prepend(readAt_.isValid()
                           ? QStringLiteral("Der Klassenordner antwortet gerade nicht; Stand %1.")
                                 .arg(readAt_.toString(QStringLiteral("HH:mm")))
@@ -971,11 +1006,39 @@ void ClassTab::FitChartLabels()
 
 void ClassTab::ChooseClick()
 {
-    QFileDialog dialog(this, QStringLiteral("Klassenordner wählen"),
-                       ClassFolder().isEmpty() ? QDir::homePath() : ClassFolder());
+    // The folder dialog looks at the folder it opens in on the window's thread: it opens in the
+    // class folder only where that answered a look off the window's thread within the bound,
+    // else in the home folder, so that a share that hangs never holds the window.
+    if (choosing_)
+        return;
+    choosing_ = true;
+    ChooseButton->setEnabled(false);
+    const QString folder = ClassFolder();
+    auto opened = std::make_shared<bool>(false);
+    const auto open = [this, opened](const QString& start) {
+        if (std::exchange(*opened, true))
+            return;
+        OpenChooser(start);
+    };
+    QTimer::singleShot(EndWait, this, [open] { open(QDir::homePath()); });
+    RunOffWindowThread<bool>(
+        this,
+        [folder, isFolder = ClassFiles().IsFolder] {
+            return !folder.isEmpty() && isFolder(QFile::encodeName(folder).toStdString());
+        },
+        [open, folder](bool there) { open(there ? folder : QDir::homePath()); });
+}
+
+void ClassTab::OpenChooser(const QString& start)
+{
+    QFileDialog dialog(this, QStringLiteral("Klassenordner wählen"), start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (Dialogs::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool chosen =
+        Dialogs::Exec(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    choosing_ = false;
+    ChooseButton->setEnabled(true);
+    if (!chosen)
         return;
     SetClassFolder(dialog.selectedFiles().constFirst());
     Refresh();

@@ -119,6 +119,8 @@ public:
     // The class's guesses before each pick and the teacher's switch for them.
     ClassPredictionsPanel* Predictions;
 
+    // "Ordner wählen…": the folder dialog opens once a look off the window's thread found the
+    // class folder, or after EndWait in the home folder.
     void ChooseClick();
     void EndClick();
     void SaveClick();
@@ -163,6 +165,7 @@ private:
     void ShowSentences();
     void ShowNotes();
     void BestOnlyToggled();
+    void OpenChooser(const QString& start);
     // The guess lines of the games the table shows.
     void ShowPredictions();
     // The ranges under the bars turned upright where they would run into each other.
@@ -172,6 +175,7 @@ private:
     QTimer* poll_;
     QTimer* slow_;
     bool reading_ = false;
+    bool choosing_ = false;  // "Ordner wählen…" is under way
     bool readAgain_ = false; // the folder or the list changed while a read was under way
     bool fitting_ = false;
     bool bestShown_ = false; // "Beste Auswahl zeigen" was clicked

@@ -1,16 +1,22 @@
 #include "class_session.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTimer>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "measures/list_file.h"
@@ -68,10 +74,30 @@ struct Session
     bool FailedBefore = false;
     unsigned Run = 0; // counts ForgetClassGames, so a write of before is not taken for ours
     QPointer<QTimer> Retry;
+    // After a write, looks every RetryInterval whether the file still holds the games: in a
+    // folder without the sticky bit another may remove or replace it.
+    QPointer<QTimer> Watch;
+    bool Watching = false;        // a look is under way
     QPointer<QEventLoop> Waiting; // the end waits for a write to come back
+    bool Asking = false;          // the end asks what to do with unwritten games
 } session;
 
 void StartWrite();
+void WatchWrittenFile();
+
+// Whether others who may write in folder may also delete or replace a file there that is not
+// theirs: the folder is writable by its group or by all, without the sticky bit.
+bool OthersMayDelete(const std::string& folder)
+{
+#ifdef _WIN32
+    (void)folder;
+    return false;
+#else
+    struct stat info;
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (info.st_mode & S_ISVTX) == 0;
+#endif
+}
 
 void WriteDone(WriteOutcome outcome)
 {
@@ -87,6 +113,11 @@ void WriteDone(WriteOutcome outcome)
         session.FailedBefore = false;
         if (session.Retry)
             session.Retry->stop();
+        WatchWrittenFile();
+        // The end's question about these games is answered by the write itself.
+        if (session.Asking && UnwrittenClassGames() == 0)
+            if (auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                question->reject();
         if (outcome.How == ClassWrite::NewName)
             Dialogs::ShowMessage(
                 QStringLiteral("Im Klassenordner \"%1\" lag unter dem Namen deiner Datei etwas, "
@@ -144,6 +175,75 @@ void StartWrite()
         WriteDone);
 }
 
+// Looks off the window's thread whether the run's file still holds what was written last; where
+// it does not (another removed or replaced it), every game counts as unwritten again. Handles
+// events until the answer is back or wait passed; no answer changes nothing.
+void CheckWrittenFile(int wait)
+{
+    // With games unwritten, the write that follows writes the whole file anyway.
+    if (session.Written == 0 || session.Writing || ClassFolder().isEmpty() ||
+        UnwrittenClassGames() > 0)
+        return;
+    auto answer = std::make_shared<std::optional<bool>>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting = &loop;
+    RunOffWindowThread<bool>(
+        QCoreApplication::instance(),
+        [holds = ClassFiles().Holds, path = Path(ClassFolder()), state = session.State] {
+            try {
+                return holds(path, state);
+            } catch (const std::exception&) {
+                return true; // not known: nothing is written again
+            }
+        },
+        [answer, waiting, run = session.Run](bool holds) {
+            if (run != session.Run)
+                return;
+            *answer = holds;
+            if (waiting)
+                waiting->quit();
+        });
+    QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    if (!answer->has_value())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (answer->has_value() && !**answer)
+        session.Written = 0;
+}
+
+void WatchWrittenFile()
+{
+    if (!session.Watch) {
+        session.Watch = new QTimer(QCoreApplication::instance());
+        session.Watch->setInterval(RetryInterval);
+        QObject::connect(session.Watch, &QTimer::timeout, [] {
+            if (session.Watching || session.Writing || session.Written == 0 ||
+                ClassFolder().isEmpty())
+                return;
+            session.Watching = true;
+            RunOffWindowThread<bool>(
+                QCoreApplication::instance(),
+                [holds = ClassFiles().Holds, path = Path(ClassFolder()), state = session.State] {
+                    try {
+                        return holds(path, state);
+                    } catch (const std::exception&) {
+                        return true;
+                    }
+                },
+                [run = session.Run, state = session.State](bool holds) {
+                    if (run != session.Run)
+                        return;
+                    session.Watching = false;
+                    // Gone or replaced since: every game is written again, as a whole.
+                    if (!holds && !session.Writing && session.State.Written == state.Written) {
+                        session.Written = 0;
+                        StartWrite();
+                    }
+                });
+        });
+    }
+    session.Watch->start();
+}
+
 // Starts a write unless one is under way, and handles events until it is back or wait passed.
 void WaitForWrite(int wait)
 {
@@ -154,7 +254,10 @@ void WaitForWrite(int wait)
     QEventLoop loop;
     session.Waiting = &loop;
     QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    // Clicks are not taken meanwhile: the pointer says that the program is busy.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace
@@ -213,6 +316,7 @@ void CheckClassFolderAtStart()
     {
         Waiting,
         Writable,
+        Unprotected, // writable, and others may delete or replace a student's file there
         Missing,
         ReadOnly,
         NoAnswer
@@ -227,6 +331,16 @@ void CheckClassFolderAtStart()
         *found = what;
         if (what == Found::Writable)
             return;
+        if (what == Found::Unprotected) {
+            Dialogs::ShowMessage(
+                QStringLiteral("Im Klassenordner \"%1\" kann jeder, der dort schreiben darf, "
+                               "auch deine Datei löschen oder ersetzen. Das Programm prüft bei "
+                               "\"Ende\", ob deine Spiele noch da sind, und schreibt sie sonst "
+                               "neu. Sag es deiner Lehrerin oder deinem Lehrer: Wie man den Ordner "
+                               "schützt, steht in der Anleitung unter \"Klassenmodus\".")
+                    .arg(shown));
+            return;
+        }
         // The first write that fails would say it again.
         session.FailedBefore = true;
         Dialogs::ShowMessage(
@@ -250,7 +364,7 @@ void CheckClassFolderAtStart()
         QCoreApplication::instance(),
         [writable = ClassFiles().Writable, folder] {
             if (writable(Path(folder)))
-                return Found::Writable;
+                return OthersMayDelete(Path(folder)) ? Found::Unprotected : Found::Writable;
             return QFileInfo(folder).isDir() ? Found::ReadOnly : Found::Missing;
         },
         tell);
@@ -279,6 +393,7 @@ bool ClassWriteUnderWay()
 
 void FinishClassGames(int wait)
 {
+    CheckWrittenFile(wait);
     while (UnwrittenClassGames() > 0) {
         WaitForWrite(wait);
         const int unwritten = UnwrittenClassGames();
@@ -287,13 +402,19 @@ void FinishClassGames(int wait)
         const QString games = unwritten == 1
                                   ? QStringLiteral("1 Spiel von dir ist")
                                   : QStringLiteral("%1 Spiele von dir sind").arg(unwritten);
+        session.Asking = true;
         const int answer = Dialogs::Ask(
-            QStringLiteral("%1 noch nicht im Klassenordner \"%2\", er ist nicht erreichbar. Du "
-                           "kannst es weiter versuchen lassen, deine Spiele als CSV-Datei an "
-                           "einem anderen Ort speichern oder ohne sie beenden.")
+            QStringLiteral("%1 noch nicht im Klassenordner \"%2\": Er ist nicht erreichbar oder "
+                           "nimmt die Datei nicht an, zum Beispiel weil er voll ist. Du kannst es "
+                           "weiter versuchen lassen, deine Spiele als CSV-Datei an einem anderen "
+                           "Ort speichern oder ohne sie beenden.")
                 .arg(games, QDir::toNativeSeparators(ClassFolder())),
             {QStringLiteral("Weiter versuchen"), QStringLiteral("Als CSV speichern…"),
              QStringLiteral("Ohne sie beenden")});
+        session.Asking = false;
+        // The slow write stored the games while the question was up: nothing to decide.
+        if (UnwrittenClassGames() == 0)
+            return;
         if (answer == 0) {
             wait = KeepTryingWait;
         } else if (answer == 1) {
@@ -313,6 +434,9 @@ void ForgetClassGames()
     const unsigned run = session.Run + 1;
     if (session.Retry)
         session.Retry->stop();
+    if (session.Watch)
+        session.Watch->stop();
+    session.Watching = false;
     session.Records.clear();
     session.Written = 0;
     session.State = ClassFileState();
@@ -329,9 +453,13 @@ QString ThisRunsClassFile()
 
 ClassFileLayer& ClassFiles()
 {
-    static ClassFileLayer layer{WriteClassFile, ReadClassFolder, [](const std::string& folder) {
-                                    return ::access(folder.c_str(), W_OK | X_OK) == 0;
-                                }};
+    static ClassFileLayer layer{
+        WriteClassFile, ReadClassFolder,
+        [](const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; },
+        [](const std::string& folder) {
+            struct stat info;
+            return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }};
     return layer;
 }
 

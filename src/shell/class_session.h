@@ -50,9 +50,10 @@ inline constexpr int RetryInterval = 10'000; // milliseconds
 int UnwrittenClassGames();
 bool ClassWriteUnderWay();
 
-// At the program's end: writes what is not written yet, waiting at most wait for it. Where games
-// are still unwritten then, asks whether to keep trying, to save them as a CSV file elsewhere or
-// to end without them. A write that hangs is left to itself.
+// At the program's end: looks whether the run's file still holds its games and, where it was
+// removed or replaced meanwhile, writes them again; writes what is not written yet, waiting at
+// most wait for it. Where games are still unwritten then, asks whether to keep trying, to save
+// them as a CSV file elsewhere or to end without them. A write that hangs is left to itself.
 inline constexpr int EndWait = 1500;          // milliseconds
 inline constexpr int KeepTryingWait = 10'000; // milliseconds, each time the user asks for it
 void FinishClassGames(int wait = EndWait);
@@ -73,6 +74,11 @@ struct ClassFileLayer
     std::function<ClassFolderRead(const std::string& folder, ClassFolderCache* cache)> Read =
         ReadClassFolder;
     std::function<bool(const std::string& folder)> Writable; // may this user create files there
+    // Whether the folder is there, as a folder.
+    std::function<bool(const std::string& folder)> IsFolder;
+    // Whether the run's file still holds what the run wrote there last.
+    std::function<bool(const std::string& folder, const ClassFileState& state)> Holds =
+        ClassFileHolds;
 };
 ClassFileLayer& ClassFiles();
 

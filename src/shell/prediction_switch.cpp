@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "classroom/class_settings.h"
 #include "shell/class_session.h"
@@ -97,7 +98,8 @@ void SetClassPredictions(bool on, std::function<void(const QString& error)> done
 {
     const QString folder = ClassFolder();
     if (folder.isEmpty()) {
-        done(QStringLiteral("Kein Klassenordner gewählt."));
+        done(QStringLiteral("Die Einstellung konnte nicht in den Klassenordner geschrieben "
+                            "werden: Kein Klassenordner gewählt."));
         return;
     }
     const std::string path = QFile::encodeName(folder).toStdString();
@@ -106,9 +108,26 @@ void SetClassPredictions(bool on, std::function<void(const QString& error)> done
         [path, on]() -> QString {
             try {
                 WriteClassSettings(path, ClassSettings{on});
+                // It counts for the class only as a file of the folder's owner.
+                if (ReadClassSettings(path) != ClassSettings{on})
+                    return QStringLiteral("Die Einstellung ist im Klassenordner gespeichert, gilt "
+                                          "aber nur, wenn der Ordner dir gehört. Lege den Ordner "
+                                          "mit deinem Konto an.");
                 return {};
             } catch (const std::exception& error) {
-                return QString::fromLocal8Bit(error.what());
+                // The reason in the words of the tab, without the file's path.
+                const std::string_view what = error.what();
+                return QStringLiteral("Die Einstellung konnte nicht in den Klassenordner "
+                                      "geschrieben werden: ") +
+                       (what.starts_with(ClassSettingsBlocked)
+                            ? QStringLiteral("Dort liegt ein Ordner mit dem Namen der "
+                                             "Einstellungsdatei. Lösche ihn, dann geht es.")
+                        : what.starts_with("Stream write error")
+                            ? QStringLiteral("Der Ordner hat die Datei nicht angenommen; "
+                                             "vielleicht ist er voll oder gerade nicht "
+                                             "erreichbar.")
+                            : QStringLiteral("Du darfst dort keine Datei anlegen oder ersetzen, "
+                                             "oder der Ordner ist gerade nicht erreichbar."));
             }
         },
         [folder, on, done = std::move(done)](QString error) {

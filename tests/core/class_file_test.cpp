@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #endif
 
 #include "classroom/class_file.h"
+#include "classroom/class_folder.h"
 #include "list_builders.h"
 #include "test_support.h"
 
@@ -136,8 +138,10 @@ TEST(ClassFile, RowsComeBackAsWritten)
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
         // A name that starts with an apostrophe and a formula sign reads back without it: the
-        // one text the format cannot tell from a guarded formula.
-        const std::string expected = names[i] == "'=schon" ? "=schon" : names[i];
+        // one text the format cannot tell from a guarded formula. Line breaks are written quoted
+        // and taken out by the reader, which shows no name on two lines.
+        std::string expected = names[i] == "'=schon" ? "=schon" : names[i];
+        std::erase_if(expected, [](char c) { return c == '\r' || c == '\n'; });
         EXPECT_EQ(games[i].Name, expected);
         EXPECT_EQ(games[i].Measures[0], expected);
         EXPECT_EQ(games[i].Measures[1], "B;b");
@@ -156,6 +160,79 @@ TEST(ClassFile, RowsComeBackAsWritten)
     std::vector<ClassGame> again;
     EXPECT_EQ(ParseClassCsv(ClassGamesCsv(games), "f.csv", again).SkippedRows, 0);
     EXPECT_EQ(again, games);
+}
+
+TEST(ClassFile, NamesAndMeasuresLoseCharactersThatHideWhatTheyShow)
+{
+    const struct
+    {
+        const char* name;
+        std::string written; // as the file holds it, quoted where needed
+        std::string read;
+    } cases[] = {
+        {"zero-width space", "A\u200Bnna", "Anna"},
+        {"zero-width joiner and word joiner", "An\u200Dn\u2060a", "Anna"},
+        {"soft hyphen", "An\u00ADna", "Anna"},
+        {"byte-order mark inside", "An\uFEFFna", "Anna"},
+        {"right-to-left override", "\u202Eznag", "znag"},
+        {"isolates and marks", "\u2067Max\u2069\u200F\u061C", "Max"},
+        {"line break", "\"Anna\r\n2. Platz: Ben\"", "Anna2. Platz: Ben"},
+        {"line and paragraph separator", "Anna\u2028Ben\u2029", "AnnaBen"},
+        {"tab and other controls", "\"A\tn\x01n\x7F\u0085a\"", "Anna"},
+        {"letters of other scripts stay", "J\u00FCrgen \u00C7elik \u0639\u0644\u064A \u674E",
+         "J\u00FCrgen \u00C7elik \u0639\u0644\u064A \u674E"},
+        {"bytes that are no UTF-8 stay", "Ann\xE4", "Ann\xE4"},
+        {"a name only of hidden characters", "\u200B\u200B", ""},
+        {"hidden between an apostrophe and a formula sign", "'\u200B=1+1", "=1+1"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<ClassGame> games;
+        ParseClassCsv(Header + test.written + ";A;B;C;" + test.written + ";4;8;2;40;;;" + Time +
+                          ";Standardliste 0123abcd\r\n",
+                      "f.csv", games);
+        ASSERT_EQ(games.size(), 1u);
+        EXPECT_EQ(games[0].Name, test.read);
+        EXPECT_EQ(games[0].Measures[3], test.read);
+        // The teacher's copy reads back the same.
+        std::vector<ClassGame> again;
+        ParseClassCsv(ClassGamesCsv(games), "f.csv", again);
+        EXPECT_EQ(again, games);
+    }
+}
+
+TEST(ClassFile, TheRunIdFollowsTheHeaderAndFilesWithoutItAreRead)
+{
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    EXPECT_EQ(ClassCsv({}, ',', id), WrittenHeader + "Programmlauf;" + id + "\r\n");
+    const std::string row = Row.substr(0, Row.size() - 2) + ";0f3a" + NoGuesses + "\r\n";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string runId;
+        std::size_t games;
+        int skipped;
+    } cases[] = {
+        {"with the run id", WrittenHeader + "Programmlauf;" + id + "\r\n" + row, id, 1, 0},
+        {"without", WrittenHeader + row, "", 1, 0},
+        {"an id of the wrong length", WrittenHeader + "Programmlauf;0123\r\n" + row, "", 1, 1},
+        {"an id not in hexadecimal",
+         WrittenHeader + "Programmlauf;0123456789abcdef0123456789abcdeG\r\n" + row, "", 1, 1},
+        {"the id line after a row", WrittenHeader + row + "Programmlauf;" + id + "\r\n", "", 1, 1},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<ClassGame> games;
+        const ClassFileRead read = ParseClassCsv(test.bytes, "f.csv", games);
+        EXPECT_TRUE(read.Ours);
+        EXPECT_EQ(read.RunId, test.runId);
+        EXPECT_EQ(games.size(), test.games);
+        EXPECT_EQ(read.SkippedRows, test.skipped);
+    }
+    // Every run its own id.
+    EXPECT_NE(NewRunId(), NewRunId());
+    EXPECT_EQ(NewRunId().size(), 32u);
 }
 
 TEST(ClassFile, ReadsNumbersWithEitherSeparator)
@@ -427,7 +504,7 @@ TEST_F(ClassFolder, FilesAreWrittenAndReadBackInAFolderWithUmlauts)
     EXPECT_EQ(WriteClassFile(Path() + "/" + name, jan, {Two[1]}, ','), ClassWrite::Written);
     // Saved again: the run's file replaced whole under its name.
     EXPECT_EQ(WriteClassFile(Path() + "/" + name, eva, Two, ','), ClassWrite::Written);
-    EXPECT_EQ(ReadBytes(classFolder / eva.FileName), ClassCsv(Two, ','));
+    EXPECT_EQ(ReadBytes(classFolder / eva.FileName), ClassCsv(Two, ',', eva.RunId));
 
     const ClassFolderRead read = ReadClassFolder(Path() + "/" + name);
     EXPECT_EQ(read.State, ClassFolderRead::Folder::Read);
@@ -447,33 +524,39 @@ TEST_F(ClassFolder, WhatOthersPutAtTheRunsNameIsLeftAloneAndNothingOutsideChange
     const struct
     {
         const char* name;
-        std::function<bool(const std::filesystem::path& runsFile)> plant; // false: cannot here
+        // false: cannot be planted here
+        std::function<bool(const std::filesystem::path& runsFile, const ClassFileState& run)> plant;
     } cases[] = {
         {"link to a file outside",
-         [&](const auto& file) {
+         [&](const auto& file, const ClassFileState&) {
              return MakeLink(outside / "bashrc", file);
          }},
         {"link to a file not there yet",
-         [&](const auto& file) {
+         [&](const auto& file, const ClassFileState&) {
              return MakeLink(outside / "autostart.desktop", file);
          }},
         {"relative link out of the folder",
-         [&](const auto& file) {
+         [&](const auto& file, const ClassFileState&) {
              return MakeLink("../home/bashrc", file);
          }},
         {"another's read-only file",
-         [&](const auto& file) {
+         [&](const auto& file, const ClassFileState&) {
              WriteBytes(file, Header + "Fake" + Row.substr(3));
              std::filesystem::permissions(file, std::filesystem::perms(0444));
              return true;
          }},
-        {"a copy in place of the run's file",
-         [&](const auto& file) {
+        {"another run's file",
+         [&](const auto& file, const ClassFileState&) {
              WriteBytes(file, ReadBytes(file.string() + ".kopie"));
              return true;
          }},
+        {"another run's file with this run's id after a row",
+         [&](const auto& file, const ClassFileState& run) {
+             WriteBytes(file, ClassCsv({Two[1]}, ',') + "Programmlauf;" + run.RunId + "\r\n");
+             return true;
+         }},
         {"a folder",
-         [&](const auto& file) {
+         [&](const auto& file, const ClassFileState&) {
              return std::filesystem::create_directory(file);
          }},
     };
@@ -485,14 +568,13 @@ TEST_F(ClassFolder, WhatOthersPutAtTheRunsNameIsLeftAloneAndNothingOutsideChange
             std::filesystem::create_directory(classFolder);
             ClassFileState state;
             const std::filesystem::path runsFile = classFolder / state.FileName;
+            // Another run's file, to be put at this run's name.
+            WriteBytes(runsFile.string() + ".kopie", ClassCsv({Two[0]}, ',', NewRunId()));
             if (!beforeFirstWrite) {
                 WriteClassFile(classFolder.string(), state, {Two[0]}, ',');
-                std::filesystem::copy_file(runsFile, runsFile.string() + ".kopie");
                 std::filesystem::remove(runsFile);
-            } else {
-                WriteBytes(runsFile.string() + ".kopie", Header + Row);
             }
-            if (!test.plant(runsFile))
+            if (!test.plant(runsFile, state))
                 continue;
             const auto planted = std::filesystem::symlink_status(runsFile);
             const std::string plantedBytes =
@@ -500,7 +582,7 @@ TEST_F(ClassFolder, WhatOthersPutAtTheRunsNameIsLeftAloneAndNothingOutsideChange
 
             EXPECT_EQ(WriteClassFile(classFolder.string(), state, Two, ','), ClassWrite::NewName);
             EXPECT_NE(classFolder / state.FileName, runsFile);
-            EXPECT_EQ(ReadBytes(classFolder / state.FileName), ClassCsv(Two, ','));
+            EXPECT_EQ(ReadBytes(classFolder / state.FileName), ClassCsv(Two, ',', state.RunId));
             // What was planted is as it was, and the games went nowhere else.
             EXPECT_EQ(std::filesystem::symlink_status(runsFile).type(), planted.type());
             if (std::filesystem::is_regular_file(planted)) {
@@ -538,16 +620,21 @@ TEST_F(ClassFolder, WhatOthersPutAtTheRunsNameIsLeftAloneAndNothingOutsideChange
 
 TEST_F(ClassFolder, LineEndsHugeNamesAndAbsurdNumbersCostOnlyWhatIsShown)
 {
-    // Sixty files of line ends: nothing is made for a row before it is read.
-    const std::string lineEnds = Header + std::string(MaxClassFileSize - Header.size(), '\n');
-    for (int i = 0; i < 60; ++i)
-        WriteBytes(folder.Path() / ("profitrate-" + std::to_string(i) + ".csv"), lineEnds);
+    // Sixty files of line ends, each of its own length so that none is a copy of another:
+    // nothing is made for a row before it is read.
+    int lineEnds = 0;
+    for (int i = 0; i < 60; ++i) {
+        const std::size_t count = MaxClassFileSize - Header.size() - std::size_t(i);
+        WriteBytes(folder.Path() / ("profitrate-" + std::to_string(i) + ".csv"),
+                   Header + std::string(count, '\n'));
+        lineEnds += int(count);
+    }
     WriteBytes(folder.Path() / "profitrate-zahlen.csv",
                Header + "Eva;A;B;C;D;4;8;2;1e308;;;" + Time + ";Standardliste 0123abcd\r\n" + Row);
     const ClassFolderRead read = ReadClassFolder(Path());
     EXPECT_EQ(read.FilesRead, 61);
     EXPECT_EQ(read.Games.size(), 1u);
-    EXPECT_EQ(read.SkippedRows, 60 * int(MaxClassFileSize - Header.size()) + 1);
+    EXPECT_EQ(read.SkippedRows, lineEnds + 1);
 }
 
 TEST_F(ClassFolder, GamesAreBoundedPerFileAndInAll)
@@ -558,12 +645,22 @@ TEST_F(ClassFolder, GamesAreBoundedPerFileAndInAll)
     const std::size_t rowsInFull = (full.size() - Header.size()) / Row.size();
     ASSERT_GT(rowsInFull, MaxClassFileGames);
     const int files = int(MaxClassGames / MaxClassFileGames) + 2;
-    for (int i = 0; i < files; ++i)
-        WriteBytes(folder.Path() / ("profitrate-" + std::to_string(100 + i) + ".csv"), full);
-    const ClassFolderRead read = ReadClassFolder(Path());
-    EXPECT_EQ(read.Games.size(), MaxClassGames);
-    EXPECT_TRUE(read.TooManyGames);
-    EXPECT_EQ(read.FilesRead, files);
+    for (int i = 0; i < files; ++i) // each with a name of its own, no copy of another
+        WriteBytes(folder.Path() / ("profitrate-" + std::to_string(100 + i) + ".csv"),
+                   Header + std::to_string(i) + full.substr(Header.size()));
+    ClassFolderCache cache;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first read" : "from the cache");
+        const ClassFolderRead read = ReadClassFolder(Path(), &cache);
+        EXPECT_EQ(read.Games.size(), MaxClassGames);
+        EXPECT_TRUE(read.TooManyGames);
+        // The files beyond the bound hold nothing, in the read and in what is kept for the next.
+        EXPECT_EQ(read.FilesRead, int(MaxClassGames / MaxClassFileGames));
+        std::size_t cached = 0;
+        for (const auto& [name, file] : cache.Files)
+            cached += file.Games.size();
+        EXPECT_EQ(cached, MaxClassGames);
+    }
 }
 
 TEST_F(ClassFolder, MissingFolderAndFolderWithTooManyFiles)
@@ -576,7 +673,8 @@ TEST_F(ClassFolder, MissingFolderAndFolderWithTooManyFiles)
     const std::filesystem::path many = folder.Path() / "viele";
     std::filesystem::create_directory(many);
     for (int i = 0; i < MaxClassFolderFiles + 5; ++i)
-        WriteBytes(many / ("profitrate-" + std::to_string(10000 + i) + ".csv"), Header + Row);
+        WriteBytes(many / ("profitrate-" + std::to_string(10000 + i) + ".csv"),
+                   Header + std::to_string(i) + Row);
     const ClassFolderRead read = ReadClassFolder(many.string());
     EXPECT_TRUE(read.TooManyFiles);
     EXPECT_EQ(read.FilesRead, MaxClassFolderFiles);
@@ -593,11 +691,175 @@ TEST_F(ClassFolder, OnlyClassFilesCountTowardTheLimit)
         WriteBytes(folder.Path() / ("profitrate-" + std::to_string(i) + ".csv.tmp-1"), "");
     }
     for (const char* name : {"profitrate-x.csv", "profitrate-y.csv", "profitrate-z.csv"})
-        WriteBytes(folder.Path() / name, Header + Row);
+        WriteBytes(folder.Path() / name, Header + name + Row);
     const ClassFolderRead read = ReadClassFolder(Path());
     EXPECT_FALSE(read.TooManyFiles);
     EXPECT_EQ(read.FilesRead, 3);
     EXPECT_EQ(read.Games.size(), 3u);
+}
+
+// Games of one run, "Spiel 1" to "Spiel count", as the run writes them.
+std::vector<ClassRecord> GamesOfOneRun(int count, const std::string& player = "Eva")
+{
+    std::vector<ClassRecord> records;
+    for (int i = 1; i <= count; ++i)
+        records.push_back(
+            {GameOf(player, {"A", "B", "C", "Spiel " + std::to_string(i)}, {4, 8, 2, 40, false}),
+             "Standardliste 0123abcd", ""});
+    return records;
+}
+
+TEST_F(ClassFolder, ARunKnowsItsFileWhateverOwnerInodeAndTimeTheShareReports)
+{
+    // What school shares report: CIFS mounted with uid= and NFS with all_squash show another
+    // owner, some shares number the files anew on every look, others set the time at close.
+    long long fresh = 0;
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&, FolderEntry&)> report;
+    } cases[] = {
+        {"as it is", nullptr},
+        {"another owner",
+         [](const std::string&, FolderEntry& entry) {
+             entry.OwnedByUser = false;
+         }},
+        {"new inode numbers",
+         [&](const std::string&, FolderEntry& entry) {
+             entry.Inode = (unsigned long long)(1000 + ++fresh);
+         }},
+        {"a late write time",
+         [&](const std::string&, FolderEntry& entry) {
+             entry.Modified += ++fresh * 1'000'000;
+         }},
+        {"all three",
+         [&](const std::string&, FolderEntry& entry) {
+             entry.OwnedByUser = false;
+             entry.Inode = (unsigned long long)(1000 + ++fresh);
+             entry.Modified += fresh * 1'000'000;
+             entry.Changed += fresh * 1'000'000;
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove_all(folder.Path() / "klasse");
+        std::filesystem::create_directory(folder.Path() / "klasse");
+        const std::string classFolder = Path() + "/klasse";
+        SetFolderEntryFilter(test.report);
+        ClassFileState run;
+        const std::string name = run.FileName;
+        const std::vector<ClassRecord> games = GamesOfOneRun(5);
+        ClassFolderCache cache;
+        for (std::size_t played = 1; played <= games.size(); ++played) {
+            const std::vector<ClassRecord> sofar(games.begin(),
+                                                 games.begin() + std::ptrdiff_t(played));
+            EXPECT_EQ(WriteClassFile(classFolder, run, sofar, ','), ClassWrite::Written);
+            EXPECT_TRUE(ClassFileHolds(classFolder, run));
+            // The teacher sees each game once, at every read.
+            const ClassFolderRead read = ReadClassFolder(classFolder, &cache);
+            ASSERT_EQ(read.Games.size(), played);
+            std::set<std::string> seen;
+            for (const ClassGame& game : read.Games)
+                EXPECT_TRUE(seen.insert(game.Measures[3]).second) << game.Measures[3];
+        }
+        EXPECT_EQ(run.FileName, name);
+        EXPECT_EQ(FilesStartingWith(classFolder, ""), std::vector<std::string>{name});
+        SetFolderEntryFilter(nullptr);
+    }
+}
+
+TEST_F(ClassFolder, TheRunSeesWhenItsFileNoLongerHoldsWhatItWrote)
+{
+    const std::vector<ClassRecord> games = GamesOfOneRun(3);
+    ClassFileState run;
+    EXPECT_FALSE(ClassFileHolds(Path(), run)) << "nothing written yet";
+    WriteClassFile(Path(), run, games, ',');
+    const std::filesystem::path file = folder.Path() / run.FileName;
+    const std::string written = ReadBytes(file);
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        bool holds;
+    } cases[] = {
+        {"as written", [] {}, true},
+        {"removed", [&] { std::filesystem::remove(file); }, false},
+        {"replaced by another's file", [&] { WriteBytes(file, ClassCsv({games[0]}, ',')); }, false},
+        {"cut short", [&] { WriteBytes(file, written.substr(0, written.size() - 10)); }, false},
+        {"a row added", [&] { WriteBytes(file, written + Row); }, false},
+        {"put back as a copy", [&] { WriteBytes(file, written); }, true},
+        {"a link to a copy",
+         [&] {
+             WriteBytes(folder.Path() / "kopie", written);
+             std::filesystem::remove(file);
+             if (!MakeLink(folder.Path() / "kopie", file))
+                 WriteBytes(file, "no links here");
+         },
+         false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove(file);
+        WriteBytes(file, written);
+        test.change();
+        EXPECT_EQ(ClassFileHolds(Path(), run), test.holds);
+    }
+    EXPECT_FALSE(ClassFileHolds(Path() + "/fehlt", run));
+    // A copy of the run's own file at its name holds only its games: it is written over.
+    std::filesystem::remove(file);
+    WriteBytes(file, written);
+    EXPECT_EQ(WriteClassFile(Path(), run, GamesOfOneRun(4), ','), ClassWrite::Written);
+    EXPECT_TRUE(ClassFileHolds(Path(), run));
+}
+
+TEST_F(ClassFolder, EveryGameCountsOnceAndJunkHidesNone)
+{
+    // A run's file, an earlier copy of it, a later copy, and ten links to a big file of another
+    // run; a file of before and its copy; then junk that sorts first: two thousand empty files
+    // named as class files, and files of other content under such names.
+    ClassFileState eva;
+    WriteClassFile(Path(), eva, GamesOfOneRun(2), ',');
+    const std::string early = ReadBytes(folder.Path() / eva.FileName);
+    WriteClassFile(Path(), eva, GamesOfOneRun(3), ',');
+    WriteBytes(folder.Path() / "profitrate-z-fruehe-kopie.csv", early);
+    std::filesystem::copy_file(folder.Path() / eva.FileName,
+                               folder.Path() / "profitrate-z-kopie.csv");
+    ClassFileState big{"profitrate-grosse.csv"};
+    WriteClassFile(Path(), big, GamesOfOneRun(5000, "Ben"), ',');
+    bool linked = true;
+    for (int i = 0; i < 10 && linked; ++i) {
+        std::error_code error;
+        std::filesystem::create_hard_link(
+            folder.Path() / big.FileName,
+            folder.Path() / ("profitrate-link-" + std::to_string(i) + ".csv"), error);
+        linked = !error;
+    }
+    const std::string before = Header + Row;
+    WriteBytes(folder.Path() / "profitrate-vorher.csv", before);
+    WriteBytes(folder.Path() / "profitrate-vorher-kopie.csv", before);
+    for (int i = 0; i < MaxClassFolderFiles + 10; ++i)
+        WriteBytes(folder.Path() / ("profitrate-0000-" + std::to_string(i) + ".csv"), "");
+    for (int i = 0; i < 20; ++i)
+        WriteBytes(folder.Path() / ("profitrate-0001-" + std::to_string(i) + ".csv"),
+                   "Keine Spieldatei " + std::to_string(i));
+
+    ClassFolderCache cache;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first read" : "from the cache");
+        const ClassFolderRead read = ReadClassFolder(Path(), &cache);
+        EXPECT_FALSE(read.TooManyFiles);
+        EXPECT_FALSE(read.TooManyGames);
+        EXPECT_EQ(read.Games.size(), 3u + 5000u + 1u);
+        EXPECT_EQ(read.FilesRead, 3);
+        EXPECT_EQ(read.Copies, 3 + (linked ? 10 : 0));
+        EXPECT_EQ(read.SkippedFiles, MaxClassFolderFiles + 10 + 20);
+        std::map<std::string, int> evas;
+        for (const ClassGame& game : read.Games)
+            if (game.Name == "Eva")
+                ++evas[game.Measures[3]];
+        EXPECT_EQ(evas, (std::map<std::string, int>{
+                            {"D", 1}, {"Spiel 1", 1}, {"Spiel 2", 1}, {"Spiel 3", 1}}));
+    }
 }
 
 TEST_F(ClassFolder, TemporaryFilesOfDeadWritesGoByAge)

@@ -12,6 +12,7 @@
 #endif
 
 #include "classroom/class_file.h"
+#include "classroom/class_folder.h"
 #include "classroom/class_predictions.h"
 #include "classroom/class_settings.h"
 #include "list_builders.h"
@@ -162,6 +163,43 @@ TEST(ClassSettings, ReadAndWrittenWithoutFollowingLinks)
         ++entries;
     EXPECT_EQ(entries, 2);
     EXPECT_THROW(WriteClassSettings(path + "/fehlt", {true}), std::runtime_error);
+}
+
+TEST(ClassSettings, OnlyTheFolderOwnersFileCounts)
+{
+    TemporaryWorkingDirectory folder;
+    const std::string path = folder.Path().string();
+    WriteClassSettings(path, {true});
+    // Owners as the system reports them: the folder is the teacher's (1000).
+    const struct
+    {
+        const char* name;
+        unsigned long long folderOwner, fileOwner;
+        std::optional<ClassSettings> read;
+    } cases[] = {
+        {"the teacher's file", 1000, 1000, ClassSettings{true}},
+        {"a student's file", 1000, 1001, std::nullopt},
+        {"a share that shows one owner for all", 99, 99, ClassSettings{true}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetFolderEntryFilter([&](const std::string& name, FolderEntry& entry) {
+            entry.Owner = name == "." ? test.folderOwner : test.fileOwner;
+        });
+        EXPECT_EQ(ReadClassSettings(path), test.read);
+    }
+    SetFolderEntryFilter(nullptr);
+    // A folder under the settings' name is no settings file, and reading goes on; the write
+    // says what is in its way.
+    std::filesystem::remove(folder.Path() / ClassSettingsFileName);
+    std::filesystem::create_directory(folder.Path() / ClassSettingsFileName);
+    WriteBytes(folder.Path() / ClassSettingsFileName / "x", "");
+    EXPECT_EQ(ReadClassSettings(path), std::nullopt);
+    EXPECT_TRUE(Failure([&] {
+                    WriteClassSettings(path, {true});
+                }).starts_with(std::string(ClassSettingsBlocked)));
+    EXPECT_EQ(FilesStartingWith(folder.Path(), ""), std::vector<std::string>{ClassSettingsFileName})
+        << "no temporary file left";
 }
 
 TEST(ClassPredictionsSummary, CountsPerMeasureAndNamesTheMostMisjudged)

@@ -9,6 +9,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,14 +23,17 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
+#include "core/game.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
 #include "measures/cp1252.h"
@@ -78,6 +82,10 @@ public:
         ClassFiles().Read = [hung](const std::string&, ClassFolderCache*) {
             hung.wait();
             return ClassFolderRead();
+        };
+        ClassFiles().IsFolder = [hung](const std::string&) {
+            hung.wait();
+            return false;
         };
     }
     ~HungShare()
@@ -259,6 +267,103 @@ TEST_F(ClassGameWindow, EndeWritesTheGamesOnceTheFolderIsBack)
     ASSERT_EQ(Dialogs::Recorded().size(), 1); // the failed write's message only
 }
 
+TEST_F(ClassGameWindow, AtTheEndAFileRemovedOrReplacedByAnotherIsWrittenAgain)
+{
+    const std::filesystem::path classFolder = folder.Path() / "klasse";
+    std::filesystem::create_directory(classFolder);
+    SetClassFolder(Q(classFolder));
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::filesystem::path& file)> change;
+        std::size_t files; // in the folder at the end
+    } cases[] = {
+        {"left as written", [](const auto&) {}, 1},
+        {"removed by another", [](const auto& file) { std::filesystem::remove(file); }, 1},
+        {"emptied by another", [](const auto& file) { WriteBytes(file, ""); }, 2},
+        {"replaced by another's file",
+         [](const auto& file) { WriteBytes(file, ClassCsv({}, ',', NewRunId())); }, 2},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove_all(classFolder);
+        std::filesystem::create_directory(classFolder);
+        ForgetClassGames();
+        PlayAndWrite("Eva", {1, 2, 3, 5});
+        ASSERT_EQ(UnwrittenClassGames(), 0);
+        const std::filesystem::path file = classFolder / ThisRunsClassFile().toStdString();
+        test.change(file);
+        FinishClassGames();
+        EXPECT_EQ(UnwrittenClassGames(), 0);
+        EXPECT_EQ(FilesStartingWith(classFolder, "").size(), test.files);
+        const ClassFolderRead read = ReadClassFolder(classFolder.string());
+        ASSERT_EQ(read.Games.size(), 1u);
+        EXPECT_EQ(read.Games[0].Name, "Eva");
+    }
+}
+
+TEST_F(ClassGameWindow, AFileRemovedByAnotherWhileTheRunGoesOnIsWrittenAgain)
+{
+    const std::filesystem::path classFolder = folder.Path() / "klasse";
+    std::filesystem::create_directory(classFolder);
+    SetClassFolder(Q(classFolder));
+    PlayAndWrite("Eva", {1, 2, 3, 5});
+    const std::filesystem::path file = classFolder / ThisRunsClassFile().toStdString();
+    const std::string written = ReadBytes(file);
+    std::filesystem::remove(file);
+    // No game and no "Ende" needed: the run looks again within RetryInterval.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return std::filesystem::exists(file); }, RetryInterval + 5000));
+    ASSERT_TRUE(WritesDone());
+    EXPECT_EQ(ReadBytes(file), written);
+    EXPECT_TRUE(Dialogs::Recorded().isEmpty()) << Dialogs::Recorded().join('\n').toStdString();
+}
+
+TEST_F(ClassGameWindow, TheEndsQuestionGoesWhenTheSlowWriteHasStoredTheGames)
+{
+    const std::filesystem::path classFolder = folder.Path() / "klasse";
+    std::filesystem::create_directory(classFolder);
+    SetClassFolder(Q(classFolder));
+    const ClassFileLayer saved = ClassFiles();
+    // A write that goes on once the question is up.
+    std::promise<void> goOn;
+    ClassFiles().Write = [real = saved.Write, wait = goOn.get_future().share()](
+                             const std::string& path, ClassFileState& state,
+                             const std::vector<ClassRecord>& records, char separator) {
+        wait.wait();
+        return real(path, state, records, separator);
+    };
+    Play("Eva", {1, 2, 3, 5});
+    ASSERT_TRUE(ClassWriteUnderWay());
+    bool asked = false;
+    bool leftOpen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() && !std::exchange(asked, true))
+            goOn.set_value();
+    });
+    watch.start(20);
+    // Should the question stay, it is closed after a while, and the test fails.
+    QTimer::singleShot(10'000, [&] {
+        if (auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            leftOpen = true;
+            question->reject();
+        }
+    });
+    Dialogs::SetRecording(false);
+    FinishClassGames(200);
+    Dialogs::SetRecording(true);
+    watch.stop();
+    if (!asked)
+        goOn.set_value();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(UnwrittenClassGames(), 0);
+    EXPECT_EQ(ReadClassFolder(classFolder.string()).Games.size(), 1u);
+    ASSERT_TRUE(WritesDone());
+    ClassFiles() = saved;
+}
+
 TEST_F(ClassGameWindow, EndingTheClassModeLosesNoGameWithoutAsking)
 {
     const std::filesystem::path classFolder = folder.Path() / "klasse";
@@ -340,10 +445,18 @@ TEST_F(ClassGameWindow, AShareThatHangsHoldsNeitherTheGameNorTheEnd)
     EXPECT_EQ(UnwrittenClassGames(), 2);
 }
 
+// A game of the measures named, with m, c and v as the list of Lines() gives them ("Name 1" and
+// "Name 2" add 1 to m, "Name 3" takes 2 from c), and the rate claimed: a rate that the measures
+// do not give marks the game as not matching its list.
 ClassRecord Record(const std::string& name, std::array<std::string, 4> measures, float rate,
                    const std::string& list)
 {
-    return {{name, std::move(measures), {2, 8, 2, rate, false}, "16.12.2026 07:01"}, list, ""};
+    GameValues values{2, 8, 2, rate, false};
+    for (const std::string& measure : measures) {
+        values.m += measure == "Name 1" || measure == "Name 2" ? 1.0f : 0.0f;
+        values.c -= measure == "Name 3" ? 2.0f : 0.0f;
+    }
+    return {{name, std::move(measures), values, "16.12.2026 07:01"}, list, ""};
 }
 
 // Writes records as a run of its own under name.
@@ -495,8 +608,9 @@ TEST_F(ClassPage, TellsOfAFolderThatIsGoneAndKeepsWorking)
         return int(QDialog::Accepted);
     });
     QTest::mouseClick(tab->ChooseButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ClassFolder() == Q(classFolder); }, 5000));
     Dialogs::SetNextDialogAnswer({});
-    EXPECT_EQ(ClassFolder(), Q(classFolder));
+    EXPECT_TRUE(tab->ChooseButton->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return tab->Model->rowCount() == 5; }, 5000));
 }
 
@@ -525,9 +639,9 @@ TEST_F(ClassPage, SavesTheWholeClassAsOneCsv)
     ASSERT_EQ(games.size(), 5u);
     EXPECT_EQ(games[1].Name, "<b>Ali</b>");
     EXPECT_EQ(games[4].ListKind, "eigene Liste");
-    // The two ratios as the students' files hold them.
-    EXPECT_EQ(games[0].SurplusRate, "100,00");
-    EXPECT_EQ(games[0].Composition, "4,00");
+    // The two ratios as the students' files hold them: Eva's m 4, c 6, v 2.
+    EXPECT_EQ(games[0].SurplusRate, "200,00");
+    EXPECT_EQ(games[0].Composition, "3,00");
     // Proposed under today's date, so that last lesson's file stays.
     EXPECT_EQ(ClassTab::SaveFileName(),
               "Klasse " + QDate::currentDate().toString("yyyy-MM-dd") + ".csv");
@@ -564,6 +678,40 @@ TEST_F(ClassPage, AReadThatHangsHoldsNeitherTheTabNorItsEnd)
     // The window's thread is free: the tab answers, and goes without waiting for the read.
     QTest::mouseClick(tab->EndButton, Qt::LeftButton);
     EXPECT_EQ(ClassFolder(), "");
+    tab.reset();
+    share.reset();
+}
+
+TEST_F(ClassPage, OnAShareThatHangsFromTheStartTheTabSaysSoAndTheFolderCanBeChosen)
+{
+    auto share = std::make_unique<HungShare>();
+    tab->show();
+    // Opened on a share that never answers: no read comes back, and the note says why.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return tab->Notes->text().contains("antwortet gerade nicht"); },
+                        ClassTab::SlowRead + 2000))
+        << tab->Notes->text().toStdString();
+    // "Ordner wählen…": the window answers meanwhile, and the dialog opens in the home folder
+    // once the bound has passed, never in the folder that hangs.
+    QString openedIn;
+    const std::filesystem::path chosen = folder.Path() / "neu";
+    std::filesystem::create_directory(chosen);
+    Dialogs::SetNextDialogAnswer([&](QDialog& dialog) {
+        openedIn = static_cast<QFileDialog&>(dialog).directory().absolutePath();
+        static_cast<QFileDialog&>(dialog).selectFile(Q(chosen));
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(tab->ChooseButton, Qt::LeftButton);
+    EXPECT_FALSE(tab->ChooseButton->isEnabled()) << "one dialog at a time";
+    int answered = 0;
+    QTimer ping;
+    QObject::connect(&ping, &QTimer::timeout, [&] { ++answered; });
+    ping.start(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ClassFolder() == Q(chosen); }, 5000));
+    Dialogs::SetNextDialogAnswer({});
+    EXPECT_GE(answered, EndWait / 50 / 2) << "the window's thread was held";
+    EXPECT_EQ(openedIn, QDir::homePath());
+    EXPECT_TRUE(tab->ChooseButton->isEnabled());
     tab.reset();
     share.reset();
 }
@@ -641,21 +789,23 @@ TEST_F(ClassPage, AClickOnAHeaderSortsNumbersAsNumbers)
         int column;
         QStringList wanted;
     } clicks[] = {
-        {"rate, highest first", 8, {"100,00", "50,00", "50,00", "40,00", "20,00", "9,00", "99,00"}},
+        {"rate, highest first", 8, {"50,00", "50,00", "40,00", "20,00", "100,00", "99,00", "9,00"}},
         {"rate again, lowest first",
          8,
-         {"9,00", "20,00", "40,00", "50,00", "50,00", "100,00", "99,00"}},
+         {"20,00", "40,00", "50,00", "50,00", "9,00", "99,00", "100,00"}},
         {"name, ascending and without regard to case",
          0,
-         {"<b>Ali</b>", "anna", "Bert", "Eva", "Eva", "Ida", "Zoe"}},
+         {"<b>Ali</b>", "Eva", "Eva", "Ida", "anna", "Bert", "Zoe"}},
     };
     for (const auto& test : clicks) {
         SCOPED_TRACE(test.name);
         click(test.column);
         EXPECT_EQ(column(test.column), test.wanted);
     }
-    // The game of another list stays last: Zoe's 99 in the rate's order above.
+    // The games that do not count stay below the others in either order: Zoe's of another list,
+    // and anna's 100 and Bert's 9, which their measures do not give.
     EXPECT_EQ(tab->Sorted->index(6, 0).data().toString(), "Zoe");
+    EXPECT_EQ(tab->Sorted->index(4, 10).data().toString(), "nicht prüfbar: Standardliste");
 }
 
 // The texts of a column as the view shows them: none cut where it is a number or a time.
@@ -694,23 +844,32 @@ TEST_F(ClassPage, ColumnsAreFittedAtEveryReadAndResizeAndNumbersNeverCut)
             columns += tab->Table->columnWidth(column);
         EXPECT_LE(columns, tab->Table->viewport()->width());
         // A cut name shows whole in its tooltip.
-        const QModelIndex name = tab->Model->index(0, 0);
+        // Its numbers are not what its measures give: it stands first among those that do
+        // not count.
+        const QModelIndex name = tab->Model->index(int(tab->Model->OtherListFrom()), 0);
         EXPECT_EQ(name.data().toString().toStdString(), longName);
-        EXPECT_EQ(name.data(Qt::ToolTipRole).toString().toStdString(), longName);
+        EXPECT_TRUE(name.data(Qt::ToolTipRole)
+                        .toString()
+                        .startsWith(QString::fromStdString(longName) + '\n'));
     }
 }
 
 TEST_F(ClassPage, NumbersOfAFileOfAnotherLocaleAreShownInOurs)
 {
-    WriteAs(classFolder.string(), "profitrate-d.csv",
-            {Record("Max", {"Name 1", "Name 2", "Name 3", "Name 6"}, 83.33f,
+    // m 2 + 1, c 8 - 2, v 2: 37.5 percent, written as "37.50".
+    const std::filesystem::path other = folder.Path() / "andere";
+    std::filesystem::create_directory(other);
+    WriteAs(other.string(), "profitrate-d.csv",
+            {Record("Max", {"Name 1", "Name 3", "Name 6", "Name 7"}, 37.5f,
                     ListColumnText(list, true))},
             '.');
-    ShowAndWait(6);
+    SetClassFolder(Q(other));
+    ShowAndWait(1);
     EXPECT_EQ(Cell(0, 0), "Max");
-    EXPECT_EQ(Cell(0, 8), "83,33");
-    EXPECT_EQ(Cell(0, 5), "2,00");
-    EXPECT_TRUE(tab->Sentences->text().contains("83,33 %")) << tab->Sentences->text().toStdString();
+    EXPECT_EQ(Cell(0, 8), "37,50");
+    EXPECT_EQ(Cell(0, 5), "3,00");
+    EXPECT_EQ(Cell(0, 10), "Standardliste") << "the game counts";
+    EXPECT_TRUE(tab->Sentences->text().contains("37,50 %")) << tab->Sentences->text().toStdString();
 }
 
 TEST_F(ClassPage, TheBestPossibleSetOnlyWhenAskedFor)
@@ -771,6 +930,15 @@ TEST_F(ClassMode, TheFolderIsCheckedAtTheStartAndTheUserToldOnce)
 {
     const QString missing = Q(folder.Path() / "7b-tippfehler");
     const QString there = Q(folder.Path());
+    // A group folder without the sticky bit, where a student may delete another's file, and
+    // one with it.
+    const std::filesystem::path open = folder.Path() / "offen";
+    const std::filesystem::path sticky = folder.Path() / "sticky";
+    std::filesystem::create_directory(open);
+    std::filesystem::create_directory(sticky);
+    std::filesystem::permissions(open, std::filesystem::perms(0775));
+    std::filesystem::permissions(sticky, std::filesystem::perms(01775));
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms(0755));
     const struct
     {
         const char* name;
@@ -783,6 +951,11 @@ TEST_F(ClassMode, TheFolderIsCheckedAtTheStartAndTheUserToldOnce)
         {"a folder that is there", there, false, ""},
         {"a share that does not answer", there, true,
          "message: Der Klassenordner \"" + there + "\" antwortet nicht."},
+        {"a group folder without the sticky bit", Q(open), false,
+         "message: Im Klassenordner \"" + Q(open) +
+             "\" kann jeder, der dort schreiben darf, "
+             "auch deine Datei löschen"},
+        {"a group folder with the sticky bit", Q(sticky), false, ""},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -843,13 +1016,18 @@ protected:
             std::vector<ClassRecord> records;
             for (int g = 0; g < 3; ++g) {
                 const int n = s * 3 + g;
-                ClassRecord record = Record(students[s],
-                                            {Cp1252ToUtf8(list.Line(NameLine(1 + n % 6))),
-                                             Cp1252ToUtf8(list.Line(NameLine(1 + (n + 1) % 6))),
-                                             Cp1252ToUtf8(list.Line(NameLine(7 + n % 5))),
-                                             Cp1252ToUtf8(list.Line(NameLine(12 + n % 6)))},
-                                            float(5 + (n * 37) % 80) + 0.33f, ours);
-                record.Game.Final.m = float(n % 13);
+                // Played with the list, so that every game counts.
+                const std::array<int, 4> picks = {1 + n % 6, 1 + (n + 1) % 6, 7 + n % 5,
+                                                  12 + n % 6};
+                ::Game played;
+                played.NewGame();
+                std::array<std::string, 4> measures;
+                for (std::size_t i = 0; i < 4; ++i) {
+                    played.TakeMeasure(picks[i], list, ',');
+                    measures[i] = Cp1252ToUtf8(list.Line(NameLine(picks[i])));
+                }
+                ClassRecord record = Record(students[s], measures, played.Rate(), ours);
+                record.Game.Final = {played.m(), played.c(), played.v(), played.Rate(), false};
                 record.Computer = s == 28 ? "0bbb" : "aaaa";
                 // Everyone guessed "steigt" each time; what happened varies.
                 for (std::size_t pick = 0; pick < 4; ++pick) {

@@ -372,7 +372,7 @@ TEST_F(ClassGuesses, TheTabNamesTheMeasuresMostOftenMisjudged)
         "m;c;v;Profitrate in %;m/v in %;c/v;Zeit;Liste;Sch\xC3\xA4tzung 1;Sch\xC3\xA4tzung 2;"
         "Sch\xC3\xA4tzung 3;Sch\xC3\xA4tzung 4;Wirkung 1;Wirkung 2;Wirkung 3;Wirkung 4\r\n";
     const std::string game = "Ma\xC3\x9Fnahme 1;Ma\xC3\x9Fnahme 3;Ma\xC3\x9Fnahme 5;"
-                             "Ma\xC3\x9Fnahme 2;5;18;4;18,18;;;16.12.2026 07:01;" +
+                             "Ma\xC3\x9Fnahme 2;5;18;4;22,73;;;16.12.2026 07:01;" +
                              list;
     WriteBytes(classFolder / "profitrate-a.csv",
                header + "Eva;" + game +
