@@ -21,13 +21,13 @@
 #include "game_window/fixed_row_delegate.h"
 #include "game_window/prediction_box.h"
 #include "measures/list_file.h"
+#include "results/results_window.h"
 #include "shell/application.h"
 #include "shell/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
 #include "shell/platform.h"
 #include "shell/prediction_switch.h"
-#include "shell/results_view.h"
 #include "shell/text_codec.h"
 #include "shell/widget_palette.h"
 
@@ -473,16 +473,15 @@ void TForm1::TakePick(int n, std::optional<Direction> prediction)
     if (game.Picks() == 1 && !Results)
         QTimer::singleShot(0, this, [this] {
             if (!Results)
-                Results = PrepareResultsView(this);
-            if (Results)
-                QTimer::singleShot(0, Results, [this] {
-                    if (Results->isVisible())
-                        return;
-                    Results->ShowGame(game, Measures, Games, DecimalSeparator);
-                    PlaceResults();
-                    QImage image(Results->size(), QImage::Format_ARGB32_Premultiplied);
-                    Results->render(&image);
-                });
+                Results = new ResultsWindow(this);
+            QTimer::singleShot(0, Results, [this] {
+                if (Results->isVisible())
+                    return;
+                Results->ShowGame(game, Measures, Games, DecimalSeparator);
+                PlaceResults();
+                QImage image(Results->size(), QImage::Format_ARGB32_Premultiplied);
+                Results->render(&image);
+            });
         });
 }
 
@@ -566,9 +565,7 @@ void TForm1::OpenResults(bool activate)
 {
     const bool shown = Results && Results->isVisible();
     if (!Results)
-        Results = MakeResultsView(this);
-    if (!Results)
-        return;
+        Results = new ResultsWindow(this);
     Results->ShowGame(game, Measures, Games, DecimalSeparator);
     if (!shown) {
         PlaceResults();
