@@ -8,7 +8,6 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -29,6 +28,7 @@
 #include "shell/application.h"
 #include "shell/class_session.h"
 #include "shell/dialogs.h"
+#include "shell/platform.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ ClassFolderLook Look(const QString& folder, const MeasureList& list, char decima
     if (folder.isEmpty())
         return look;
     try {
-        const std::string path = QFile::encodeName(folder).toStdString();
+        const std::string path = FileLayerPath(folder);
         look.Read = layer.Read(path, &cache);
         look.Writable = look.Read.State == ClassFolderRead::Folder::Read && layer.Writable(path);
         // The summary holds the games from here on, sorted.

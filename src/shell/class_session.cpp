@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSysInfo>
@@ -11,10 +10,10 @@
 #include <mutex>
 #include <thread>
 
-#include <unistd.h>
-
+#include "measures/file_system.h"
 #include "measures/list_file.h"
 #include "shell/dialogs.h"
+#include "shell/platform.h"
 
 namespace {
 
@@ -25,11 +24,6 @@ QSettings UserSettings()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("profitrate"),
                      QStringLiteral("profitrate"));
-}
-
-std::string Path(const QString& folder)
-{
-    return QFile::encodeName(folder).toStdString();
 }
 
 // Shared with the class threads; never destroyed, as a thread that hangs may outlive main.
@@ -127,7 +121,7 @@ void StartWrite()
     session.Writing = true;
     RunOffWindowThread<WriteOutcome>(
         QCoreApplication::instance(),
-        [write = ClassFiles().Write, path = Path(folder), state = session.State,
+        [write = ClassFiles().Write, path = FileLayerPath(folder), state = session.State,
          records = session.Records, separator = session.DecimalSeparator,
          run = session.Run]() mutable {
             WriteOutcome outcome;
@@ -249,7 +243,7 @@ void CheckClassFolderAtStart()
     RunOffWindowThread<Found>(
         QCoreApplication::instance(),
         [writable = ClassFiles().Writable, folder] {
-            if (writable(Path(folder)))
+            if (writable(FileLayerPath(folder)))
                 return Found::Writable;
             return QFileInfo(folder).isDir() ? Found::ReadOnly : Found::Missing;
         },
@@ -329,9 +323,7 @@ QString ThisRunsClassFile()
 
 ClassFileLayer& ClassFiles()
 {
-    static ClassFileLayer layer{WriteClassFile, ReadClassFolder, [](const std::string& folder) {
-                                    return ::access(folder.c_str(), W_OK | X_OK) == 0;
-                                }};
+    static ClassFileLayer layer{WriteClassFile, ReadClassFolder, FolderWritable};
     return layer;
 }
 

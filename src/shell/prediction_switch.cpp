@@ -1,7 +1,6 @@
 #include "prediction_switch.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSettings>
 #include <exception>
 #include <memory>
@@ -9,6 +8,7 @@
 
 #include "classroom/class_settings.h"
 #include "shell/class_session.h"
+#include "shell/platform.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void RefreshClassPredictions()
     if (readsUnderWay > 0)
         return;
     ++readsUnderWay;
-    const std::string path = QFile::encodeName(folder).toStdString();
+    const std::string path = FileLayerPath(folder);
     RunOffWindowThread<std::optional<ClassSettings>>(
         QCoreApplication::instance(),
         [path]() -> std::optional<ClassSettings> {
@@ -100,7 +100,7 @@ void SetClassPredictions(bool on, std::function<void(const QString& error)> done
         done(QStringLiteral("Kein Klassenordner gewählt."));
         return;
     }
-    const std::string path = QFile::encodeName(folder).toStdString();
+    const std::string path = FileLayerPath(folder);
     RunOffWindowThread<QString>(
         QCoreApplication::instance(),
         [path, on]() -> QString {
