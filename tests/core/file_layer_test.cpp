@@ -128,8 +128,13 @@ TEST_F(FileLayer, AFolderTakesNewFilesWhereTheUserMayCreateThem)
         EXPECT_EQ(FolderWritable(c.folder), c.writable);
     }
     EXPECT_TRUE(FilesStartingWith(Utf8Path(umlauts), "").empty()) << "nothing left behind";
+}
 
-#ifndef _WIN32
+TEST_F(FileLayer, AFolderTheUserMayNotWriteTakesNoNewFiles)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder's mode bits do not close it on Windows";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "root creates files in every folder";
     fs::create_directory("nur-lesen");
