@@ -5,7 +5,8 @@
 // Prints on standard output, each on the monotonic clock in nanoseconds: "input NS" (the press
 // sent), "mapped NS" (the window titled TITLE mapped), "drawn NS" (the first drawing in it) and
 // "painted NS" (every pixel of it on the screen drawn at least once). Exits with 1 when that has
-// not happened within five seconds.
+// not happened within five seconds. With TITLE "-", WINDOW itself is watched, and the first
+// drawing in it after the click ends the watch: the time from a click to the screen's change.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -226,6 +227,14 @@ int main(int argc, char** argv)
     Fake(connection, XCB_BUTTON_RELEASE, 1);
     xcb_flush(connection);
 
+    // The clicked window itself: the drawing it starts in the window counts.
+    const bool sameWindow = watch.title == "-";
+    if (sameWindow) {
+        Track(watch, window);
+        Target(watch, window);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+
     long long mapped = 0, drawn = 0, painted = 0;
     pollfd server{xcb_get_file_descriptor(connection), POLLIN, 0};
     while (!painted && Now() - input < 5000000000LL) {
@@ -253,6 +262,8 @@ int main(int argc, char** argv)
                 if (notify->drawable == watch.target) {
                     if (!drawn)
                         drawn = now;
+                    if (sameWindow)
+                        painted = now;
                     watch.coverage.Add(notify->area.x, notify->area.y, notify->area.width,
                                        notify->area.height);
                     if (watch.coverage.Complete())

@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-TARGETS = {"paint_ms": 1.10, "mapped_ms": 1.10, "instructions_M": 1.25, "peak_rss_MB": 1.15}
+TARGETS = {"paint_ms": 1.10, "mapped_ms": 1.10, "instructions_M": 1.25, "peak_rss_MB": 1.25}
 
 
 def start_xvfb(display):

@@ -21,17 +21,20 @@
 #include "game_window/fixed_row_delegate.h"
 #include "game_window/prediction_box.h"
 #include "measures/list_file.h"
+#include "results/results_window.h"
 #include "shell/application.h"
 #include "shell/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
 #include "shell/platform.h"
 #include "shell/prediction_switch.h"
-#include "shell/results_view.h"
 #include "shell/text_codec.h"
 #include "shell/widget_palette.h"
 
 namespace {
+
+// How long the player leaves the game alone before the next step of making the results window.
+constexpr int PauseBeforePreparing = 150; // milliseconds
 
 const QString StartText =
     QStringLiteral(" Beginne ein Spiel, indem du auf \"Neues Spiel\" klickst.");
@@ -466,24 +469,44 @@ void TForm1::TakePick(int n, std::optional<Direction> prediction)
         OpenResultsBeside();
     else
         RefreshResults();
-    // The results window is made while the player picks, after this pick is painted, so that
-    // its first opening only fills and shows it: made in one turn of the event loop, and in the
-    // next filled, placed and painted once off screen, which lays out its chart at the size it
-    // opens with and loads its fonts.
-    if (game.Picks() == 1 && !Results)
-        QTimer::singleShot(0, this, [this] {
-            if (!Results)
-                Results = PrepareResultsView(this);
-            if (Results)
-                QTimer::singleShot(0, Results, [this] {
-                    if (Results->isVisible())
-                        return;
-                    Results->ShowGame(game, Measures, Games, DecimalSeparator);
-                    PlaceResults();
-                    QImage image(Results->size(), QImage::Format_ARGB32_Premultiplied);
-                    Results->render(&image);
-                });
-        });
+    // The results window is made while the player picks, so that its first opening only fills
+    // and shows it: made, filled, then placed and painted once off screen, which lays out its
+    // chart at the size it opens with and loads its fonts. Each step takes a turn of the event
+    // loop of its own once the player has paused, so that a click waits for one short step at
+    // most; a pick starts the pause anew.
+    if (game.Picks() == 1 && !Results) {
+        if (!resultsPreparation_) {
+            resultsPreparation_ = new QTimer(this);
+            resultsPreparation_->setSingleShot(true);
+            resultsPreparation_->setInterval(PauseBeforePreparing);
+            connect(resultsPreparation_, &QTimer::timeout, this, &TForm1::PrepareResultsStep);
+        }
+        resultsPreparation_->start();
+    } else if (resultsPreparation_ && resultsPreparation_->isActive())
+        resultsPreparation_->start();
+}
+
+void TForm1::PrepareResultsStep()
+{
+    // Opened meanwhile, it was made and filled by its opening.
+    if (Results && Results->isVisible())
+        return;
+    switch (resultsPrepared_++) {
+    case 0:
+        if (!Results)
+            Results = new ResultsWindow(this);
+        break;
+    case 1:
+        Results->ShowGame(game, Measures, Games, DecimalSeparator);
+        break;
+    default: {
+        PlaceResults();
+        QImage image(Results->size(), QImage::Format_ARGB32_Premultiplied);
+        Results->render(&image);
+        return;
+    }
+    }
+    resultsPreparation_->start();
 }
 
 void TForm1::FinishGame()
@@ -572,9 +595,7 @@ void TForm1::OpenResults(bool activate)
 {
     const bool shown = Results && Results->isVisible();
     if (!Results)
-        Results = MakeResultsView(this);
-    if (!Results)
-        return;
+        Results = new ResultsWindow(this);
     Results->ShowGame(game, Measures, Games, DecimalSeparator);
     if (!shown) {
         MakeRoomForResults();

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 class QWindow;
 class PredictionBox;
 class ResultsView;
@@ -119,13 +120,17 @@ private:
     // final rate, the name field, the buttons and the highscore in sight.
     void MakeRoomForResults();
     void PlaceResults();
+    // One step of making the results window ahead of its first opening (see TakePick).
+    void PrepareResultsStep();
 
     bool activatedBefore_ = false;
     bool activating_ = false;         // guards against activations while our own boxes are open
     bool otherWindowVisited_ = false; // another window of the program had the focus since
     bool listPending_ = false;        // a return mid-game left the list to the next new game
     bool shownBefore_ = false;
-    bool resultsRefreshPending_ = false; // a refresh of the shown results window is queued
+    bool resultsRefreshPending_ = false;   // a refresh of the shown results window is queued
+    QTimer* resultsPreparation_ = nullptr; // the next step of PrepareResultsStep, after a pause
+    int resultsPrepared_ = 0;              // its steps taken
     bool showHelps_ = true;
     QList<QPointer<QWidget>> otherForms_;
 };

@@ -44,6 +44,10 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content);
 // process holds locked.
 void RemoveStaleSaves(const std::string& fileName);
 
+// Whether this user may create files in the folder (UTF-8 on Windows as everywhere); false where
+// it is missing or no folder. Leaves nothing behind.
+bool FolderWritable(const std::string& folder);
+
 // Makes a write beyond the process's file-size limit (RLIMIT_FSIZE) fail with EFBIG instead of
 // ending the program with SIGXFSZ; a handler installed by someone else stays.
 void IgnoreFileSizeSignal();

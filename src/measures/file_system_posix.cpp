@@ -239,3 +239,10 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
     WriteFileAtomically(fileName,
                         [content](int fd) { return WriteAll(fd, content.data(), content.size()); });
 }
+
+bool FolderWritable(const std::string& folder)
+{
+    struct stat info;
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           ::access(folder.c_str(), W_OK | X_OK) == 0;
+}

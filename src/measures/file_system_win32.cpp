@@ -224,6 +224,22 @@ void WriteFileAtomically(const std::string& fileName, std::string_view content)
                         [content](int fd) { return WriteAll(fd, content.data(), content.size()); });
 }
 
+bool FolderWritable(const std::string& folder)
+{
+    // A folder's read-only flag does not stop new files, and its rights are the server's: the
+    // answer is a file made there, which the system removes as its handle closes.
+    const std::wstring path = Wide(folder);
+    const DWORD attributes =
+        path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    const std::wstring probe = TemporaryNameFor(path + L"\\.profitrate-probe");
+    const Handle made(::CreateFileW(
+        probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return made.Valid();
+}
+
 std::wstring Wide(const std::string& text)
 {
     if (text.empty())

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -36,6 +35,7 @@
 #include "shell/application.h"
 #include "shell/class_session.h"
 #include "shell/dialogs.h"
+#include "shell/platform.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ ClassFolderLook Look(const QString& folder, const MeasureList& list, char decima
     if (folder.isEmpty())
         return look;
     try {
-        const std::string path = QFile::encodeName(folder).toStdString();
+        const std::string path = FileLayerPath(folder);
         look.Read = layer.Read(path, &cache);
         look.Writable = look.Read.State == ClassFolderRead::Folder::Read && layer.Writable(path);
         // Each game against the list it names: the shipped list always, this run's list too.

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSettings>
@@ -17,10 +16,11 @@
 #include <thread>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "measures/file_system.h"
 #include "measures/list_file.h"
 #include "shell/dialogs.h"
+#include "shell/platform.h"
 
 namespace {
 
@@ -31,11 +31,6 @@ QSettings UserSettings()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("profitrate"),
                      QStringLiteral("profitrate"));
-}
-
-std::string Path(const QString& folder)
-{
-    return QFile::encodeName(folder).toStdString();
 }
 
 // Shared with the class threads; never destroyed, as a thread that hangs may outlive main.
@@ -158,7 +153,7 @@ void StartWrite()
     session.Writing = true;
     RunOffWindowThread<WriteOutcome>(
         QCoreApplication::instance(),
-        [write = ClassFiles().Write, path = Path(folder), state = session.State,
+        [write = ClassFiles().Write, path = FileLayerPath(folder), state = session.State,
          records = session.Records, separator = session.DecimalSeparator,
          run = session.Run]() mutable {
             WriteOutcome outcome;
@@ -189,7 +184,7 @@ void CheckWrittenFile(int wait)
     QPointer<QEventLoop> waiting = &loop;
     RunOffWindowThread<bool>(
         QCoreApplication::instance(),
-        [holds = ClassFiles().Holds, path = Path(ClassFolder()), state = session.State] {
+        [holds = ClassFiles().Holds, path = FileLayerPath(ClassFolder()), state = session.State] {
             try {
                 return holds(path, state);
             } catch (const std::exception&) {
@@ -222,7 +217,8 @@ void WatchWrittenFile()
             session.Watching = true;
             RunOffWindowThread<bool>(
                 QCoreApplication::instance(),
-                [holds = ClassFiles().Holds, path = Path(ClassFolder()), state = session.State] {
+                [holds = ClassFiles().Holds, path = FileLayerPath(ClassFolder()),
+                 state = session.State] {
                     try {
                         return holds(path, state);
                     } catch (const std::exception&) {
@@ -363,8 +359,9 @@ void CheckClassFolderAtStart()
     RunOffWindowThread<Found>(
         QCoreApplication::instance(),
         [writable = ClassFiles().Writable, folder] {
-            if (writable(Path(folder)))
-                return OthersMayDelete(Path(folder)) ? Found::Unprotected : Found::Writable;
+            if (writable(FileLayerPath(folder)))
+                return OthersMayDelete(FileLayerPath(folder)) ? Found::Unprotected
+                                                              : Found::Writable;
             return QFileInfo(folder).isDir() ? Found::ReadOnly : Found::Missing;
         },
         tell);
@@ -454,9 +451,7 @@ QString ThisRunsClassFile()
 ClassFileLayer& ClassFiles()
 {
     static ClassFileLayer layer{
-        WriteClassFile, ReadClassFolder,
-        [](const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; },
-        [](const std::string& folder) {
+        WriteClassFile, ReadClassFolder, FolderWritable, [](const std::string& folder) {
             struct stat info;
             return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         }};

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -251,7 +250,7 @@ QString Dialogs::SaveCsv(QWidget* parent, const QString& caption, const QString&
         return {};
     const QString file = dialog.selectedFiles().constFirst();
     try {
-        WriteFileAtomically(QFile::encodeName(file).toStdString(), bytes);
+        WriteFileAtomically(FileLayerPath(file), bytes);
     } catch (const std::exception&) {
         ShowError(QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden. "
                                  "Wähle einen anderen Ordner oder Namen")

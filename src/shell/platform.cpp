@@ -57,3 +57,8 @@ QFont CellHeightFont(const QString& family, int pixels)
         font.setPixelSize(qMax(1, qRound(pixels * pixels / cell)));
     return font;
 }
+
+std::string FileLayerPath(const QString& path)
+{
+    return path.toStdString();
+}

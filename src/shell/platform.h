@@ -1,7 +1,9 @@
-// What the windows take from the system: the decimal separator and the classic fonts.
+// What the windows take from the system: the decimal separator, the classic fonts and paths as
+// the file layer takes them.
 #pragma once
 
 #include <QFont>
+#include <string>
 
 class QEvent;
 class QLocale;
@@ -21,3 +23,7 @@ void InstallFontSubstitutes();
 QFont CharHeightFont(const QString& family, int pixels);
 // A font whose cell height (including internal leading) is pixels.
 QFont CellHeightFont(const QString& family, int pixels);
+
+// A path as the file layer takes it, on every system: UTF-8. (The system's own encoding of
+// names, QFile::encodeName, is the ANSI code page on Windows, where a folder with "ü" fails.)
+std::string FileLayerPath(const QString& path);

@@ -1,7 +1,6 @@
 #include "prediction_switch.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QSettings>
 #include <exception>
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "classroom/class_settings.h"
 #include "shell/class_session.h"
+#include "shell/platform.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void RefreshClassPredictions()
     if (readsUnderWay > 0)
         return;
     ++readsUnderWay;
-    const std::string path = QFile::encodeName(folder).toStdString();
+    const std::string path = FileLayerPath(folder);
     RunOffWindowThread<std::optional<ClassSettings>>(
         QCoreApplication::instance(),
         [path]() -> std::optional<ClassSettings> {
@@ -102,7 +102,7 @@ void SetClassPredictions(bool on, std::function<void(const QString& error)> done
                             "werden: Kein Klassenordner gewählt."));
         return;
     }
-    const std::string path = QFile::encodeName(folder).toStdString();
+    const std::string path = FileLayerPath(folder);
     RunOffWindowThread<QString>(
         QCoreApplication::instance(),
         [path, on]() -> QString {

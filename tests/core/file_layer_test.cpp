@@ -1,5 +1,6 @@
 // The file layer where the systems differ: names with umlauts, Windows-1252 bytes and CR LF
-// byte for byte, and a save over a file another program holds open.
+// byte for byte, a save over a file another program holds open, and whether a folder takes new
+// files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "list_builders.h"
@@ -103,6 +107,41 @@ TEST_F(FileLayer, ASaveOverAFileAnotherProgramHoldsOpen)
     // Once it is let go, the save goes through.
     WriteListFile(ListOf(ValidLines("Neu ")), OwnListFile);
     EXPECT_EQ(ReadBytes(OwnListFile), newBytes);
+}
+
+TEST_F(FileLayer, AFolderTakesNewFilesWhereTheUserMayCreateThem)
+{
+    // "Klasse 7b – Frau Müller" in UTF-8, as the class folder's name comes from the windows.
+    const std::string umlauts = "Klasse 7b \xE2\x80\x93 Frau M\xC3\xBCller";
+    fs::create_directory(Utf8Path(umlauts));
+    WriteBytes("datei.txt", "x");
+    const struct
+    {
+        std::string folder;
+        bool writable;
+    } cases[] = {
+        {umlauts, true},      {".", true}, {"fehlt", false}, {umlauts + "/fehlt", false},
+        {"datei.txt", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(FolderWritable(c.folder), c.writable);
+    }
+    EXPECT_TRUE(FilesStartingWith(Utf8Path(umlauts), "").empty()) << "nothing left behind";
+}
+
+TEST_F(FileLayer, AFolderTheUserMayNotWriteTakesNoNewFiles)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder's mode bits do not close it on Windows";
+#else
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root creates files in every folder";
+    fs::create_directory("nur-lesen");
+    ::chmod("nur-lesen", 0555);
+    EXPECT_FALSE(FolderWritable("nur-lesen"));
+    ::chmod("nur-lesen", 0700);
+#endif
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "shell/application.h"
 #include "shell/dialogs.h"
 #include "shell/platform.h"
-#include "shell/results_view.h"
 #include "window_test_support.h"
 
 int main(int argc, char** argv)
@@ -24,6 +23,5 @@ int main(int argc, char** argv)
     // The user's settings of every test go to a folder of this run, never the user's own.
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    SetResultsViewMaker(LoadTheResultsPlugin);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,4 @@
-// The plugin's results window as the tests reach it: its controls found by object name, since
-// the window's class lives in the plugin.
+// The results window as the tests reach it: its controls found by their object names.
 #pragma once
 
 #include <QLabel>

@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include "game_window/tform1.h"
-#include "shell/results_view.h"
 
 int TileCount(const TForm1* game)
 {
@@ -38,9 +37,4 @@ bool EndsTheProgram(const std::function<void()>& action)
     const int code = QCoreApplication::exec();
     qApp->removeEventFilter(&watcher);
     return watcher.quitRequested && code == 0;
-}
-
-ResultsView* LoadTheResultsPlugin(QWidget* parent)
-{
-    return LoadResultsView(QStringLiteral(RESULTS_MODULE), parent);
 }

@@ -5,8 +5,6 @@
 
 #include "qt_printers.h"
 
-class QWidget;
-class ResultsView;
 class TForm1;
 
 // Runs an action inside the event loop and tells whether it asked the program to end. A loop
@@ -15,7 +13,3 @@ bool EndsTheProgram(const std::function<void()>& action);
 
 // The tiles on the game window's board.
 int TileCount(const TForm1* game);
-
-// Makes a results window from the plugin the build has just made, as the program does from the
-// one beside it; the game window gets its windows from here unless a test says otherwise.
-ResultsView* LoadTheResultsPlugin(QWidget* parent);

@@ -71,7 +71,7 @@ protected:
         ResultsTest::TearDown();
         SetUserPredictions(false);
     }
-    // The results window itself, made by the plugin.
+    // The results window itself, made by the game window.
     ResultsWindow* TheResults() const { return qobject_cast<ResultsWindow*>(Game()->Results); }
     void NewGame(const char* name)
     {

@@ -59,11 +59,6 @@ class Results : public ResultsTest
 {
 protected:
     std::string ListBytesOfTest() const override { return HandListBytes(); }
-    void TearDown() override
-    {
-        SetResultsViewMaker(LoadTheResultsPlugin);
-        ResultsTest::TearDown();
-    }
     QStringList Row(int row) const
     {
         QStringList cells;
@@ -304,11 +299,10 @@ TEST_F(Results, PrintsToPdfAndSavesNothingUnasked)
     EXPECT_EQ(files, 1) << "only the list";
 }
 
-TEST_F(Results, TheModuleMakesTheWindow)
+TEST_F(Results, TheWindowIsMadeWithItsTitleAndTable)
 {
     Play("Anna", {1, 2});
-    ResultsView* view = LoadResultsView(QStringLiteral(RESULTS_MODULE), Game());
-    ASSERT_NE(view, nullptr);
+    ResultsView* view = new ResultsWindow(Game());
     EXPECT_EQ(view->windowTitle(), "Auswertung");
     EXPECT_TRUE(view->isWindow());
     view->ShowGame(Game()->game, Game()->Measures, Game()->Games, ',');
@@ -317,41 +311,6 @@ TEST_F(Results, TheModuleMakesTheWindow)
     EXPECT_EQ(table->rowCount(), 3);
     EXPECT_TRUE(Dialogs::Recorded().isEmpty()) << Dialogs::Recorded().join('\n').toStdString();
     delete view;
-}
-
-TEST_F(Results, AModuleThatCannotBeLoadedIsToldAndTheGameGoesOn)
-{
-    WriteBytes(folder.Path() / "kein_modul.so", "Dies ist keine Bibliothek.\n");
-    for (const std::string& path :
-         {(folder.Path() / "fehlt.so").string(), (folder.Path() / "kein_modul.so").string()}) {
-        SCOPED_TRACE(path);
-        Dialogs::Recorded().clear();
-        EXPECT_EQ(LoadResultsView(QString::fromStdString(path), Game()), nullptr);
-        ASSERT_EQ(Dialogs::Recorded().size(), 1);
-        EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(
-            "error: Die Auswertung kann nicht geöffnet werden, weil „" +
-            QString::fromStdString(path) + "“ nicht geladen werden kann ("));
-    }
-
-    // Made ahead of its opening, while the player picks, it tells nothing: the opening does.
-    // Beside the tests there is no plugin; with a maker set, the maker makes it when opened.
-    Dialogs::Recorded().clear();
-    SetResultsViewMaker(nullptr);
-    EXPECT_EQ(PrepareResultsView(Game()), nullptr);
-    SetResultsViewMaker(LoadTheResultsPlugin);
-    EXPECT_EQ(PrepareResultsView(Game()), nullptr);
-    EXPECT_TRUE(Dialogs::Recorded().isEmpty()) << Dialogs::Recorded().join('\n').toStdString();
-
-    // From the game window: the error once per attempt, no window, and the game goes on.
-    SetResultsViewMaker([](QWidget* parent) { return LoadResultsView("/fehlt/modul.so", parent); });
-    Play("Anna", {1, 2});
-    Dialogs::Recorded().clear();
-    QTest::keyClick(Game(), Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(Game()->Results, nullptr);
-    ASSERT_EQ(Dialogs::Recorded().size(), 1);
-    EXPECT_TRUE(Dialogs::Recorded()[0].startsWith("error: Die Auswertung kann nicht"));
-    QTest::mouseClick(Game()->Tiles[2].Label, Qt::LeftButton);
-    EXPECT_EQ(Game()->game.History().size(), 3u);
 }
 
 // Where the screen has room for the size the window asks for, every name of the shipped list is
