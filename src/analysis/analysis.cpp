@@ -64,6 +64,22 @@ bool Higher(const Fraction& a, const Fraction& b)
 
 } // namespace
 
+const std::vector<std::array<int, 4>>& AllSets()
+{
+    static const std::vector<std::array<int, 4>> sets = [] {
+        std::vector<std::array<int, 4>> all;
+        all.reserve(Analysis::SetCount);
+        std::array<int, 4> set{};
+        for (set[0] = 1; set[0] <= MeasureCount; ++set[0])
+            for (set[1] = set[0] + 1; set[1] <= MeasureCount; ++set[1])
+                for (set[2] = set[1] + 1; set[2] <= MeasureCount; ++set[2])
+                    for (set[3] = set[2] + 1; set[3] <= MeasureCount; ++set[3])
+                        all.push_back(set);
+        return all;
+    }();
+    return sets;
+}
+
 Analysis::Analysis(const MeasureList& measures, char decimalSeparator)
 {
     std::array<std::optional<Amounts>, MeasureCount> amounts;
@@ -75,25 +91,20 @@ Analysis::Analysis(const MeasureList& measures, char decimalSeparator)
 
     exact_ = true;
     sets_.reserve(SetCount);
-    std::array<int, 4> set{};
-    for (set[0] = 1; set[0] <= MeasureCount; ++set[0])
-        for (set[1] = set[0] + 1; set[1] <= MeasureCount; ++set[1])
-            for (set[2] = set[1] + 1; set[2] <= MeasureCount; ++set[2])
-                for (set[3] = set[2] + 1; set[3] <= MeasureCount; ++set[3]) {
-                    if (!std::all_of(set.begin(), set.end(),
-                                     [&amounts](int n) { return amounts[std::size_t(n - 1)]; }))
-                        continue;
-                    std::optional<float> rate = Play(set, amounts);
-                    // A fault can hang on the order (a divisor that is 0 only on the way).
-                    for (auto order = set;
-                         !rate && std::next_permutation(order.begin(), order.end());)
-                        rate = Play(order, amounts);
-                    if (!rate)
-                        continue;
-                    const std::optional<Fraction> exact = ExactEnd(set, exactAmounts);
-                    exact_ = exact_ && exact;
-                    sets_.push_back({set, *rate, exact.value_or(Fraction{})});
-                }
+    for (const std::array<int, 4>& set : AllSets()) {
+        if (!std::all_of(set.begin(), set.end(),
+                         [&amounts](int n) { return amounts[std::size_t(n - 1)]; }))
+            continue;
+        std::optional<float> rate = Play(set, amounts);
+        // A fault can hang on the order (a divisor that is 0 only on the way).
+        for (auto order = set; !rate && std::next_permutation(order.begin(), order.end());)
+            rate = Play(order, amounts);
+        if (!rate)
+            continue;
+        const std::optional<Fraction> exact = ExactEnd(set, exactAmounts);
+        exact_ = exact_ && exact;
+        sets_.push_back({set, *rate, exact.value_or(Fraction{})});
+    }
     if (sets_.empty())
         return;
     best_ = worst_ = sets_.front();

@@ -16,6 +16,9 @@ struct MeasureSet
     Fraction ExactRate; // for the amounts as written; only where Analysis::Exact()
 };
 
+// Every set of four different measures, each ascending, in ascending order: 3,060 sets.
+const std::vector<std::array<int, 4>>& AllSets();
+
 class Analysis
 {
 public:

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "analysis.h"
 #include "core/game.h"
 #include "core/number_text.h"
 
@@ -65,82 +66,77 @@ ListCheck CheckList(const MeasureList& measures, char decimalSeparator)
     std::array<bool, MeasureCount> visible{};
     std::map<std::vector<int>, std::size_t> stopGroups; // by the group's measures
     const Fraction startRate = *ExactRate(ExactStart);
-    std::array<int, 4> set{};
-    for (set[0] = 1; set[0] <= MeasureCount; ++set[0])
-        for (set[1] = set[0] + 1; set[1] <= MeasureCount; ++set[1])
-            for (set[2] = set[1] + 1; set[2] <= MeasureCount; ++set[2])
-                for (set[3] = set[2] + 1; set[3] <= MeasureCount; ++set[3]) {
-                    if (!std::all_of(set.begin(), set.end(),
-                                     [&list](int n) { return list[std::size_t(n - 1)]; }))
-                        continue;
-                    std::optional<ExactValues> end;
-                    auto order = set;
-                    do {
-                        GameValues game = Game::Start;
-                        ExactValues exact = ExactStart;
-                        std::optional<Fraction> before = startRate;
-                        std::vector<int> changing; // the picks that changed c + v
-                        int picked = 0;
-                        bool stopped = false;
-                        for (; picked < 4; ++picked) {
-                            const int n = order[std::size_t(picked)];
-                            const Measure& m = *list[std::size_t(n - 1)];
-                            if (NextValues(game, n, m.dm, m.dc, m.dv, game)) {
-                                stopped = true;
-                                break;
-                            }
-                            const ExactValues next = ExactNext(exact, n, m.exact);
-                            if (next.c + next.v != exact.c + exact.v)
-                                changing.push_back(n);
-                            exact = next;
-                            const std::optional<Fraction> after = ExactRate(exact);
-                            if (before && after &&
-                                RoundedHundredths(*before) != RoundedHundredths(*after))
-                                visible[std::size_t(n - 1)] = true;
-                            before = after;
-                        }
-                        if (!stopped) {
-                            end = exact;
-                            if (OddEnd(exact))
-                                ++check.OddEndGames;
-                            continue;
-                        }
-                        ++check.StoppingGames;
-                        std::vector<int> key = changing;
-                        key.push_back(order[std::size_t(picked)]);
-                        std::sort(key.begin(), key.end());
-                        key.erase(std::unique(key.begin(), key.end()), key.end());
-                        const std::vector<int> picks(order.begin(), order.begin() + picked + 1);
-                        const auto [at, added] = stopGroups.try_emplace(key, check.Stops.size());
-                        if (added)
-                            check.Stops.push_back({key, picks, 0});
-                        ListCheck::StoppingGroup& group = check.Stops[at->second];
-                        if (picks.size() < group.Example.size())
-                            group.Example = picks;
-                        ++group.Games;
-                    } while (std::next_permutation(order.begin(), order.end()));
-
-                    if (!end) {
-                        ++check.UnfinishableSets;
-                        continue;
-                    }
-                    if (OddEnd(*end) && check.OddEndSets++ == 0)
-                        check.OddEndExample = set;
-                    const std::optional<Fraction> rate = ExactRate(*end);
-                    if (!rate)
-                        continue;
-                    if (check.RatedSets == 0 || Compare(*rate, check.BestRate) > 0) {
-                        check.Best = set;
-                        check.BestRate = *rate;
-                    }
-                    if (check.RatedSets == 0 || Compare(*rate, check.WorstRate) < 0) {
-                        check.Worst = set;
-                        check.WorstRate = *rate;
-                    }
-                    if (Compare(*rate, startRate) > 0)
-                        ++check.BeatingStart;
-                    ++check.RatedSets;
+    for (const std::array<int, 4>& set : AllSets()) {
+        if (!std::all_of(set.begin(), set.end(),
+                         [&list](int n) { return list[std::size_t(n - 1)]; }))
+            continue;
+        std::optional<ExactValues> end;
+        auto order = set;
+        do {
+            GameValues game = Game::Start;
+            ExactValues exact = ExactStart;
+            std::optional<Fraction> before = startRate;
+            std::vector<int> changing; // the picks that changed c + v
+            int picked = 0;
+            bool stopped = false;
+            for (; picked < 4; ++picked) {
+                const int n = order[std::size_t(picked)];
+                const Measure& m = *list[std::size_t(n - 1)];
+                if (NextValues(game, n, m.dm, m.dc, m.dv, game)) {
+                    stopped = true;
+                    break;
                 }
+                const ExactValues next = ExactNext(exact, n, m.exact);
+                if (next.c + next.v != exact.c + exact.v)
+                    changing.push_back(n);
+                exact = next;
+                const std::optional<Fraction> after = ExactRate(exact);
+                if (before && after && RoundedHundredths(*before) != RoundedHundredths(*after))
+                    visible[std::size_t(n - 1)] = true;
+                before = after;
+            }
+            if (!stopped) {
+                end = exact;
+                if (OddEnd(exact))
+                    ++check.OddEndGames;
+                continue;
+            }
+            ++check.StoppingGames;
+            std::vector<int> key = changing;
+            key.push_back(order[std::size_t(picked)]);
+            std::sort(key.begin(), key.end());
+            key.erase(std::unique(key.begin(), key.end()), key.end());
+            const std::vector<int> picks(order.begin(), order.begin() + picked + 1);
+            const auto [at, added] = stopGroups.try_emplace(key, check.Stops.size());
+            if (added)
+                check.Stops.push_back({key, picks, 0});
+            ListCheck::StoppingGroup& group = check.Stops[at->second];
+            if (picks.size() < group.Example.size())
+                group.Example = picks;
+            ++group.Games;
+        } while (std::next_permutation(order.begin(), order.end()));
+
+        if (!end) {
+            ++check.UnfinishableSets;
+            continue;
+        }
+        if (OddEnd(*end) && check.OddEndSets++ == 0)
+            check.OddEndExample = set;
+        const std::optional<Fraction> rate = ExactRate(*end);
+        if (!rate)
+            continue;
+        if (check.RatedSets == 0 || Compare(*rate, check.BestRate) > 0) {
+            check.Best = set;
+            check.BestRate = *rate;
+        }
+        if (check.RatedSets == 0 || Compare(*rate, check.WorstRate) < 0) {
+            check.Worst = set;
+            check.WorstRate = *rate;
+        }
+        if (Compare(*rate, startRate) > 0)
+            ++check.BeatingStart;
+        ++check.RatedSets;
+    }
 
     for (int n = 1; n <= MeasureCount; ++n)
         if (list[std::size_t(n - 1)] && !visible[std::size_t(n - 1)])
