@@ -64,20 +64,19 @@ bool Higher(const Fraction& a, const Fraction& b)
 
 } // namespace
 
-const std::vector<std::array<int, 4>>& AllSets()
+std::vector<std::array<int, 4>> AllSets()
 {
-    static const std::vector<std::array<int, 4>> sets = [] {
-        std::vector<std::array<int, 4>> all;
-        all.reserve(Analysis::SetCount);
-        std::array<int, 4> set{};
-        for (set[0] = 1; set[0] <= MeasureCount; ++set[0])
-            for (set[1] = set[0] + 1; set[1] <= MeasureCount; ++set[1])
-                for (set[2] = set[1] + 1; set[2] <= MeasureCount; ++set[2])
-                    for (set[3] = set[2] + 1; set[3] <= MeasureCount; ++set[3])
-                        all.push_back(set);
-        return all;
-    }();
-    return sets;
+    // Made anew at each call: a look at the class folder may still run on its own thread while
+    // the program ends, and a static would be destroyed under it.
+    std::vector<std::array<int, 4>> all;
+    all.reserve(Analysis::SetCount);
+    std::array<int, 4> set{};
+    for (set[0] = 1; set[0] <= MeasureCount; ++set[0])
+        for (set[1] = set[0] + 1; set[1] <= MeasureCount; ++set[1])
+            for (set[2] = set[1] + 1; set[2] <= MeasureCount; ++set[2])
+                for (set[3] = set[2] + 1; set[3] <= MeasureCount; ++set[3])
+                    all.push_back(set);
+    return all;
 }
 
 Analysis::Analysis(const MeasureList& measures, char decimalSeparator)

@@ -17,7 +17,7 @@ struct MeasureSet
 };
 
 // Every set of four different measures, each ascending, in ascending order: 3,060 sets.
-const std::vector<std::array<int, 4>>& AllSets();
+std::vector<std::array<int, 4>> AllSets();
 
 class Analysis
 {
