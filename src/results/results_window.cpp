@@ -6,32 +6,22 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
-#include <QTimer>
 #include <QValueAxis>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "analysis/analysis.h"
 #include "analysis/ratios.h"
@@ -46,9 +36,11 @@
 #include "shell/dialogs.h"
 #include "shell/prediction_switch.h"
 
-namespace {
+#include "results/results_window_parts.h"
 
-const QString DefaultFileName = QString::fromLatin1(GamesFileName);
+using namespace results_parts;
+
+namespace {
 
 QTableWidget* MakeTable(QWidget* parent, const QString& name, const QStringList& headers)
 {
@@ -73,44 +65,6 @@ QTableWidgetItem* Cell(const QString& text, const QString& header, bool number)
     item->setTextAlignment(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     return item;
 }
-
-// The columns of "Alle Spiele" that hold the measures' names, which wrap where room is short.
-constexpr int FirstMeasureColumn = 1;
-constexpr int LastMeasureColumn = 4;
-constexpr int TimeColumn = 11;
-// The narrowest a wrapped name column gets: "Maßnahme 1" and a short word.
-constexpr int NarrowestNameColumn = 90;
-// The results window's size where the screen has room for it, and the narrowest it gets beside
-// the game window.
-constexpr QSize DefaultSize(760, 640);
-constexpr int NarrowestWidth = 520;
-// How long after the window is shown its frame is looked at once more.
-constexpr int FrameKnownWait = 500; // milliseconds
-// What stays between the results window and the part of the game window it must leave free.
-constexpr int FreeMargin = 4;
-// What a cell adds to its text's width: the margins on both sides.
-constexpr int CellPadding = 12;
-
-// What a cell of "Alle Spiele" sorts by: the number itself, not its text; the order of play for
-// the time. A cell without a number ("–") sorts before every number.
-constexpr int SortKeyRole = Qt::UserRole + 1;
-
-// A cell of "Alle Spiele", sorted by its key where it has one, else by its text as the user's
-// language orders it ("Ärger" before "Zeit").
-class GameCell : public QTableWidgetItem
-{
-public:
-    using QTableWidgetItem::QTableWidgetItem;
-    bool operator<(const QTableWidgetItem& other) const override
-    {
-        const QVariant mine = data(SortKeyRole);
-        const QVariant theirs = other.data(SortKeyRole);
-        if (mine.isValid() || theirs.isValid())
-            return !mine.isValid() ? theirs.isValid()
-                                   : theirs.isValid() && mine.toDouble() < theirs.toDouble();
-        return QString::localeAwareCompare(text(), other.text()) < 0;
-    }
-};
 
 // The verdict, sized by the window (FitVerdict) and never by a layout. A selectable label lays
 // its whole text out anew for each size it works out, several times over, and once more when it
@@ -179,14 +133,6 @@ QString Unbroken(const std::string& line)
 {
     static const QRegularExpression ratio(QStringLiteral("\\b([mcv])/([mcv])\\b"));
     return QString::fromUtf8(line).replace(ratio, QStringLiteral("\\1/\u2060\\2"));
-}
-
-QStringList Headers(const auto& columns)
-{
-    QStringList headers;
-    for (const char* column : columns)
-        headers << QString::fromUtf8(column);
-    return headers;
 }
 
 // The words for the two ratios on their column headers.
@@ -510,112 +456,6 @@ void ResultsWindow::FillChart(const std::vector<float>& rates)
                                                            QStringLiteral(" %"));
 }
 
-void ResultsWindow::FillGames()
-{
-    // Games only come at the end: the rows shown stay, unless the separator changed. Columns
-    // are fitted once after filling, not with every cell; the table sorts once, after the new
-    // rows are complete.
-    if (gamesSeparator_ != decimalSeparator_ || GamesTable->rowCount() > int(games_.size())) {
-        GamesTable->setRowCount(0);
-        gamesSeparator_ = decimalSeparator_;
-    }
-    const int first = GamesTable->rowCount();
-    if (first < int(games_.size())) {
-        GamesTable->setSortingEnabled(false);
-        const QStringList headers = Headers(FinishedGameColumns);
-        GamesTable->setRowCount(int(games_.size()));
-        for (int row = first; row < int(games_.size()); ++row) {
-            const FinishedGame& game = games_[std::size_t(row)];
-            const GameValues& values = game.Final;
-            const std::array<std::optional<float>, 6> numbers = {
-                values.m,
-                values.c,
-                values.v,
-                values.Rate,
-                SurplusValueRate(values.m, values.v),
-                OrganicComposition(values.c, values.v)};
-            const auto cells = FinishedGameCells(game, decimalSeparator_);
-            for (int column = 0; column < int(cells.size()); ++column) {
-                const QString text = QString::fromUtf8(cells[std::size_t(column)]);
-                const bool number = column >= 5 && column <= 10;
-                auto* item = new GameCell(text);
-                item->setData(Qt::AccessibleTextRole,
-                              text.isEmpty() ? headers[column] + QStringLiteral(": leer")
-                                             : headers[column] + ": " + text);
-                item->setTextAlignment(Qt::AlignVCenter |
-                                       (number ? Qt::AlignRight : Qt::AlignLeft));
-                if (number && numbers[std::size_t(column - 5)])
-                    item->setData(SortKeyRole, double(*numbers[std::size_t(column - 5)]));
-                else if (column == TimeColumn)
-                    item->setData(SortKeyRole, row);
-                GamesTable->setItem(row, column, item);
-            }
-        }
-        GamesTable->setSortingEnabled(true);
-        fittedWidth_ = -1;
-        FitGamesColumns();
-    }
-    UpdatePrintButton();
-}
-
-void ResultsWindow::FitGamesColumns()
-{
-    const int room = GamesTable->viewport()->width();
-    if (fitting_ || room == fittedWidth_)
-        return;
-    fitting_ = true;
-    fittedWidth_ = room;
-    GamesTable->setWordWrap(false);
-    const auto fitted = [this](bool narrow) {
-        // Narrow, the long headers of numbers go over two lines and the time's date above its
-        // hour, so the numbers leave more room to the names.
-        const QStringList headers = Headers(FinishedGameColumns);
-        for (int column = 0; column < GamesTable->columnCount(); ++column) {
-            QString header = headers[column];
-            if (narrow && column >= 5 && column <= 10)
-                header.replace(QStringLiteral(" in "), QStringLiteral("\nin "));
-            GamesTable->horizontalHeaderItem(column)->setText(header);
-        }
-        GamesTable->resizeColumnsToContents();
-        if (narrow) {
-            const QFontMetrics metrics = GamesTable->fontMetrics();
-            int date = GamesTable->horizontalHeader()->sectionSizeHint(TimeColumn);
-            for (int row = 0; row < GamesTable->rowCount(); ++row)
-                if (const QTableWidgetItem* item = GamesTable->item(row, TimeColumn))
-                    for (const QString& part : item->text().split(QLatin1Char(' ')))
-                        date = std::max(date, metrics.horizontalAdvance(part) + CellPadding);
-            GamesTable->setColumnWidth(TimeColumn, date);
-        }
-        int others = 0;
-        int names = 0;
-        for (int column = 0; column < GamesTable->columnCount(); ++column)
-            (column >= FirstMeasureColumn && column <= LastMeasureColumn ? names : others) +=
-                GamesTable->columnWidth(column);
-        return std::pair{others, names};
-    };
-    std::pair<int, int> widths = fitted(false);
-    if (widths.first + widths.second > room) {
-        widths = fitted(true);
-        const int others = widths.first;
-        // The names wrap at blanks, so every column stays in sight without scrolling sideways.
-        const int share = std::max(NarrowestNameColumn, (room - others) / 4);
-        GamesTable->setWordWrap(true);
-        const QFontMetrics metrics = GamesTable->fontMetrics();
-        for (int column = FirstMeasureColumn; column <= LastMeasureColumn; ++column) {
-            // Never narrower than its longest word, which would be cut.
-            int word = 0;
-            for (int row = 0; row < GamesTable->rowCount(); ++row)
-                if (const QTableWidgetItem* item = GamesTable->item(row, column))
-                    for (const QString& part : item->text().split(QLatin1Char(' ')))
-                        word = std::max(word, metrics.horizontalAdvance(part) + CellPadding);
-            GamesTable->setColumnWidth(
-                column, std::min(GamesTable->columnWidth(column), std::max(share, word)));
-        }
-    }
-    GamesTable->resizeRowsToContents();
-    fitting_ = false;
-}
-
 void ResultsWindow::FitVerdict()
 {
     // Fitted when it is shown, to the width it is shown at.
@@ -651,45 +491,6 @@ void ResultsWindow::TabChanged()
         fittedWidth_ = -1;
         FitGamesColumns();
     }
-}
-
-void ResultsWindow::KeepOnScreen()
-{
-    const QScreen* screen = this->screen();
-    if (!screen || isMaximized() || isFullScreen())
-        return;
-    const QRect room = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    const int x =
-        std::clamp(frame.x(), room.left(), std::max(room.left(), room.right() + 1 - frame.width()));
-    const int y =
-        std::clamp(frame.y(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()));
-    // Placed by its client area: a window manager that keeps the client where it is asked to
-    // (static gravity) would otherwise add the title bar once more.
-    if (x != frame.x() || y != frame.y())
-        setGeometry(QRect(QPoint(x, y) + (geometry().topLeft() - frame.topLeft()), size()));
-}
-
-bool ResultsWindow::event(QEvent* event)
-{
-    const bool result = ResultsView::event(event);
-    // Where the window manager places the window, or it or its frame turns out larger than
-    // assumed, the window is moved back into the screen once it is shown.
-    if (event->type() == QEvent::Show) {
-        settling_ = true;
-        // A window manager may tell the frame later still, with no event: looked at once more.
-        QTimer::singleShot(FrameKnownWait, this, [this] {
-            if (settling_)
-                KeepOnScreen();
-        });
-    }
-    if (settling_ && (event->type() == QEvent::Show || event->type() == QEvent::Move ||
-                      event->type() == QEvent::Resize))
-        QMetaObject::invokeMethod(this, &ResultsWindow::KeepOnScreen, Qt::QueuedConnection);
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::MouseButtonPress ||
-        event->type() == QEvent::NonClientAreaMouseButtonPress || event->type() == QEvent::Hide)
-        settling_ = false;
-    return result;
 }
 
 void ResultsWindow::showEvent(QShowEvent* event)
@@ -730,215 +531,4 @@ void ResultsWindow::UpdatePrintButton()
     PrintButton->setToolTip(allGames ? QStringLiteral("Alle Spiele als Tabelle drucken")
                                      : QStringLiteral("Tabelle, Verlauf und Bewertung dieses "
                                                       "Spiels drucken"));
-}
-
-QSize ResultsWindow::sizeHint() const
-{
-    return DefaultSize.expandedTo(ResultsView::sizeHint());
-}
-
-void ResultsWindow::PlaceBeside(const QWidget* other, const QRect& keepFree)
-{
-    const QScreen* screen = other->screen();
-    if (!screen)
-        return;
-    const QRect room = screen->availableGeometry();
-    const QRect beside = other->frameGeometry();
-    // Before its first show the window has no frame yet: it gets one like the other window's.
-    QSize frame = frameGeometry().size() - size();
-    QPoint topLeftMargin = geometry().topLeft() - frameGeometry().topLeft();
-    if (frame.isNull()) {
-        frame = beside.size() - other->size();
-        topLeftMargin = other->geometry().topLeft() - beside.topLeft();
-    }
-    const int narrowest = std::max(minimumSizeHint().width(), NarrowestWidth);
-    const int widest = std::max(width(), DefaultSize.width());
-    // The widths free beside the other window, and, over it, beside the part that must stay free.
-    const QRect free(other->mapToGlobal(keepFree.topLeft()), keepFree.size());
-    const int rightOfOther = room.right() - beside.right() - frame.width();
-    const int leftOfOther = beside.left() - room.left() - frame.width();
-    int x;
-    int w;
-    if (std::max(rightOfOther, leftOfOther) >= narrowest) {
-        // Beside it, covering nothing: on the side with room for the whole window, else on the
-        // side with more room, as wide as that room.
-        const bool right = rightOfOther >= widest || rightOfOther >= leftOfOther;
-        w = std::min(widest, right ? rightOfOther : leftOfOther);
-        x = right ? beside.right() + 1 : beside.left() - w - frame.width();
-    } else {
-        // Over it, at the screen's edge on the side of the free part with more room, no wider
-        // than that room, so that the free part stays in sight.
-        const int leftOfFree = free.left() - FreeMargin - room.left() - frame.width();
-        const int rightOfFree = room.right() - free.right() - FreeMargin - frame.width();
-        const bool left = leftOfFree >= rightOfFree;
-        w = std::clamp(left ? leftOfFree : rightOfFree, std::min(minimumSizeHint().width(), widest),
-                       widest);
-        x = left ? room.left() : room.right() + 1 - w - frame.width();
-    }
-    // Never shorter than its contents ask for, which a low screen must leave room for.
-    ensurePolished();
-    layout()->activate();
-    const int h = std::max(height(), minimumSizeHint().height());
-    const int outer = w + frame.width();
-    x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - outer));
-    const int y = std::clamp(beside.top(), room.top(),
-                             std::max(room.top(), room.bottom() + 1 - h - frame.height()));
-    // Placed by its client area, which does not depend on what the toolkit knows of the frame.
-    setGeometry(QRect(QPoint(x, y) + topLeftMargin, QSize(w, h)));
-}
-
-void ResultsWindow::SaveClick()
-{
-    const bool allGames = Tabs->currentWidget() == GamesTable;
-    if (allGames ? games_.empty() : !gameFinished_)
-        return;
-    // "Dieses Spiel": the game shown, the last one played, under its player's name and the date.
-    const QString file =
-        allGames ? Dialogs::SaveCsv(this, QStringLiteral("Alle Spiele speichern"), SaveFolder(),
-                                    DefaultFileName, GamesCsv(games_, decimalSeparator_))
-                 : Dialogs::SaveCsv(
-                       this, QStringLiteral("Dieses Spiel speichern"), SaveFolder(),
-                       PortableFileName(
-                           QStringLiteral("Spiel %1 %2")
-                               .arg(QString::fromUtf8(games_.back().Name).trimmed(),
-                                    QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))) +
-                           QStringLiteral(".csv"),
-                       GamesCsv({games_.back()}, decimalSeparator_));
-    if (file.isEmpty())
-        return;
-    NoteSaveFolder(QFileInfo(file).absolutePath());
-    SaveStatus->setText(QStringLiteral("Gespeichert: %1").arg(QFileInfo(file).fileName()));
-}
-
-void ResultsWindow::NoteSaveFolder(const QString& folder)
-{
-    saveFolder_ = folder;
-    ClassPage->SetSaveFolder(folder);
-}
-
-QString ResultsWindow::SaveFolder() const
-{
-    return saveFolder_.isEmpty() ? QDir::currentPath() : saveFolder_;
-}
-
-QString ResultsWindow::PrintHtml() const
-{
-    return GamePrintHtml();
-}
-
-QString ResultsWindow::GamePrintHtml() const
-{
-    QString html = QStringLiteral("<h2>%1</h2><table border=\"1\" cellspacing=\"0\" "
-                                  "cellpadding=\"3\"><tr>")
-                       .arg(title_.toHtmlEscaped());
-    for (int column = 0; column < Table->columnCount(); ++column)
-        html += QStringLiteral("<th>%1</th>")
-                    .arg(Table->horizontalHeaderItem(column)->text().toHtmlEscaped());
-    html += QStringLiteral("</tr>");
-    for (int row = 0; row < Table->rowCount(); ++row) {
-        html += QStringLiteral("<tr>");
-        for (int column = 0; column < Table->columnCount(); ++column) {
-            const QTableWidgetItem* item = Table->item(row, column);
-            html += QStringLiteral("<td align=\"%1\">%2</td>")
-                        .arg(column > 0 ? QStringLiteral("right") : QStringLiteral("left"),
-                             item ? item->text().toHtmlEscaped() : QString());
-        }
-        html += QStringLiteral("</tr>");
-    }
-    html += QStringLiteral("</table><p><img src=\"chart.png\" width=\"600\"></p>");
-    for (const QString& line : VerdictLabel->text().split(QLatin1Char('\n')))
-        html += QStringLiteral("<p>%1</p>").arg(line.toHtmlEscaped());
-    return html;
-}
-
-void ResultsWindow::PrintClick()
-{
-    const bool allGames = Tabs->currentWidget() == GamesTable;
-    if (allGames ? games_.empty() : Table->rowCount() == 0)
-        return;
-    const QString title = allGames ? QStringLiteral("Auswertung: Alle Spiele") : title_;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
-    const PrintedTable games = allGames ? GamesPrintout() : PrintedTable();
-    if (allGames)
-        printer.setPageOrientation(PrintOrientation(games));
-    // Printed to a file, it goes where the user saved last, under a name that every file system
-    // takes. A printer the system has stays the one the dialog offers first.
-    const QPrinter::OutputFormat format = printer.outputFormat();
-    printer.setOutputFileName(
-        QDir(SaveFolder()).filePath(PortableFileName(title) + QStringLiteral(".pdf")));
-    printer.setOutputFormat(format);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Auswertung drucken"));
-    if (Dialogs::Exec(dialog) != QDialog::Accepted)
-        return;
-    if (allGames) {
-        if (!PrintTable(printer, games) || printer.printerState() == QPrinter::Error) {
-            Dialogs::ShowError(QStringLiteral("Das Drucken ist fehlgeschlagen. Prüfe den Drucker "
-                                              "oder wähle eine PDF-Datei"));
-            return;
-        }
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            NoteSaveFolder(QFileInfo(printer.outputFileName()).absolutePath());
-        return;
-    }
-    QTextDocument document;
-    {
-        // The chart as the window shows it, at twice its size for a sharper print.
-        QImage chart(Chart->size() * 2, QImage::Format_RGB32);
-        chart.fill(Qt::white);
-        {
-            QPainter painter(&chart);
-            painter.setRenderHint(QPainter::Antialiasing);
-            Chart->render(&painter, QRectF(chart.rect()));
-        }
-        document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart.png")),
-                             chart);
-    }
-    document.setHtml(PrintHtml());
-    document.print(&printer);
-    if (printer.printerState() == QPrinter::Error) {
-        Dialogs::ShowError(QStringLiteral("Das Drucken ist fehlgeschlagen. Prüfe den Drucker "
-                                          "oder wähle eine PDF-Datei"));
-        return;
-    }
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        NoteSaveFolder(QFileInfo(printer.outputFileName()).absolutePath());
-}
-
-PrintedTable ResultsWindow::GamesPrintout() const
-{
-    // The games in the order the table shows them.
-    PrintedTable printout;
-    printout.Title = QStringLiteral("Auswertung: Alle Spiele");
-    for (int column = 0; column < GamesTable->columnCount(); ++column) {
-        printout.Headers << GamesTable->horizontalHeaderItem(column)->text().replace(
-            QLatin1Char('\n'), QLatin1Char(' '));
-        printout.Numbers << (column >= 5 && column <= 10);
-    }
-    for (int row = 0; row < GamesTable->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < GamesTable->columnCount(); ++column) {
-            const QTableWidgetItem* item = GamesTable->item(row, column);
-            cells << (item ? item->text() : QString());
-        }
-        printout.Rows << cells;
-    }
-    return printout;
-}
-
-QString PortableFileName(const QString& name)
-{
-    QString portable;
-    for (const QChar character : name) {
-        if (character.isSpace())
-            portable += QLatin1Char(' ');
-        else if (character.unicode() >= 0x20 && character.unicode() != 0x7F &&
-                 !QStringView(u"<>:\"/\\|?*").contains(character))
-            portable += character;
-    }
-    portable = portable.simplified();
-    while (portable.endsWith(QLatin1Char('.')) || portable.endsWith(QLatin1Char(' ')))
-        portable.chop(1);
-    return portable.isEmpty() ? QStringLiteral("Auswertung") : portable;
 }

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "results/column_fit.h"
+
 namespace {
 
 constexpr qreal UsualSize = 9;    // points
@@ -80,22 +82,7 @@ QList<qreal> ColumnWidths(const PrintedTable& table, const QFontMetricsF& metric
     // Each text column gets the same share of what is left, up to its full width, again and
     // again until the room is used.
     QList<qreal> widths = least;
-    qreal left = room - sumLeast;
-    while (left > 0.5) {
-        int growing = 0;
-        for (qsizetype column = 0; column < columns; ++column)
-            growing += widths[column] < full[column] ? 1 : 0;
-        if (growing == 0)
-            break;
-        const qreal share = left / growing;
-        for (qsizetype column = 0; column < columns; ++column) {
-            const qreal more = std::min(share, full[column] - widths[column]);
-            if (more > 0) {
-                widths[column] += more;
-                left -= more;
-            }
-        }
-    }
+    ShareOut<qreal>(widths, full, room - sumLeast, 0, 0.5);
     return widths;
 }
 
