@@ -10,9 +10,9 @@
 #include "measures/file_system.h"
 #include "measures/list_file.h"
 #include "shell/application.h"
-#include "shell/class_session.h"
+#include "class_mode/class_session.h"
 #include "shell/platform.h"
-#include "shell/prediction_switch.h"
+#include "class_mode/prediction_switch.h"
 #include "start/tform3.h"
 
 namespace {

@@ -21,11 +21,11 @@
 #include "measures/list_file.h"
 #include "results/results_window.h"
 #include "shell/application.h"
-#include "shell/class_session.h"
+#include "class_mode/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
 #include "shell/platform.h"
-#include "shell/prediction_switch.h"
+#include "class_mode/prediction_switch.h"
 #include "shell/text_codec.h"
 #include "shell/widget_palette.h"
 

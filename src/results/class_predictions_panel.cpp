@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "classroom/class_predictions.h"
-#include "shell/prediction_switch.h"
+#include "class_mode/prediction_switch.h"
 
 ClassPredictionsPanel::ClassPredictionsPanel(QWidget* parent) : QWidget(parent)
 {

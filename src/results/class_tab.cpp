@@ -30,7 +30,7 @@
 #include "results/class_predictions_panel.h"
 #include "results/class_tab_columns.h"
 #include "shell/application.h"
-#include "shell/class_session.h"
+#include "class_mode/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/platform.h"
 

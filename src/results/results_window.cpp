@@ -32,9 +32,9 @@
 #include "results/class_predictions_panel.h"
 #include "results/class_tab.h"
 #include "shell/application.h"
-#include "shell/class_session.h"
+#include "class_mode/class_session.h"
 #include "shell/dialogs.h"
-#include "shell/prediction_switch.h"
+#include "class_mode/prediction_switch.h"
 
 #include "results/results_window_parts.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "classroom/class_settings.h"
-#include "shell/class_session.h"
+#include "class_mode/class_session.h"
 #include "shell/platform.h"
 
 namespace {
