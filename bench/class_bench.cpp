@@ -21,7 +21,7 @@
 #include "measures/list_file.h"
 #include "results/class_tab.h"
 #include "shell/application.h"
-#include "shell/class_session.h"
+#include "class_mode/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/platform.h"
 

@@ -13,7 +13,7 @@
 
 #include "classroom/class_check.h"
 #include "classroom/class_file.h"
-#include "classroom/class_folder.h"
+#include "platform/class_folder.h"
 #include "classroom/class_summary.h"
 #include "core/game.h"
 #include "measures/cp1252.h"

@@ -7,7 +7,7 @@
 #include "analysis/game_csv.h"
 #include "editor/tform2.h"
 #include "game_window/tform1.h"
-#include "measures/file_system.h"
+#include "platform/file_system.h"
 #include "measures/list_file.h"
 #include "shell/application.h"
 #include "class_mode/class_session.h"

@@ -17,7 +17,7 @@
 
 #include <sys/stat.h>
 
-#include "measures/file_system.h"
+#include "platform/file_system.h"
 #include "measures/list_file.h"
 #include "shell/dialogs.h"
 #include "shell/platform.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "class_folder.h"
+#include "platform/class_folder.h"
 
 namespace {
 

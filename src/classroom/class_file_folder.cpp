@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -14,7 +13,7 @@
 #include <tuple>
 #include <utility>
 
-#include "class_folder.h"
+#include "platform/class_folder.h"
 
 // The class folder's file operations, through class_folder.h: never through a link, a new file
 // only where nothing stands.
@@ -48,12 +47,6 @@ std::string RandomHex(int words)
     char text[64 + 4096];
     std::snprintf(text, sizeof text, "Cannot create file %s", path.c_str());
     throw std::runtime_error(text);
-}
-
-std::function<void(const std::string&, FolderEntry&)>& EntryFilter()
-{
-    static std::function<void(const std::string&, FolderEntry&)> filter;
-    return filter;
 }
 
 // FNV-1a of 64 bits: tells the bytes of a file from other bytes; a file made to match it only
@@ -111,20 +104,6 @@ std::string NewRunId()
 std::string NewClassFileName()
 {
     return std::string(ClassFilePrefix) + RandomHex(4) + std::string(ClassFileSuffix);
-}
-
-void SetFolderEntryFilter(std::function<void(const std::string& name, FolderEntry&)> filter)
-{
-    EntryFilter() = std::move(filter);
-}
-
-FolderEntry LookAt(const OpenClassFolder& folder, const std::string& name)
-{
-    FolderEntry entry = folder.Look(name);
-    if (EntryFilter() && entry.What != FolderEntry::Kind::Free &&
-        entry.What != FolderEntry::Kind::Unknown)
-        EntryFilter()(name, entry);
-    return entry;
 }
 
 ClassWrite WriteClassFile(const std::string& folder, ClassFileState& state,

@@ -4,7 +4,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "class_folder.h"
+#include "platform/class_folder.h"
 
 namespace {
 

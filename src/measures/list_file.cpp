@@ -1,6 +1,6 @@
 #include "list_file.h"
 
-#include "file_system.h"
+#include "platform/file_system.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -28,7 +28,7 @@
 #include "analysis/result_table.h"
 #include "analysis/verdict.h"
 #include "editor/list_check_window.h"
-#include "measures/file_system.h"
+#include "platform/file_system.h"
 #include "results/class_predictions_panel.h"
 #include "results/class_tab.h"
 #include "shell/application.h"

@@ -17,7 +17,7 @@
 #include <exception>
 
 #include "form_look.h"
-#include "measures/file_system.h"
+#include "platform/file_system.h"
 #include "platform.h"
 #include <QLocale>
 

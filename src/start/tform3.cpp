@@ -14,7 +14,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "measures/file_system.h"
+#include "platform/file_system.h"
 #include "measures/list_file.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"

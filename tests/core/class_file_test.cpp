@@ -20,7 +20,7 @@
 #endif
 
 #include "classroom/class_file.h"
-#include "classroom/class_folder.h"
+#include "platform/class_folder.h"
 #include "list_builders.h"
 #include "test_support.h"
 

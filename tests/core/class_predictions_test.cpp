@@ -12,7 +12,7 @@
 #endif
 
 #include "classroom/class_file.h"
-#include "classroom/class_folder.h"
+#include "platform/class_folder.h"
 #include "classroom/class_predictions.h"
 #include "classroom/class_settings.h"
 #include "list_builders.h"

@@ -6,7 +6,7 @@
 
 #include "analysis/game_csv.h"
 #include "list_builders.h"
-#include "measures/file_system.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #endif
 
 #include "list_builders.h"
-#include "measures/file_system.h"
+#include "platform/file_system.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
 #include "test_support.h"

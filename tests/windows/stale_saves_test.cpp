@@ -10,7 +10,7 @@
 
 #include "analysis/game_csv.h"
 #include "app/program.h"
-#include "measures/file_system.h"
+#include "platform/file_system.h"
 #include "measures/list_file.h"
 #include "test_support.h"
 #include "waiting_process.h"

@@ -1,4 +1,5 @@
 // The file system through Win32 calls. Paths come in UTF-8 and go to the wide calls as UTF-16.
+#include "bounded_read.h"
 #include "file_system.h"
 #include "win32_file.h"
 
@@ -86,24 +87,6 @@ void RemoveStaleTemporaries(const std::wstring& fileName)
     ::FindClose(search);
 }
 
-// Renames from over to in one step, written through to the disk before it returns. A file
-// another program holds open cannot be replaced; a reader or a virus scanner lets go of it soon,
-// so a few tries over half a second.
-bool ReplaceByRename(const std::wstring& from, const std::wstring& to)
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (attempt > 0)
-            ::Sleep(100);
-        if (::MoveFileExW(from.c_str(), to.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
-            return false;
-    }
-    return false;
-}
-
 } // namespace
 
 FileDescriptor::~FileDescriptor()
@@ -127,25 +110,24 @@ WholeFile ReadWholeFile(const std::string& fileName, std::size_t maxBytes)
         return {ReadResult::CannotOpen, {}};
     if (std::uint64_t(size.QuadPart) > maxBytes)
         return {ReadResult::TooBig, {}};
-    // Read to the end, whatever the size said, but never beyond one byte over the limit.
-    std::string bytes(std::size_t(size.QuadPart) + 1, '\0');
-    std::size_t done = 0;
-    for (;;) {
-        if (done == bytes.size()) {
-            if (done > maxBytes)
-                return {ReadResult::TooBig, {}};
-            bytes.resize(std::min(2 * done, maxBytes + 1));
-        }
-        DWORD got = 0;
-        const DWORD wanted = DWORD(std::min<std::size_t>(bytes.size() - done, 1 << 30));
-        if (!::ReadFile(file.Get(), bytes.data() + done, wanted, &got, nullptr))
-            return {ReadResult::ReadFailed, {}};
-        if (got == 0)
-            break;
-        done += got;
+    std::string bytes;
+    switch (
+        ReadToBound(std::size_t(size.QuadPart), maxBytes, bytes, [&](char* to, std::size_t wanted) {
+            return ReadSome(file.Get(), to, wanted);
+        })) {
+    case BoundedRead::Read:
+        return {ReadResult::Read, std::move(bytes)};
+    case BoundedRead::TooBig:
+        return {ReadResult::TooBig, {}};
+    case BoundedRead::Failed:
+        break;
     }
-    bytes.resize(done);
-    return {ReadResult::Read, std::move(bytes)};
+    return {ReadResult::ReadFailed, {}};
+}
+
+long long ReadSome(int fd, char* to, std::size_t size)
+{
+    return ::_read(fd, to, unsigned(std::min<std::size_t>(size, 1 << 30)));
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size)
@@ -204,7 +186,7 @@ void WriteFileAtomically(const std::string& fileName, const std::function<bool(i
         ::DeleteFileW(temporary.c_str());
         throw std::runtime_error("Stream write error");
     }
-    if (!ReplaceByRename(temporary, target)) {
+    if (!MoveReplacing(temporary, target)) {
         ::DeleteFileW(temporary.c_str());
         Fail("Cannot create file %s", fileName);
     }
@@ -238,27 +220,4 @@ bool FolderWritable(const std::string& folder)
         probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     return made.Valid();
-}
-
-std::wstring Wide(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                           int(text.size()), nullptr, 0);
-    std::wstring wide(std::size_t(std::max(size, 0)), L'\0');
-    if (size > 0)
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
-                              wide.data(), size);
-    return wide;
-}
-
-std::string Utf8(const wchar_t* text)
-{
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(std::size_t(std::max(size, 1)), '\0');
-    if (size > 0)
-        ::WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), size, nullptr, nullptr);
-    narrow.pop_back(); // the terminating NUL
-    return narrow;
 }

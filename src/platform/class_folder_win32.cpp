@@ -7,7 +7,8 @@
 
 #include <windows.h>
 
-#include "measures/win32_file.h"
+#include "bounded_read.h"
+#include "win32_file.h"
 
 namespace {
 
@@ -124,24 +125,9 @@ bool OpenClassFolder::Read(const std::string& name, std::string& bytes, std::siz
     const FolderEntry entry = EntryOf(file.Get());
     if (entry.What != FolderEntry::Kind::File || std::size_t(entry.Size) > maxBytes)
         return false;
-    // Read to the bound only, whatever the size said: the file may grow meanwhile.
-    bytes.resize(std::size_t(entry.Size) + 1);
-    std::size_t done = 0;
-    while (true) {
-        if (done == bytes.size()) {
-            if (bytes.size() > maxBytes)
-                break;
-            bytes.resize(std::min(2 * bytes.size(), maxBytes + 1));
-        }
-        DWORD got = 0;
-        if (!::ReadFile(file.Get(), bytes.data() + done, DWORD(bytes.size() - done), &got, nullptr))
-            return false;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes.resize(done);
-    return done <= maxBytes;
+    return ReadToBound(std::size_t(entry.Size), maxBytes, bytes, [&](char* to, std::size_t size) {
+               return ReadSome(file.Get(), to, size);
+           }) == BoundedRead::Read;
 }
 
 OpenClassFolder::Created OpenClassFolder::WriteNew(const std::string& name,
@@ -184,21 +170,8 @@ OpenClassFolder::Created OpenClassFolder::WriteNew(const std::string& name,
 
 bool OpenClassFolder::Replace(const std::string& from, const std::string& to) const
 {
-    // Replaces the name to itself, a link too, and is on the disk when it returns. A file a
-    // reader holds open cannot be replaced; readers let go of it soon, so a few tries.
-    const std::wstring source = Wide(path_ + '\\' + from);
-    const std::wstring target = Wide(path_ + '\\' + to);
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if (attempt > 0)
-            ::Sleep(50);
-        if (::MoveFileExW(source.c_str(), target.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
-            return false;
-    }
-    return false;
+    // Replaces the name to itself, a link too.
+    return MoveReplacing(Wide(path_ + '\\' + from), Wide(path_ + '\\' + to));
 }
 
 bool OpenClassFolder::Remove(const std::string& name) const

@@ -54,6 +54,9 @@ void IgnoreFileSizeSignal();
 
 // Writes all bytes, going on after interruptions; false when a write failed or stopped short.
 bool WriteAll(int fd, const char* data, std::size_t size);
+// Reads at most size bytes, going on after interruptions: the bytes read, 0 at the end, less than
+// 0 where the read failed.
+long long ReadSome(int fd, char* to, std::size_t size);
 
 // An open file descriptor, closed when it goes out of scope.
 class FileDescriptor

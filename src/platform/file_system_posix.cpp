@@ -1,4 +1,5 @@
 // The file system through POSIX calls.
+#include "bounded_read.h"
 #include "file_system.h"
 
 #include <algorithm>
@@ -126,27 +127,26 @@ WholeFile ReadWholeFile(const std::string& fileName, std::size_t maxBytes)
         return {ReadResult::CannotOpen, {}};
     if (std::uintmax_t(info.st_size) > maxBytes)
         return {ReadResult::TooBig, {}};
-    // Read to the end, whatever the size said, but never beyond one byte over the limit: the
-    // file may grow meanwhile, and a size of 0 may hide content (as in /proc).
-    std::string bytes(std::size_t(info.st_size) + 1, '\0');
-    std::size_t done = 0;
-    for (;;) {
-        if (done == bytes.size()) {
-            if (done > maxBytes)
-                return {ReadResult::TooBig, {}};
-            bytes.resize(std::min(2 * done, maxBytes + 1));
-        }
-        const ssize_t got = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return {ReadResult::ReadFailed, {}};
-        if (got == 0)
-            break;
-        done += std::size_t(got);
+    std::string bytes;
+    switch (ReadToBound(std::size_t(info.st_size), maxBytes, bytes,
+                        [&](char* to, std::size_t size) { return ReadSome(fd.Get(), to, size); })) {
+    case BoundedRead::Read:
+        return {ReadResult::Read, std::move(bytes)};
+    case BoundedRead::TooBig:
+        return {ReadResult::TooBig, {}};
+    case BoundedRead::Failed:
+        break;
     }
-    bytes.resize(done);
-    return {ReadResult::Read, std::move(bytes)};
+    return {ReadResult::ReadFailed, {}};
+}
+
+long long ReadSome(int fd, char* to, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, to, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size)

@@ -1,5 +1,6 @@
 // The class folder through POSIX calls: every file is reached relative to the folder's
 // descriptor without following a link, created only where nothing stands, checked with fstat.
+#include "bounded_read.h"
 #include "class_folder.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "measures/file_system.h"
+#include "file_system.h"
 
 namespace {
 
@@ -93,26 +94,9 @@ bool OpenClassFolder::Read(const std::string& name, std::string& bytes, std::siz
     if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         std::size_t(info.st_size) > maxBytes)
         return false;
-    // Read to the bound only, whatever the size said: the file may grow meanwhile.
-    bytes.resize(std::size_t(info.st_size) + 1);
-    std::size_t done = 0;
-    while (true) {
-        if (done == bytes.size()) {
-            if (bytes.size() > maxBytes)
-                break;
-            bytes.resize(std::min(2 * bytes.size(), maxBytes + 1));
-        }
-        const ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        done += std::size_t(got);
-    }
-    bytes.resize(done);
-    return done <= maxBytes;
+    return ReadToBound(std::size_t(info.st_size), maxBytes, bytes, [&](char* to, std::size_t size) {
+               return ReadSome(file.Get(), to, size);
+           }) == BoundedRead::Read;
 }
 
 OpenClassFolder::Created OpenClassFolder::WriteNew(const std::string& name,
