@@ -1,3 +1,4 @@
+#include "column_fit.h"
 #include "results_window.h"
 
 #include <QHeaderView>
@@ -132,20 +133,29 @@ void ResultsWindow::FitGamesColumns()
     if (widths.first + widths.second > room) {
         widths = fitted(true);
         const int others = widths.first;
-        // The names wrap at blanks, so every column stays in sight without scrolling sideways.
-        const int share = std::max(NarrowestNameColumn, (room - others) / 4);
+        // The names wrap at blanks, so every column stays in sight without scrolling sideways:
+        // each starts at its longest word, which would be cut, and they share what is left, up
+        // to their full widths.
         GamesTable->setWordWrap(true);
         const QFontMetrics metrics = GamesTable->fontMetrics();
-        for (int column = FirstMeasureColumn; column <= LastMeasureColumn; ++column) {
-            // Never narrower than its longest word, which would be cut.
-            int word = 0;
+        constexpr int Names = LastMeasureColumn - FirstMeasureColumn + 1;
+        std::array<int, Names> shares{};
+        std::array<int, Names> full{};
+        int left = room - others;
+        for (int name = 0; name < Names; ++name) {
+            const int column = FirstMeasureColumn + name;
+            int word = NarrowestNameColumn;
             for (int row = 0; row < GamesTable->rowCount(); ++row)
                 if (const QTableWidgetItem* item = GamesTable->item(row, column))
                     for (const QString& part : item->text().split(QLatin1Char(' ')))
                         word = std::max(word, metrics.horizontalAdvance(part) + CellPadding);
-            GamesTable->setColumnWidth(
-                column, std::min(GamesTable->columnWidth(column), std::max(share, word)));
+            full[std::size_t(name)] = GamesTable->columnWidth(column);
+            shares[std::size_t(name)] = std::min(full[std::size_t(name)], word);
+            left -= shares[std::size_t(name)];
         }
+        ShareOut<int>(shares, full, left, 1, 0);
+        for (int name = 0; name < Names; ++name)
+            GamesTable->setColumnWidth(FirstMeasureColumn + name, shares[std::size_t(name)]);
     }
     GamesTable->resizeRowsToContents();
     fitting_ = false;
