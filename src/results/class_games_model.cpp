@@ -1,4 +1,4 @@
-#include "class_tab.h"
+#include "class_games_model.h"
 
 #include <QColor>
 #include <QFont>

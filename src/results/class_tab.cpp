@@ -25,12 +25,12 @@
 #include <exception>
 #include <optional>
 
+#include "class_mode/class_session.h"
 #include "classroom/class_check.h"
 #include "measures/list_file.h"
 #include "results/class_predictions_panel.h"
 #include "results/class_tab_columns.h"
 #include "shell/application.h"
-#include "class_mode/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/platform.h"
 
@@ -489,11 +489,6 @@ void ClassTab::ShowNotes()
                           : QStringLiteral("Der Klassenordner antwortet gerade nicht."));
     Notes->setText(notes.join(QLatin1Char(' ')));
     Notes->setVisible(!notes.isEmpty());
-}
-
-const ClassCounts& ClassTab::Counts() const
-{
-    return BestOnly->isChecked() ? shown_.Summary.Best : shown_.Summary.All;
 }
 
 void ClassTab::ShowSentences()

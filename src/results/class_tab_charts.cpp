@@ -37,6 +37,11 @@ void ScaleCounts(QValueAxis* axis, int most)
 
 } // namespace
 
+const ClassCounts& ClassTab::Counts() const
+{
+    return BestOnly->isChecked() ? shown_.Summary.Best : shown_.Summary.All;
+}
+
 void ClassTab::FillCharts()
 {
     const ClassSummary& summary = shown_.Summary;

@@ -91,7 +91,6 @@ void ResultsWindow::FillGames()
         fittedWidth_ = -1;
         FitGamesColumns();
     }
-    UpdatePrintButton();
 }
 
 void ResultsWindow::FitGamesColumns()
