@@ -41,7 +41,7 @@
 #include "results/class_predictions_panel.h"
 #include "results/class_tab.h"
 #include "results/results_window.h"
-#include "shell/class_session.h"
+#include "class_mode/class_session.h"
 #include "shell/dialogs.h"
 #include "test_support.h"
 #include "window_fixture.h"
