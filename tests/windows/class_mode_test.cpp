@@ -68,6 +68,15 @@ bool WritesDone()
     return QTest::qWaitFor([] { return !ClassWriteUnderWay(); }, 5000);
 }
 
+// Until every call handed to the window's thread so far has run there.
+bool PostedCallsDone()
+{
+    auto done = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [done] { *done = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([done] { return *done; }, 5000);
+}
+
 // A share that hangs until Release: every call of the file layer waits for it.
 class HungShare
 {
@@ -922,13 +931,14 @@ TEST_F(ClassPage, TheBestPossibleSetOnlyWhenAskedFor)
     EXPECT_FALSE(tab->BestButton->isEnabled());
 }
 
-// A layer whose check of the folder waits until released, and says whether it was asked.
+// A layer whose check of the folder waits until released, and says whether it was asked and
+// whether the looks that asked have ended.
 class CheckedShare
 {
 public:
     CheckedShare() : saved_(ClassFiles())
     {
-        ClassFiles().Writable = [this, hung = release_.get_future().share(),
+        ClassFiles().Writable = [this, hung = release_.get_future().share(), looks = looks_,
                                  real = saved_.Writable](const std::string& path) {
             asked_ = true;
             if (hang_)
@@ -949,9 +959,13 @@ public:
         released_ = true;
     }
     bool Asked() const { return asked_; }
+    // Whether every look has ended, its answer handed to the window's thread: the thread of a
+    // look holds a copy of the layer until then.
+    bool LooksEnded() const { return looks_.use_count() == 2; } // ours and the layer's
 
 private:
     ClassFileLayer saved_;
+    std::shared_ptr<int> looks_ = std::make_shared<int>();
     std::promise<void> release_;
     std::atomic<bool> hang_ = false, asked_ = false;
     bool released_ = false;
@@ -1000,8 +1014,9 @@ TEST_F(ClassMode, TheFolderIsCheckedAtTheStartAndTheUserToldOnce)
         TakeClassFolderArgument({"profitrate", "--klasse", test.folder});
         CheckClassFolderAtStart(); // returns at once, whatever the share does
         if (test.told.isEmpty()) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return share.Asked(); }, 5000));
-            QTest::qWait(100);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return share.LooksEnded(); }, 5000));
+            ASSERT_TRUE(PostedCallsDone());
+            ASSERT_TRUE(share.Asked());
             EXPECT_TRUE(Dialogs::Recorded().isEmpty())
                 << Dialogs::Recorded().join('\n').toStdString();
         } else {
@@ -1012,7 +1027,8 @@ TEST_F(ClassMode, TheFolderIsCheckedAtTheStartAndTheUserToldOnce)
         }
         // The answer of a share that comes back late tells nothing more.
         share.Release();
-        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return share.LooksEnded(); }, 5000));
+        ASSERT_TRUE(PostedCallsDone());
         EXPECT_LE(Dialogs::Recorded().size(), 1);
         ForgetClassGames();
     }
