@@ -37,7 +37,8 @@ struct ClassTimes
     // How long the look at the class folder at the start may take before the user is told that
     // the folder does not answer.
     int StartCheckWait = 3000;
-    // How often games that a write could not store are written again.
+    // How often games that a write could not store are written again; the message of a failed
+    // write names it ("alle 10 Sekunden").
     int RetryInterval = 10'000;
     // How often, after a write, the run's file is looked at: in a folder without the sticky bit
     // another may remove or replace it.
