@@ -69,7 +69,7 @@ struct Session
     bool FailedBefore = false;
     unsigned Run = 0; // counts ForgetClassGames, so a write of before is not taken for ours
     QPointer<QTimer> Retry;
-    // After a write, looks every RetryInterval whether the file still holds the games: in a
+    // After a write, looks every WatchInterval whether the file still holds the games: in a
     // folder without the sticky bit another may remove or replace it.
     QPointer<QTimer> Watch;
     bool Watching = false;        // a look is under way
@@ -122,13 +122,12 @@ void WriteDone(WriteOutcome outcome)
     } else {
         if (!session.Retry) {
             session.Retry = new QTimer(QCoreApplication::instance());
-            session.Retry->setInterval(RetryInterval);
             QObject::connect(session.Retry, &QTimer::timeout, [] {
                 if (UnwrittenClassGames() > 0)
                     StartWrite();
             });
         }
-        session.Retry->start();
+        session.Retry->start(ClassModeTimes().RetryInterval);
         if (!std::exchange(session.FailedBefore, true))
             Dialogs::ShowMessage(
                 QStringLiteral("Dein Spiel konnte nicht in den Klassenordner \"%1\" geschrieben "
@@ -209,7 +208,6 @@ void WatchWrittenFile()
 {
     if (!session.Watch) {
         session.Watch = new QTimer(QCoreApplication::instance());
-        session.Watch->setInterval(RetryInterval);
         QObject::connect(session.Watch, &QTimer::timeout, [] {
             if (session.Watching || session.Writing || session.Written == 0 ||
                 ClassFolder().isEmpty())
@@ -237,7 +235,7 @@ void WatchWrittenFile()
                 });
         });
     }
-    session.Watch->start();
+    session.Watch->start(ClassModeTimes().WatchInterval);
 }
 
 // Starts a write unless one is under way, and handles events until it is back or wait passed.
@@ -354,7 +352,7 @@ void CheckClassFolderAtStart()
                                  "im Programm, bis er wieder erreichbar ist.")
                       .arg(shown));
     };
-    QTimer::singleShot(StartCheckWait, QCoreApplication::instance(),
+    QTimer::singleShot(ClassModeTimes().StartCheckWait, QCoreApplication::instance(),
                        [tell] { tell(Found::NoAnswer); });
     RunOffWindowThread<Found>(
         QCoreApplication::instance(),
@@ -413,7 +411,7 @@ void FinishClassGames(int wait)
         if (UnwrittenClassGames() == 0)
             return;
         if (answer == 0) {
-            wait = KeepTryingWait;
+            wait = ClassModeTimes().KeepTryingWait;
         } else if (answer == 1) {
             if (!Dialogs::SaveCsv(nullptr, QStringLiteral("Spiele speichern"), QDir::homePath(),
                                   ThisRunsClassFile(),
@@ -446,6 +444,12 @@ void ForgetClassGames()
 QString ThisRunsClassFile()
 {
     return QString::fromStdString(session.State.FileName);
+}
+
+ClassTimes& ClassModeTimes()
+{
+    static ClassTimes times;
+    return times;
 }
 
 ClassFileLayer& ClassFiles()

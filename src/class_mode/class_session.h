@@ -29,11 +29,38 @@ void SetClassFolder(const QString& folder);
 // folder is missing after it.
 void TakeClassFolderArgument(const QStringList& arguments);
 
+// The class mode's intervals and bounds, in milliseconds. The program keeps these; they are
+// read where each timer starts rather than fixed in the code, so that a widget test can shorten
+// the one whose event it waits for, and wait for that event instead of the clock.
+struct ClassTimes
+{
+    // How long the look at the class folder at the start may take before the user is told that
+    // the folder does not answer.
+    int StartCheckWait = 3000;
+    // How often games that a write could not store are written again; the message of a failed
+    // write names it ("alle 10 Sekunden").
+    int RetryInterval = 10'000;
+    // How often, after a write, the run's file is looked at: in a folder without the sticky bit
+    // another may remove or replace it.
+    int WatchInterval = 10'000;
+    // How long the end, and "Klassenmodus beenden", wait for the games to be written; also how
+    // long "Ordner wählen…" waits for the class folder to answer.
+    int EndWait = 1500;
+    // How long the end waits again each time the user asks it to keep trying.
+    int KeepTryingWait = 10'000;
+    // How often the tab "Klasse" reads the folder while it is shown: a network share reports no
+    // changes, so it is read again.
+    int PollInterval = 2000;
+    // After this long without an answer, the tab "Klasse" says that the folder does not answer.
+    int SlowRead = 3000;
+};
+// The times in force; the program never changes them.
+ClassTimes& ClassModeTimes();
+
 // At the start: looks off the window's thread whether the class folder of this run is there and
 // writable, and tells the user once, naming the folder, where it is not or where it has not
 // answered within StartCheckWait. Then the first failed write tells nothing more.
 void CheckClassFolderAtStart();
-inline constexpr int StartCheckWait = 3000; // milliseconds
 
 // Whether list is the standard list file's as it is now.
 bool IsStandardList(const MeasureList& list);
@@ -43,7 +70,6 @@ bool IsStandardList(const MeasureList& list);
 // write fails, the user is told once until one succeeds, and the games are written again every
 // RetryInterval and at the end.
 void RecordClassGame(const FinishedGame& game, const MeasureList& list, char decimalSeparator);
-inline constexpr int RetryInterval = 10'000; // milliseconds
 
 // The games of this run that are not in the class folder yet (0 without a class folder), and
 // whether a write is under way.
@@ -52,11 +78,10 @@ bool ClassWriteUnderWay();
 
 // At the program's end: looks whether the run's file still holds its games and, where it was
 // removed or replaced meanwhile, writes them again; writes what is not written yet, waiting at
-// most wait for it. Where games are still unwritten then, asks whether to keep trying, to save
-// them as a CSV file elsewhere or to end without them. A write that hangs is left to itself.
-inline constexpr int EndWait = 1500;          // milliseconds
-inline constexpr int KeepTryingWait = 10'000; // milliseconds, each time the user asks for it
-void FinishClassGames(int wait = EndWait);
+// most wait milliseconds for it. Where games are still unwritten then, asks whether to keep
+// trying (KeepTryingWait each time), to save them as a CSV file elsewhere or to end without them.
+// A write that hangs is left to itself.
+void FinishClassGames(int wait = ClassModeTimes().EndWait);
 
 // Forgets the games kept so far and any failed write, and takes a new file name, as at the start
 // of a run (for the tests).

@@ -283,11 +283,9 @@ ClassTab::ClassTab(QWidget* parent) : QWidget(parent)
     setTabOrder(SaveButton, PrintButton);
 
     poll_ = new QTimer(this);
-    poll_->setInterval(PollInterval);
     connect(poll_, &QTimer::timeout, this, &ClassTab::Refresh);
     slow_ = new QTimer(this);
     slow_->setSingleShot(true);
-    slow_->setInterval(SlowRead);
     connect(slow_, &QTimer::timeout, this, &ClassTab::ShowNotes);
     ConnectHandler(BestButton, &QPushButton::clicked, this, &ClassTab::BestClick);
     ConnectHandler(ChooseButton, &QPushButton::clicked, this, &ClassTab::ChooseClick);
@@ -324,7 +322,7 @@ void ClassTab::Refresh()
         return;
     }
     reading_ = true;
-    slow_->start();
+    slow_->start(ClassModeTimes().SlowRead);
     RunOffWindowThread<ClassFolderLook>(
         this,
         [folder = ClassFolder(), list = list_, separator = decimalSeparator_, layer = ClassFiles(),
@@ -342,7 +340,7 @@ void ClassTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     Refresh();
-    poll_->start();
+    poll_->start(ClassModeTimes().PollInterval);
 }
 
 void ClassTab::hideEvent(QHideEvent* event)
@@ -550,7 +548,7 @@ void ClassTab::ChooseClick()
             return;
         OpenChooser(start);
     };
-    QTimer::singleShot(EndWait, this, [open] { open(QDir::homePath()); });
+    QTimer::singleShot(ClassModeTimes().EndWait, this, [open] { open(QDir::homePath()); });
     RunOffWindowThread<bool>(
         this,
         [folder, isFolder = ClassFiles().IsFolder] {

@@ -48,11 +48,10 @@ public:
     // The list of this run, which the games are measured against.
     void SetList(const MeasureList& list, char decimalSeparator);
     // Reads the folder now on a thread of its own, unless a read is under way; a read that
-    // hangs on the share holds only that thread.
+    // hangs on the share holds only that thread. While the tab is shown, it reads every
+    // PollInterval of the class mode's times (class_session.h), and says after SlowRead that
+    // a read takes long.
     void Refresh();
-    // How often the folder is looked at while the tab is shown: a network share reports no
-    // changes, so it is read again.
-    static constexpr int PollInterval = 2000; // milliseconds
 
     QLabel* FolderLabel;
     QPushButton* ChooseButton; // "Ordner wählen…"
@@ -75,7 +74,7 @@ public:
     ClassPredictionsPanel* Predictions;
 
     // "Ordner wählen…": the folder dialog opens once a look off the window's thread found the
-    // class folder, or after EndWait in the home folder.
+    // class folder, or after the class mode's EndWait in the home folder.
     void ChooseClick();
     void EndClick();
     void SaveClick();
@@ -100,8 +99,6 @@ public:
     static constexpr int MinimumRows = 8;
     // The narrowest page that shows the two charts beside each other.
     static constexpr int ChartsSideBySide = 900;
-    // After this long without an answer, the note says that the folder does not answer.
-    static constexpr int SlowRead = 3000; // milliseconds
     // Where "Klasse speichern…" and a print to a file go first: the results window's folder.
     void SetSaveFolder(const QString& folder) { saveFolder_ = folder; }
 

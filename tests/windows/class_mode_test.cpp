@@ -28,11 +28,13 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
+#include "class_mode/class_session.h"
 #include "core/game.h"
 #include "game_window/tform1.h"
 #include "list_builders.h"
@@ -41,7 +43,6 @@
 #include "results/class_predictions_panel.h"
 #include "results/class_tab.h"
 #include "results/results_window.h"
-#include "class_mode/class_session.h"
 #include "shell/dialogs.h"
 #include "test_support.h"
 #include "window_fixture.h"
@@ -65,6 +66,15 @@ QString Q(const std::filesystem::path& path)
 bool WritesDone()
 {
     return QTest::qWaitFor([] { return !ClassWriteUnderWay(); }, 5000);
+}
+
+// Until every call handed to the window's thread so far has run there.
+bool PostedCallsDone()
+{
+    auto done = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [done] { *done = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([done] { return *done; }, 5000);
 }
 
 // A share that hangs until Release: every call of the file layer waits for it.
@@ -106,6 +116,10 @@ private:
     bool released_ = false;
 };
 
+// An interval or bound of the class mode as a test sets it where it waits for what the interval
+// brings, and only there; never where something else must come first.
+constexpr int Short = 50; // milliseconds
+
 class ClassMode : public testing::Test, protected TestProgram
 {
 protected:
@@ -115,9 +129,17 @@ protected:
         SetClassFolder({});
         ForgetClassGames();
     }
-    void TearDown() override { SetClassFolder({}); }
+    void TearDown() override
+    {
+        SetClassFolder({});
+        ClassModeTimes() = programTimes;
+        ClassFiles() = programFiles;
+    }
 
     TemporaryWorkingDirectory folder;
+    // The program's own times and file layer, back after every test.
+    const ClassTimes programTimes = ClassModeTimes();
+    const ClassFileLayer programFiles = ClassFiles();
 };
 
 class ClassGameWindow : public ClassMode
@@ -307,13 +329,13 @@ TEST_F(ClassGameWindow, AFileRemovedByAnotherWhileTheRunGoesOnIsWrittenAgain)
     const std::filesystem::path classFolder = folder.Path() / "klasse";
     std::filesystem::create_directory(classFolder);
     SetClassFolder(Q(classFolder));
+    // No game and no "Ende" needed: the run looks at its file again every WatchInterval.
+    ClassModeTimes().WatchInterval = Short;
     PlayAndWrite("Eva", {1, 2, 3, 5});
     const std::filesystem::path file = classFolder / ThisRunsClassFile().toStdString();
     const std::string written = ReadBytes(file);
     std::filesystem::remove(file);
-    // No game and no "Ende" needed: the run looks again within RetryInterval.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return std::filesystem::exists(file); }, RetryInterval + 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(file); }, 5000));
     ASSERT_TRUE(WritesDone());
     EXPECT_EQ(ReadBytes(file), written);
     EXPECT_TRUE(Dialogs::Recorded().isEmpty()) << Dialogs::Recorded().join('\n').toStdString();
@@ -351,7 +373,7 @@ TEST_F(ClassGameWindow, TheEndsQuestionGoesWhenTheSlowWriteHasStoredTheGames)
         }
     });
     Dialogs::SetRecording(false);
-    FinishClassGames(200);
+    FinishClassGames(Short);
     Dialogs::SetRecording(true);
     watch.stop();
     if (!asked)
@@ -397,6 +419,7 @@ TEST_F(ClassGameWindow, EndingTheClassModeLosesNoGameWithoutAsking)
     EXPECT_EQ(ClassFolder(), "");
 
     // A share that hangs holds the end for the bound only, then asks.
+    ClassModeTimes().EndWait = Short;
     SetClassFolder(Q(folder.Path()));
     HungShare share;
     Play("Ida", {1, 2, 3, 7});
@@ -420,7 +443,7 @@ TEST_F(ClassGameWindow, AShareThatHangsHoldsNeitherTheGameNorTheEnd)
     Play("Ali", {1, 2, 3, 6});
     EXPECT_EQ(Game()->Highscores.Entries().size(), 2u);
     // The end waits for the bound only, then asks; ended without them here.
-    FinishClassGames(200);
+    FinishClassGames(Short);
     ASSERT_EQ(Dialogs::Recorded().size(), 1);
     EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(
         QStringLiteral("question: 2 Spiele von dir sind noch nicht im Klassenordner")))
@@ -432,7 +455,7 @@ TEST_F(ClassGameWindow, AShareThatHangsHoldsNeitherTheGameNorTheEnd)
         static_cast<QFileDialog&>(dialog).selectFile(Q(saved));
         return int(QDialog::Accepted);
     });
-    FinishClassGames(200);
+    FinishClassGames(Short);
     Dialogs::SetNextDialogAnswer({});
     Dialogs::SetNextAnswer({});
     std::vector<ClassGame> games;
@@ -585,6 +608,7 @@ TEST_F(ClassPage, ShowsEveryGameSortedWithTheOtherListApart)
 
 TEST_F(ClassPage, RefreshesByItselfWhenAFileChanges)
 {
+    ClassModeTimes().PollInterval = Short;
     ShowAndWait(5);
     WriteAs(
         classFolder.string(), "profitrate-d.csv",
@@ -651,13 +675,15 @@ TEST_F(ClassPage, EndsTheClassModeAndShowsOneNoteForWhatItSkipped)
 {
     // A read that runs out of memory: one note, never a box, however often the tab reads.
     const ClassFileLayer saved = ClassFiles();
-    std::atomic<int> reads = 0;
-    ClassFiles().Read = [&reads](const std::string&, ClassFolderCache*) -> ClassFolderRead {
-        ++reads;
+    // Shared with a read that may still be under way at the test's end.
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    ClassFiles().Read = [reads](const std::string&, ClassFolderCache*) -> ClassFolderRead {
+        ++*reads;
         throw std::bad_alloc();
     };
+    ClassModeTimes().PollInterval = Short;
     tab->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reads >= 2; }, 3 * ClassTab::PollInterval));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return *reads >= 2; }, 5000));
     ClassFiles() = saved;
     EXPECT_TRUE(tab->Notes->text().contains("Nicht alle Spiele des Ordners wurden gelesen"))
         << tab->Notes->text().toStdString();
@@ -685,11 +711,13 @@ TEST_F(ClassPage, AReadThatHangsHoldsNeitherTheTabNorItsEnd)
 TEST_F(ClassPage, OnAShareThatHangsFromTheStartTheTabSaysSoAndTheFolderCanBeChosen)
 {
     auto share = std::make_unique<HungShare>();
+    ClassModeTimes().SlowRead = Short;
+    // Long enough to see the window answer many times meanwhile.
+    ClassModeTimes().EndWait = 600;
     tab->show();
     // Opened on a share that never answers: no read comes back, and the note says why.
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return tab->Notes->text().contains("antwortet gerade nicht"); },
-                        ClassTab::SlowRead + 2000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return tab->Notes->text().contains("antwortet gerade nicht"); }, 5000))
         << tab->Notes->text().toStdString();
     // "Ordner wählen…": the window answers meanwhile, and the dialog opens in the home folder
     // once the bound has passed, never in the folder that hangs.
@@ -709,7 +737,7 @@ TEST_F(ClassPage, OnAShareThatHangsFromTheStartTheTabSaysSoAndTheFolderCanBeChos
     ping.start(50);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ClassFolder() == Q(chosen); }, 5000));
     Dialogs::SetNextDialogAnswer({});
-    EXPECT_GE(answered, EndWait / 50 / 2) << "the window's thread was held";
+    EXPECT_GE(answered, ClassModeTimes().EndWait / 50 / 2) << "the window's thread was held";
     EXPECT_EQ(openedIn, QDir::homePath());
     EXPECT_TRUE(tab->ChooseButton->isEnabled());
     tab.reset();
@@ -718,6 +746,14 @@ TEST_F(ClassPage, OnAShareThatHangsFromTheStartTheTabSaysSoAndTheFolderCanBeChos
 
 TEST_F(ClassPage, TheViewSurvivesADropAndUpdatesWhenTheFolderIsBack)
 {
+    // Counts the reads; shared with a read that may still be under way at the test's end.
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    ClassFiles().Read = [reads, real = ClassFiles().Read](const std::string& folder,
+                                                          ClassFolderCache* cache) {
+        ++*reads;
+        return real(folder, cache);
+    };
+    ClassModeTimes().PollInterval = Short;
     ShowAndWait(5);
     // The share drops: the view stays, with the time it was read, and can be saved and printed.
     const std::filesystem::path away = folder.Path() / "weg";
@@ -733,8 +769,10 @@ TEST_F(ClassPage, TheViewSurvivesADropAndUpdatesWhenTheFolderIsBack)
     EXPECT_TRUE(tab->PrintButton->isEnabled());
     EXPECT_EQ(tab->ShownGames().size(), 5u);
     EXPECT_TRUE(Dialogs::Recorded().isEmpty());
-    // Still away at the next reads: nothing changes.
-    QTest::qWait(ClassTab::PollInterval + 500);
+    // Still away at the next reads: nothing changes. A read starts once the one before is
+    // shown.
+    const int readsBefore = *reads;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *reads >= readsBefore + 2; }, 5000));
     EXPECT_EQ(tab->Model->rowCount(), 5);
 
     // Back, with a game more: updated by itself, the note gone.
@@ -749,12 +787,13 @@ TEST_F(ClassPage, TheViewSurvivesADropAndUpdatesWhenTheFolderIsBack)
 
 TEST_F(ClassPage, AReadThatTakesLongSaysSo)
 {
+    ClassModeTimes().PollInterval = Short;
     ShowAndWait(5);
     HungShare share;
+    ClassModeTimes().SlowRead = Short;
     // The next poll hangs: the last view stays, and after a while the note says so.
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return tab->Notes->text().contains("antwortet gerade nicht"); },
-                        ClassTab::PollInterval + ClassTab::SlowRead + 2000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return tab->Notes->text().contains("antwortet gerade nicht"); }, 5000))
         << tab->Notes->text().toStdString();
     EXPECT_EQ(tab->Model->rowCount(), 5);
     tab.reset();
@@ -822,6 +861,7 @@ void ExpectNumbersInFull(ClassTab& tab)
 
 TEST_F(ClassPage, ColumnsAreFittedAtEveryReadAndResizeAndNumbersNeverCut)
 {
+    ClassModeTimes().PollInterval = Short;
     ShowAndWait(5);
     ExpectNumbersInFull(*tab);
     // A later game with longer numbers and a long name: refitted, the numbers in full, and all
@@ -891,13 +931,14 @@ TEST_F(ClassPage, TheBestPossibleSetOnlyWhenAskedFor)
     EXPECT_FALSE(tab->BestButton->isEnabled());
 }
 
-// A layer whose check of the folder waits until released, and says whether it was asked.
+// A layer whose check of the folder waits until released, and says whether it was asked and
+// whether the looks that asked have ended.
 class CheckedShare
 {
 public:
     CheckedShare() : saved_(ClassFiles())
     {
-        ClassFiles().Writable = [this, hung = release_.get_future().share(),
+        ClassFiles().Writable = [this, hung = release_.get_future().share(), looks = looks_,
                                  real = saved_.Writable](const std::string& path) {
             asked_ = true;
             if (hang_)
@@ -918,9 +959,13 @@ public:
         released_ = true;
     }
     bool Asked() const { return asked_; }
+    // Whether every look has ended, its answer handed to the window's thread: the thread of a
+    // look holds a copy of the layer until then.
+    bool LooksEnded() const { return looks_.use_count() == 2; } // ours and the layer's
 
 private:
     ClassFileLayer saved_;
+    std::shared_ptr<int> looks_ = std::make_shared<int>();
     std::promise<void> release_;
     std::atomic<bool> hang_ = false, asked_ = false;
     bool released_ = false;
@@ -961,25 +1006,29 @@ TEST_F(ClassMode, TheFolderIsCheckedAtTheStartAndTheUserToldOnce)
         SCOPED_TRACE(test.name);
         Dialogs::Recorded().clear();
         CheckedShare share;
+        // The bound passes only where the share never answers, so that the test waits for it;
+        // elsewhere the answer comes first.
+        ClassModeTimes().StartCheckWait = test.hangs ? Short : programTimes.StartCheckWait;
         if (test.hangs)
             share.Hang();
         TakeClassFolderArgument({"profitrate", "--klasse", test.folder});
         CheckClassFolderAtStart(); // returns at once, whatever the share does
         if (test.told.isEmpty()) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return share.Asked(); }, 5000));
-            QTest::qWait(100);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return share.LooksEnded(); }, 5000));
+            ASSERT_TRUE(PostedCallsDone());
+            ASSERT_TRUE(share.Asked());
             EXPECT_TRUE(Dialogs::Recorded().isEmpty())
                 << Dialogs::Recorded().join('\n').toStdString();
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([] { return !Dialogs::Recorded().isEmpty(); },
-                                        StartCheckWait + 3000));
+            ASSERT_TRUE(QTest::qWaitFor([] { return !Dialogs::Recorded().isEmpty(); }, 5000));
             ASSERT_EQ(Dialogs::Recorded().size(), 1);
             EXPECT_TRUE(Dialogs::Recorded()[0].startsWith(test.told))
                 << Dialogs::Recorded()[0].toStdString();
         }
         // The answer of a share that comes back late tells nothing more.
         share.Release();
-        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return share.LooksEnded(); }, 5000));
+        ASSERT_TRUE(PostedCallsDone());
         EXPECT_LE(Dialogs::Recorded().size(), 1);
         ForgetClassGames();
     }

@@ -19,11 +19,15 @@
 #include <QTextDocument>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/program.h"
+#include "class_mode/class_session.h"
+#include "class_mode/prediction_switch.h"
 #include "classroom/class_settings.h"
 #include "game_window/prediction_box.h"
 #include "game_window/tform1.h"
@@ -33,8 +37,6 @@
 #include "results/class_tab.h"
 #include "results/results_window.h"
 #include "results_fixture.h"
-#include "class_mode/class_session.h"
-#include "class_mode/prediction_switch.h"
 #include "shell/text_codec.h"
 #include "test_support.h"
 #include "window_test_support.h"
@@ -416,9 +418,22 @@ TEST_F(ClassGuesses, TheTeachersSwitchReachesEveryRunBeforeItsNextGame)
     // The window's own switch shows it at once: on, and greyed while the class has it on.
     EXPECT_TRUE(TheResults()->PredictionsSwitch->isChecked());
     EXPECT_FALSE(TheResults()->PredictionsSwitch->isEnabled());
-    // The file is no game file: nothing counts it as skipped.
-    TheResults()->ClassPage->Refresh();
-    QTest::qWait(200);
+    // The file is no game file: nothing counts it as skipped at a read that finds it. A read
+    // starts once the one before is shown, so the second read from here on tells that the
+    // first is shown.
+    const ClassFileLayer saved = ClassFiles();
+    auto reads = std::make_shared<std::atomic<int>>(0); // shared with a read under way
+    ClassFiles().Read = [reads, real = saved.Read](const std::string& folder,
+                                                   ClassFolderCache* cache) {
+        ++*reads;
+        return real(folder, cache);
+    };
+    const bool shown = QTest::qWaitFor([&] {
+        TheResults()->ClassPage->Refresh();
+        return *reads >= 2;
+    });
+    ClassFiles() = saved;
+    ASSERT_TRUE(shown);
     EXPECT_EQ(TheResults()->ClassPage->Shown().Read.SkippedFiles, 0);
 
     // Another run of the class, knowing nothing yet, reads it at its next "Neues Spiel".
