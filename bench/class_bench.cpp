@@ -17,11 +17,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "class_mode/class_session.h"
 #include "measures/cp1252.h"
 #include "measures/list_file.h"
 #include "results/class_tab.h"
 #include "shell/application.h"
-#include "class_mode/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/platform.h"
 

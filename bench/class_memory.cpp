@@ -13,11 +13,11 @@
 
 #include "classroom/class_check.h"
 #include "classroom/class_file.h"
-#include "platform/class_folder.h"
 #include "classroom/class_summary.h"
 #include "core/game.h"
 #include "measures/cp1252.h"
 #include "measures/list_file.h"
+#include "platform/class_folder.h"
 
 namespace {
 

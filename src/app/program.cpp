@@ -5,14 +5,14 @@
 #include <QTimer>
 
 #include "analysis/game_csv.h"
+#include "class_mode/class_session.h"
+#include "class_mode/prediction_switch.h"
 #include "editor/tform2.h"
 #include "game_window/tform1.h"
-#include "platform/file_system.h"
 #include "measures/list_file.h"
+#include "platform/file_system.h"
 #include "shell/application.h"
-#include "class_mode/class_session.h"
 #include "shell/platform.h"
-#include "class_mode/prediction_switch.h"
 #include "start/tform3.h"
 
 namespace {

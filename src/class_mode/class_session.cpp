@@ -17,8 +17,8 @@
 
 #include <sys/stat.h>
 
-#include "platform/file_system.h"
 #include "measures/list_file.h"
+#include "platform/file_system.h"
 #include "shell/dialogs.h"
 #include "shell/platform.h"
 

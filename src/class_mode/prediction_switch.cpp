@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "classroom/class_settings.h"
 #include "class_mode/class_session.h"
+#include "classroom/class_settings.h"
 #include "shell/platform.h"
 
 namespace {
@@ -30,7 +30,7 @@ int readsUnderWay = 0;
 
 bool PredictionsOn()
 {
-    return argumentGiven || UserPredictions() || ClassPredictions();
+    return argumentGiven || UserPredictions() || ClassPredictionsOn();
 }
 
 bool UserPredictions()
@@ -59,7 +59,7 @@ bool PredictionArgument()
     return argumentGiven;
 }
 
-bool ClassPredictions()
+bool ClassPredictionsOn()
 {
     // A switch read from a folder the run no longer uses does not count.
     return classOn && classFolderRead == ClassFolder() && !classFolderRead.isEmpty();

@@ -19,7 +19,7 @@ void TakePredictionArgument(const QStringList& arguments);
 bool PredictionArgument();
 
 // The class's switch as last read from the class folder; off without a class folder.
-bool ClassPredictions();
+bool ClassPredictionsOn();
 // Reads the class folder's settings file anew on a thread of its own; the switch changes when
 // the read is done. A share that hangs holds only that thread, and the switch stays as it was.
 void RefreshClassPredictions();

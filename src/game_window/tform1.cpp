@@ -15,17 +15,17 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "class_mode/class_session.h"
+#include "class_mode/prediction_switch.h"
 #include "game_window/cp1252_validator.h"
 #include "game_window/fixed_row_delegate.h"
 #include "game_window/prediction_box.h"
 #include "measures/list_file.h"
 #include "results/results_window.h"
 #include "shell/application.h"
-#include "class_mode/class_session.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
 #include "shell/platform.h"
-#include "class_mode/prediction_switch.h"
 #include "shell/text_codec.h"
 #include "shell/widget_palette.h"
 

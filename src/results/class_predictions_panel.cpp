@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "classroom/class_predictions.h"
 #include "class_mode/prediction_switch.h"
+#include "classroom/class_predictions.h"
 
 ClassPredictionsPanel::ClassPredictionsPanel(QWidget* parent) : QWidget(parent)
 {
@@ -34,7 +34,7 @@ void ClassPredictionsPanel::Show(const QString& folder, const std::vector<ClassG
 {
     Switch->setEnabled(!folder.isEmpty() && !writing_);
     if (!writing_) {
-        Switch->setChecked(ClassPredictions());
+        Switch->setChecked(ClassPredictionsOn());
         // What another teacher's computer wrote shows at the next look.
         RefreshClassPredictions();
         emit classSwitchRead();
@@ -57,7 +57,7 @@ void ClassPredictionsPanel::SwitchClick(bool on)
                 return;
             writing_ = false;
             Switch->setEnabled(true);
-            Switch->setChecked(ClassPredictions());
+            Switch->setChecked(ClassPredictionsOn());
             emit panel->classSwitchRead();
             if (!error.isEmpty())
                 Guesses->setText(error);

@@ -27,14 +27,14 @@
 #include "analysis/ratios.h"
 #include "analysis/result_table.h"
 #include "analysis/verdict.h"
+#include "class_mode/class_session.h"
+#include "class_mode/prediction_switch.h"
 #include "editor/list_check_window.h"
 #include "platform/file_system.h"
 #include "results/class_predictions_panel.h"
 #include "results/class_tab.h"
 #include "shell/application.h"
-#include "class_mode/class_session.h"
 #include "shell/dialogs.h"
-#include "class_mode/prediction_switch.h"
 
 #include "results/results_window_parts.h"
 
@@ -506,12 +506,12 @@ void ResultsWindow::showEvent(QShowEvent* event)
 
 void ResultsWindow::UpdatePredictionsSwitch()
 {
-    const bool fixed = PredictionArgument() || ClassPredictions();
+    const bool fixed = PredictionArgument() || ClassPredictionsOn();
     PredictionsSwitch->setChecked(fixed || UserPredictions());
     PredictionsSwitch->setEnabled(!fixed);
     PredictionsSwitch->setToolTip(
         PredictionArgument() ? QStringLiteral("Eingeschaltet beim Start mit --vorhersage")
-        : ClassPredictions()
+        : ClassPredictionsOn()
             ? QStringLiteral("Für die ganze Klasse eingeschaltet (Reiter „Klasse“)")
             : QStringLiteral("Vor jeder Maßnahme schätzen, wie sich die Profitrate ändert; gilt "
                              "ab der nächsten Maßnahme"));

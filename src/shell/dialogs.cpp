@@ -17,8 +17,8 @@
 #include <exception>
 
 #include "form_look.h"
-#include "platform/file_system.h"
 #include "platform.h"
+#include "platform/file_system.h"
 #include <QLocale>
 
 namespace {

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/file_system.h"
 #include "measures/list_file.h"
+#include "platform/file_system.h"
 #include "shell/application.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"

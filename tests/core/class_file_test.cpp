@@ -20,8 +20,8 @@
 #endif
 
 #include "classroom/class_file.h"
-#include "platform/class_folder.h"
 #include "list_builders.h"
+#include "platform/class_folder.h"
 #include "test_support.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #endif
 
 #include "classroom/class_file.h"
-#include "platform/class_folder.h"
 #include "classroom/class_predictions.h"
 #include "classroom/class_settings.h"
 #include "list_builders.h"
+#include "platform/class_folder.h"
 #include "test_support.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #endif
 
 #include "list_builders.h"
-#include "platform/file_system.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 
 namespace {

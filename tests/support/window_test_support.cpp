@@ -24,10 +24,11 @@ bool EndsTheProgram(const std::function<void()>& action)
         bool quitRequested = false;
     } watcher;
     qApp->installEventFilter(&watcher);
-    QTimer::singleShot(0, qApp, [&] {
+    // The watcher is the calls' context: a call still queued when this returns goes with it.
+    QTimer::singleShot(0, &watcher, [&] {
         action();
         QMetaObject::invokeMethod(
-            qApp,
+            &watcher,
             [&] {
                 if (!watcher.quitRequested)
                     QCoreApplication::exit(1);

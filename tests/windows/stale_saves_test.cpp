@@ -10,8 +10,8 @@
 
 #include "analysis/game_csv.h"
 #include "app/program.h"
-#include "platform/file_system.h"
 #include "measures/list_file.h"
+#include "platform/file_system.h"
 #include "test_support.h"
 #include "waiting_process.h"
 #include "window_fixture.h"
