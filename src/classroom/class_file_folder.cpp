@@ -235,8 +235,10 @@ ClassFolderRead ReadClassFolder(const std::string& folder, ClassFolderCache* cac
                 ++read.SkippedFiles;
                 continue;
             }
-            // A second link to a file read already.
-            if (!seen.emplace(info.Device, info.Inode, info.Size).second) {
+            // A second link to a file read already. Only a file of several names can be one: a
+            // number given again to another file, by a share or after a file was replaced
+            // meanwhile, must not hide that file's games.
+            if (info.Links > 1 && !seen.emplace(info.Device, info.Inode, info.Size).second) {
                 ++read.Copies;
                 continue;
             }

@@ -23,6 +23,7 @@ struct FolderEntry
     bool OwnedByUser = false;                 // where the system tells it (POSIX); true on Windows
     unsigned long long Owner = 0;             // the owner's user id (POSIX); 0 on Windows
     unsigned long long Device = 0, Inode = 0; // on Windows: the volume and the file's index
+    unsigned long long Links = 1;             // the names the file has, where the system tells it
     long long Size = 0;
     long long Modified = 0, Changed = 0; // nanoseconds since 1970
 };

@@ -30,6 +30,7 @@ FolderEntry EntryOf(const struct stat& info)
     entry.Owner = info.st_uid;
     entry.Device = info.st_dev;
     entry.Inode = info.st_ino;
+    entry.Links = info.st_nlink;
     entry.Size = info.st_size;
     entry.Modified = Nanoseconds(info.st_mtim);
     entry.Changed = Nanoseconds(info.st_ctim);

@@ -48,6 +48,7 @@ FolderEntry EntryOf(HANDLE file)
     entry.OwnedByUser = true;
     entry.Device = info.dwVolumeSerialNumber;
     entry.Inode = (unsigned long long)info.nFileIndexHigh << 32 | info.nFileIndexLow;
+    entry.Links = info.nNumberOfLinks;
     entry.Size = (long long)info.nFileSizeHigh << 32 | info.nFileSizeLow;
     entry.Modified = Nanoseconds(Ticks(info.ftLastWriteTime));
     entry.Changed = ::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)

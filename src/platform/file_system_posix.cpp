@@ -234,12 +234,6 @@ void RemoveStaleSaves(const std::string& fileName)
         RemoveStaleTemporaries(target);
 }
 
-void WriteFileAtomically(const std::string& fileName, std::string_view content)
-{
-    WriteFileAtomically(fileName,
-                        [content](int fd) { return WriteAll(fd, content.data(), content.size()); });
-}
-
 bool FolderWritable(const std::string& folder)
 {
     struct stat info;

@@ -200,12 +200,6 @@ void RemoveStaleSaves(const std::string& fileName)
         RemoveStaleTemporaries(target);
 }
 
-void WriteFileAtomically(const std::string& fileName, std::string_view content)
-{
-    WriteFileAtomically(fileName,
-                        [content](int fd) { return WriteAll(fd, content.data(), content.size()); });
-}
-
 bool FolderWritable(const std::string& folder)
 {
     // A folder's read-only flag does not stop new files, and its rights are the server's: the

@@ -768,6 +768,24 @@ TEST_F(ClassFolder, ARunKnowsItsFileWhateverOwnerInodeAndTimeTheShareReports)
     }
 }
 
+TEST_F(ClassFolder, FilesOfOneSizeUnderOneNumberAreEachRead)
+{
+    // A share may give two files one inode number, and a file replaced meanwhile may pass its
+    // number on to another's new file: files of one size then look alike to a folder's look.
+    // Two runs' files of the same size: each run's games count.
+    ClassFileState anna, ben;
+    WriteClassFile(Path(), anna, GamesOfOneRun(3, "Anna"), ',');
+    WriteClassFile(Path(), ben, GamesOfOneRun(3, "Bert"), ',');
+    ASSERT_EQ(std::filesystem::file_size(folder.Path() / anna.FileName),
+              std::filesystem::file_size(folder.Path() / ben.FileName));
+    SetFolderEntryFilter([](const std::string&, FolderEntry& entry) { entry.Inode = 7; });
+    const ClassFolderRead read = ReadClassFolder(Path());
+    SetFolderEntryFilter(nullptr);
+    EXPECT_EQ(read.Games.size(), 6u);
+    EXPECT_EQ(read.FilesRead, 2);
+    EXPECT_EQ(read.Copies, 0);
+}
+
 TEST_F(ClassFolder, TheRunSeesWhenItsFileNoLongerHoldsWhatItWrote)
 {
     const std::vector<ClassRecord> games = GamesOfOneRun(3);
