@@ -462,10 +462,12 @@ void TForm1::TakePick(int n, std::optional<Direction> prediction)
                QString::fromUtf8(game.RateText()));
     if (game.Finished())
         FinishGame();
-    // With helps shown, the end of a game opens the results beside the board.
-    if (game.Finished() && showHelps)
+    // With helps shown, the end of a game opens the results beside the board. Filling them
+    // takes longer than a frame, so the board shows the last pick first.
+    if (game.Finished() && showHelps) {
+        repaint();
         OpenResultsBeside();
-    else
+    } else
         RefreshResults();
     // The results window is made while the player picks, so that its first opening only fills
     // and shows it: made, filled, then placed and painted once off screen, which lays out its
