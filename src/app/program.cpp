@@ -68,10 +68,21 @@ Program::Program(const std::function<void(TForm3* startScreen)>& startScreenMade
     game_->SetOtherForms({editor_.get(), start_.get()});
 
     TForm1* game = game_.get();
-    // Closing the start screen ends the program: unsaved edits in the open editor are asked
-    // about first, as "Zurück" asks.
+    // Closing the start screen, "Ende" and closing the game window end the program: unsaved
+    // edits in the open editor are asked about first, as "Zurück" asks. Once answered, the
+    // editor closes, so that the other windows, which the program's end closes too, do not
+    // ask again.
     TForm2* editor = editor_.get();
-    start_->SetCloseCheck([editor] { return !editor->isVisible() || editor->MayClose(); });
+    const auto mayClose = [editor] {
+        if (!editor->isVisible())
+            return true;
+        if (!editor->MayClose())
+            return false;
+        editor->hide();
+        return true;
+    };
+    start_->SetCloseCheck(mayClose);
+    game_->SetCloseCheck(mayClose);
     ConnectHandler(start_.get(), &TForm3::editRequested, editor_.get(), &TForm2::Werte);
     QObject::connect(start_.get(), &TForm3::startRequested, game, [game] {
         game->show();

@@ -247,6 +247,10 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (mayClose_ && !mayClose_()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QCoreApplication::quit();
 }
@@ -538,6 +542,8 @@ void TForm1::BitBtn2Click()
 
 void TForm1::BitBtn3Click()
 {
+    if (mayClose_ && !mayClose_())
+        return;
     QCoreApplication::quit();
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "core/game.h"
@@ -72,6 +73,8 @@ public:
     void TakePick(int n, std::optional<Direction> prediction);
     void BitBtn2Click(); // "Neues Spiel"
     void BitBtn3Click(); // "Ende"
+    // Asked before "Ende" or closing ends the program; false keeps the program running.
+    void SetCloseCheck(std::function<bool()> mayClose) { mayClose_ = std::move(mayClose); }
     void Edit1KeyPress();
     void Panel1DblClick();
     // After the fourth pick: records the score and readies the next game.
@@ -124,6 +127,7 @@ private:
     void PrepareResultsStep();
 
     bool activatedBefore_ = false;
+    std::function<bool()> mayClose_;
     bool activating_ = false;         // guards against activations while our own boxes are open
     bool otherWindowVisited_ = false; // another window of the program had the focus since
     bool listPending_ = false;        // a return mid-game left the list to the next new game

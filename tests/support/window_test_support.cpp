@@ -25,13 +25,16 @@ bool EndsTheProgram(const std::function<void()>& action)
     } watcher;
     qApp->installEventFilter(&watcher);
     // The watcher is the calls' context: a call still queued when this returns goes with it.
+    // The end the action asks for is handled a turn of the event loop after it, where the loop
+    // ends; a turn later still, the loop runs only where that end was refused (a window would
+    // not close), and ends as not ended.
     QTimer::singleShot(0, &watcher, [&] {
         action();
         QMetaObject::invokeMethod(
             &watcher,
             [&] {
-                if (!watcher.quitRequested)
-                    QCoreApplication::exit(1);
+                QMetaObject::invokeMethod(
+                    &watcher, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
     });

@@ -20,6 +20,7 @@
 #include "core/number_text.h"
 #include "editor/list_check_window.h"
 #include "editor/tform2.h"
+#include "game_window/tform1.h"
 #include "list_builders.h"
 #include "measures/list_file.h"
 #include "measures/measure_list.h"
@@ -28,6 +29,7 @@
 #include "start/tform3.h"
 #include "test_support.h"
 #include "window_fixture.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -621,7 +623,7 @@ TEST_F(EditorSaving, SpeichernTakesEveryAmountTheGameShowsAsWritten)
     EXPECT_FALSE(Editor()->HasUnsavedEdits());
 }
 
-TEST_F(EditorSaving, ClosingTheStartScreenWithUnsavedEditsAsksAsZurueckDoes)
+TEST_F(EditorSaving, EndingTheProgramWithUnsavedEditsAsksAsZurueckDoes)
 {
     struct Case
     {
@@ -637,22 +639,49 @@ TEST_F(EditorSaving, ClosingTheStartScreenWithUnsavedEditsAsksAsZurueckDoes)
         {"Abbrechen", true, "Abbrechen", false, false},
         {"the box closed", true, "", false, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TemporaryWorkingDirectory caseFolder;
-        WriteBytes(StandardListFile, ListBytes(Lines()));
-        Start()->show();
-        Werte();
-        if (c.edited)
-            Type(1, 3, QStringLiteral("Neu"));
-        Dialogs::Recorded().clear();
-        Dialogs::SetNextAnswer(QString::fromUtf8(c.answer));
-        Start()->close();
-        EXPECT_EQ(Dialogs::Recorded(), c.edited ? QStringList{Question} : QStringList{});
-        EXPECT_EQ(Start()->isVisible(), !c.ends);
-        EXPECT_EQ(std::filesystem::exists(OwnListFile), c.saves);
-        Editor()->hide();
-    }
+    // The start screen's and the game window's ways to end the program.
+    const struct
+    {
+        const char* name;
+        std::function<bool()> end; // whether the program ended
+    } ways[] = {
+        {"the start screen closed",
+         [this] {
+             Start()->close();
+             return !Start()->isVisible();
+         }},
+        // "Start" has hidden the start screen; the editor stays open beside the game.
+        {"Ende",
+         [this] {
+             Start()->hide();
+             return EndsTheProgram([this] { Game()->BitBtn3->click(); });
+         }},
+        {"the game window closed",
+         [this] {
+             Start()->hide();
+             return EndsTheProgram([this] { Game()->close(); });
+         }},
+    };
+    for (const auto& way : ways)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+            TemporaryWorkingDirectory caseFolder;
+            WriteBytes(StandardListFile, ListBytes(Lines()));
+            // The game window is open with its board, as after "Start"; then "Werte".
+            Game()->show();
+            ASSERT_TRUE(QTest::qWaitFor([this] { return Game()->Tiles[17].Label != nullptr; }));
+            Start()->show();
+            Werte();
+            if (c.edited)
+                Type(1, 3, QStringLiteral("Neu"));
+            Dialogs::Recorded().clear();
+            Dialogs::SetNextAnswer(QString::fromUtf8(c.answer));
+            EXPECT_EQ(way.end(), c.ends);
+            EXPECT_EQ(Dialogs::Recorded(), c.edited ? QStringList{Question} : QStringList{});
+            EXPECT_EQ(std::filesystem::exists(OwnListFile), c.saves);
+            Editor()->hide();
+            Game()->hide();
+        }
 }
 
 TEST(ListCheckReport, TellsACleanListInFewWordsAndShowsNamesAsWritten)
