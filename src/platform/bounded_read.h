@@ -29,7 +29,7 @@ BoundedRead ReadToBound(std::size_t sizeHint, std::size_t maxBytes, std::string&
                 return BoundedRead::TooBig;
             bytes.resize(std::min(2 * done, maxBytes + 1));
         }
-        const long long got = read(bytes.data() + done, bytes.size() - done);
+        const long long got = read(&bytes[done], bytes.size() - done);
         if (got < 0)
             return BoundedRead::Failed;
         if (got == 0)
