@@ -22,8 +22,8 @@
 #include "measures/list_file.h"
 #include "results/class_tab.h"
 #include "shell/application.h"
+#include "shell/desktop.h"
 #include "shell/dialogs.h"
-#include "shell/platform.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "measures/list_file.h"
 #include "platform/file_system.h"
 #include "shell/application.h"
-#include "shell/platform.h"
+#include "shell/desktop.h"
 #include "start/tform3.h"
 
 namespace {

@@ -19,8 +19,8 @@
 
 #include "measures/list_file.h"
 #include "platform/file_system.h"
+#include "shell/desktop.h"
 #include "shell/dialogs.h"
-#include "shell/platform.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "class_mode/class_session.h"
 #include "classroom/class_settings.h"
-#include "shell/platform.h"
+#include "shell/desktop.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <QShowEvent>
 #include <array>
 
-#include "core/exact.h"
 #include "analysis/list_check.h"
+#include "core/exact.h"
 #include "core/number_text.h"
 #include "list_check_window.h"
 #include "measures/list_file.h"
 #include "shell/application.h"
+#include "shell/desktop.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
-#include "shell/platform.h"
 #include "shell/text_codec.h"
 #include "shell/widget_palette.h"
 

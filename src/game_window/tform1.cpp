@@ -23,9 +23,9 @@
 #include "measures/list_file.h"
 #include "results/results_window.h"
 #include "shell/application.h"
+#include "shell/desktop.h"
 #include "shell/dialogs.h"
 #include "shell/form_look.h"
-#include "shell/platform.h"
 #include "shell/text_codec.h"
 #include "shell/widget_palette.h"
 

@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "shell/desktop.h"
 #include "shell/focus_mark.h"
 #include "shell/form_look.h"
-#include "shell/platform.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 #include "results/class_predictions_panel.h"
 #include "results/class_tab_columns.h"
 #include "shell/application.h"
+#include "shell/desktop.h"
 #include "shell/dialogs.h"
-#include "shell/platform.h"
 
 using namespace class_table;
 

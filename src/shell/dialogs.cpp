@@ -16,8 +16,8 @@
 #include <QTextLayout>
 #include <exception>
 
+#include "desktop.h"
 #include "form_look.h"
-#include "platform.h"
 #include "platform/file_system.h"
 #include <QLocale>
 

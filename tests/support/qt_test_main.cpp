@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "shell/application.h"
+#include "shell/desktop.h"
 #include "shell/dialogs.h"
-#include "shell/platform.h"
 #include "window_test_support.h"
 
 int main(int argc, char** argv)

@@ -19,8 +19,8 @@
 
 #include "qt_printers.h"
 #include "shell/application.h"
+#include "shell/desktop.h"
 #include "shell/dialogs.h"
-#include "shell/platform.h"
 
 TEST(DecimalSeparator, GermanWhereTheLocaleHasNoConventionsElseTheLocales)
 {

@@ -1,4 +1,4 @@
-#include "platform.h"
+#include "desktop.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
