@@ -195,31 +195,35 @@ bool IsHidingCharacter(char32_t code)
 }
 
 // The text without the characters IsHidingCharacter names; bytes that are no UTF-8 stay as they
-// are (they are shown as a replacement sign, which hides nothing).
+// are (they are shown as a replacement sign, which hides nothing). The text is built a byte at a
+// time and read at its end, so that taking a character out never leaves bytes around it that
+// join into one a second look would take out: the result is clean.
 std::string Cleaned(std::string_view text)
 {
+    const auto continues = [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+    };
     std::string cleaned;
     cleaned.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
+    for (const char byte : text) {
+        cleaned += byte;
+        // The character the last byte may end starts at the last byte that continues none.
+        std::size_t start = cleaned.size() - 1;
+        while (start > 0 && cleaned.size() - start < 4 && continues(cleaned[start]))
+            --start;
+        const auto lead = static_cast<unsigned char>(cleaned[start]);
         const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4);
+        if (!valid || cleaned.size() - start != length)
+            continue; // no UTF-8, or not complete yet
         char32_t code = length == 1   ? lead
                         : length == 2 ? lead & 0x1F
                         : length == 3 ? lead & 0x0F
                                       : lead & 0x07;
-        bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4);
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
-            valid = (next & 0xC0) == 0x80;
-            code = code << 6 | (next & 0x3F);
-        }
-        if (!valid) {
-            cleaned += text[i++];
-            continue;
-        }
-        if (!IsHidingCharacter(code))
-            cleaned.append(text.substr(i, length));
-        i += length;
+        for (std::size_t k = start + 1; k < cleaned.size(); ++k)
+            code = code << 6 | (static_cast<unsigned char>(cleaned[k]) & 0x3F);
+        if (IsHidingCharacter(code))
+            cleaned.resize(start);
     }
     return cleaned;
 }

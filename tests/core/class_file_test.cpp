@@ -182,6 +182,9 @@ TEST(ClassFile, NamesAndMeasuresLoseCharactersThatHideWhatTheyShow)
         {"letters of other scripts stay", "J\u00FCrgen \u00C7elik \u0639\u0644\u064A \u674E",
          "J\u00FCrgen \u00C7elik \u0639\u0644\u064A \u674E"},
         {"bytes that are no UTF-8 stay", "Ann\xE4", "Ann\xE4"},
+        // A lone lead byte before a control character and a byte after it: taken out, the
+        // control leaves "\xC2\x92", itself a control, which goes too.
+        {"a character taken out joins no bytes into one", "A\xC2\xC2\x98\x92", "A"},
         {"a name only of hidden characters", "\u200B\u200B", ""},
         {"hidden between an apostrophe and a formula sign", "'\u200B=1+1", "=1+1"},
     };
